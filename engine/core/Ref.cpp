@@ -1,0 +1,37 @@
+#include "engine/core/Ref.h"
+
+#include <atomic>
+#include <cassert>
+
+namespace engine {
+namespace {
+std::atomic<std::size_t> g_live{0};
+}
+
+Ref::Ref() { ++g_live; }
+Ref::~Ref() { --g_live; }
+
+void Ref::release() {
+    assert(m_refCount > 0 && "release of a dead object");
+    if (--m_refCount == 0) delete this;
+}
+
+Ref* Ref::autorelease() {
+    AutoreleasePool::instance().add(this);
+    return this;
+}
+
+std::size_t Ref::liveObjectCount() { return g_live.load(); }
+
+AutoreleasePool& AutoreleasePool::instance() {
+    static AutoreleasePool pool;
+    return pool;
+}
+
+void AutoreleasePool::drain() {
+    std::vector<Ref*> batch;
+    batch.swap(m_objects);
+    for (Ref* object : batch) object->release();
+}
+
+}  // namespace engine

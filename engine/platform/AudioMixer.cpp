@@ -1,0 +1,183 @@
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <array>
+#include <atomic>
+#include <map>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+#include "engine/platform/AudioBackend.h"
+
+namespace engine {
+namespace {
+
+constexpr int kChannels = 32;
+
+// Mix_ChannelFinished runs on the audio thread (or inside Mix_HaltChannel): it only counts
+// endings per channel. Play number k on a channel has ended once its count reaches k, so an
+// old id can never be mistaken for a later play that reuses the channel, and no lock is held
+// across a Mix_* call (which takes the audio lock the callback runs under).
+std::array<std::atomic<uint64_t>, kChannels> g_finished{};
+
+void onChannelFinished(int channel) {
+    if (channel >= 0 && channel < kChannels) g_finished[channel].fetch_add(1, std::memory_order_release);
+}
+
+class MixerBackend final : public AudioBackend {
+public:
+    bool open() {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        m_ownsSubsystem = true;
+        Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return false;
+        m_open = true;
+        Mix_AllocateChannels(kChannels);
+        for (int ch = 0; ch < kChannels; ++ch) m_started[ch] = g_finished[ch].load(std::memory_order_acquire);
+        Mix_ChannelFinished(onChannelFinished);
+        return true;
+    }
+
+    ~MixerBackend() override {
+        if (m_open) {
+            Mix_HaltChannel(-1);
+            Mix_HaltMusic();
+            Mix_ChannelFinished(nullptr);
+            for (auto& [path, chunk] : m_chunks) Mix_FreeChunk(chunk);
+            for (auto& [path, music] : m_music) Mix_FreeMusic(music);
+            Mix_CloseAudio();
+            Mix_Quit();
+        }
+        if (m_ownsSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    const char* name() const override { return "sdl_mixer"; }
+
+    bool loadMusic(const std::string& path) override { return music(path) != nullptr; }
+
+    bool playMusic(const std::string& path, bool loop) override {
+        Mix_Music* m = music(path);
+        if (!m || Mix_PlayMusic(m, loop ? -1 : 0) != 0) return false;
+        m_musicActive = true;
+        m_musicPaused = false;
+        return true;
+    }
+    void stopMusic() override {
+        Mix_HaltMusic();
+        m_musicActive = m_musicPaused = false;
+    }
+    void pauseMusic() override {
+        Mix_PauseMusic();
+        m_musicPaused = true;
+    }
+    void resumeMusic() override {
+        Mix_ResumeMusic();
+        m_musicPaused = false;
+    }
+    bool musicEnded() override {
+        if (m_musicActive && !m_musicPaused && !Mix_PlayingMusic()) m_musicActive = false;
+        return !m_musicActive;
+    }
+    void setMusicVolume(float v) override { Mix_VolumeMusic(static_cast<int>(v * MIX_MAX_VOLUME + 0.5f)); }
+
+    bool loadEffect(const std::string& path) override { return chunk(path) != nullptr; }
+
+    bool playEffect(unsigned id, const std::string& path, bool loop) override {
+        Mix_Chunk* c = chunk(path);
+        if (!c) return false;
+        int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+        if (ch < 0 || ch >= kChannels) {
+            logOnce("audio no channel", "audio: no free channel for %s", path.c_str());
+            return false;
+        }
+        m_plays[id] = {ch, ++m_started[ch]};
+        return true;
+    }
+    void stopEffect(unsigned id) override {
+        if (int ch = activeChannel(id); ch >= 0) Mix_HaltChannel(ch);
+        m_plays.erase(id);
+    }
+    void pauseEffect(unsigned id) override {
+        if (int ch = activeChannel(id); ch >= 0) Mix_Pause(ch);
+    }
+    void resumeEffect(unsigned id) override {
+        if (int ch = activeChannel(id); ch >= 0) Mix_Resume(ch);
+    }
+    bool effectActive(unsigned id) override { return activeChannel(id) >= 0; }
+    void setEffectsVolume(float v) override { Mix_Volume(-1, static_cast<int>(v * MIX_MAX_VOLUME + 0.5f)); }
+
+    void update(float) override {
+        for (auto it = m_plays.begin(); it != m_plays.end();) {
+            if (ended(it->second)) it = m_plays.erase(it);
+            else ++it;
+        }
+    }
+
+private:
+    struct Play {
+        int channel;
+        uint64_t serial;
+    };
+
+    bool ended(const Play& p) const {
+        return g_finished[p.channel].load(std::memory_order_acquire) >= p.serial;
+    }
+
+    // Only the GL thread starts plays, so a channel found active here can end on its own before
+    // the caller acts on it but cannot be taken over by another sound in between.
+    int activeChannel(unsigned id) {
+        auto it = m_plays.find(id);
+        if (it == m_plays.end()) return -1;
+        if (ended(it->second)) {
+            m_plays.erase(it);
+            return -1;
+        }
+        return it->second.channel;
+    }
+
+    Mix_Chunk* chunk(const std::string& path) {
+        auto it = m_chunks.find(path);
+        if (it != m_chunks.end()) return it->second;
+        Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+        if (!c) {
+            logOnce("mixer chunk " + path, "audio: cannot decode %s: %s", path.c_str(), Mix_GetError());
+            return nullptr;
+        }
+        m_chunks[path] = c;
+        return c;
+    }
+
+    Mix_Music* music(const std::string& path) {
+        auto it = m_music.find(path);
+        if (it != m_music.end()) return it->second;
+        Mix_Music* m = Mix_LoadMUS(path.c_str());
+        if (!m) {
+            logOnce("mixer music " + path, "audio: cannot decode %s: %s", path.c_str(), Mix_GetError());
+            return nullptr;
+        }
+        m_music[path] = m;
+        return m;
+    }
+
+    bool m_ownsSubsystem = false;
+    bool m_open = false;
+    bool m_musicActive = false;
+    bool m_musicPaused = false;
+    std::array<uint64_t, kChannels> m_started{};
+    std::unordered_map<unsigned, Play> m_plays;
+    std::map<std::string, Mix_Chunk*> m_chunks;
+    std::map<std::string, Mix_Music*> m_music;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioBackend> makeMixerAudioBackend() {
+    auto backend = std::make_unique<MixerBackend>();
+    if (!backend->open()) {
+        log("audio: no audio device (%s), sound is off", SDL_GetError());
+        return nullptr;
+    }
+    return backend;
+}
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+// Finding and reading packaged files, and the one directory the game may write to.
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class FileUtils {
+public:
+    // The process-wide instance; its first search path is $CARCARE_ASSETS when that is set.
+    static FileUtils& instance();
+
+    // Appends a directory that relative names are looked up in, after the ones already there.
+    void addSearchPath(const std::string& dir);
+    // Replaces the whole search list; earlier entries win.
+    void setSearchPaths(const std::vector<std::string>& dirs);
+    std::vector<std::string> searchPaths() const;
+
+    // The absolute path of a file: an existing absolute path as it is, otherwise the first search
+    // path that holds it. "" when not found (logged once per name).
+    std::string fullPathForFilename(const std::string& name);
+    // Like fullPathForFilename() but silent: use it to probe for optional files.
+    bool isFileExist(const std::string& name) const;
+
+    // The whole file as text (bytes kept as they are, NULs included); nullopt when missing.
+    std::optional<std::string> getStringFromFile(const std::string& name);
+    // The whole file as bytes; nullopt when missing or unreadable.
+    std::optional<std::vector<uint8_t>> getDataFromFile(const std::string& name);
+
+    // The writable directory, ending in '/', created on first use. Default: $CARCARE_WRITABLE,
+    // else $XDG_DATA_HOME/carcare/, else ~/.local/share/carcare/.
+    std::string getWritablePath();
+    // Moves the writable directory (tests point it at a temp dir); created on next use.
+    void setWritablePath(const std::string& dir);
+
+    // When on, a missing file also pops up a message box (once per name). Off by default.
+    void setPopupNotify(bool on);
+    bool isPopupNotify() const;
+
+private:
+    FileUtils();
+    std::string resolve(const std::string& name) const;
+    void reportMissing(const std::string& name);
+    template <class Container>
+    std::optional<Container> readWhole(const std::string& name);
+
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_searchPaths;
+    std::string m_writablePath;
+    bool m_writableReady = false;
+    bool m_popupNotify = false;
+    std::set<std::string> m_popupShown;
+};
+
+}  // namespace engine

@@ -1,0 +1,206 @@
+#include "engine/render/Image.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+struct ReadState {
+    const uint8_t* data;
+    std::size_t size;
+    std::size_t offset;
+};
+
+void readCallback(png_structp png, png_bytep out, png_size_t length) {
+    auto* state = static_cast<ReadState*>(png_get_io_ptr(png));
+    if (state->offset + length > state->size) png_error(png, "truncated");
+    std::memcpy(out, state->data + state->offset, length);
+    state->offset += length;
+}
+
+void silentWarning(png_structp, png_const_charp) {}
+
+void writeCallback(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+void flushCallback(png_structp) {}
+
+}  // namespace
+
+bool Image::initWithFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        logOnce("image-missing:" + path, "image: cannot open %s", path.c_str());
+        return false;
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return initWithPngData(bytes.data(), bytes.size(), path);
+}
+
+bool Image::initWithPngData(const uint8_t* data, std::size_t size, const std::string& name) {
+    if (size < 8 || png_sig_cmp(data, 0, 8) != 0) {
+        logOnce("image-bad:" + name, "image: %s is not a PNG", name.c_str());
+        return false;
+    }
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, silentWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    // Declared before setjmp so longjmp leaves them in a defined state.
+    std::vector<uint8_t> pixels;
+    std::vector<png_bytep> rows;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        logOnce("image-bad:" + name, "image: %s is corrupt or truncated", name.c_str());
+        return false;
+    }
+    ReadState state{data, size, 0};
+    png_set_read_fn(png, &state, readCallback);
+    png_read_info(png, info);
+    png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+    int depth = png_get_bit_depth(png, info), type = png_get_color_type(png, info);
+    if (w == 0 || h == 0 || w > 16384 || h > 16384) png_error(png, "bad size");
+    if (depth == 16) png_set_strip_16(png);
+    if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+    if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    if (!(type & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
+        png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    pixels.resize(std::size_t(w) * h * 4);
+    rows.resize(h);
+    for (png_uint_32 y = 0; y < h; ++y) rows[y] = pixels.data() + std::size_t(y) * w * 4;
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    m_width = int(w);
+    m_height = int(h);
+    m_premultiplied = false;
+    m_data = std::move(pixels);
+    return true;
+}
+
+bool Image::initWithRawData(int width, int height, std::vector<uint8_t> rgba, bool premultiplied) {
+    if (width <= 0 || height <= 0 || rgba.size() != std::size_t(width) * height * 4) return false;
+    m_width = width;
+    m_height = height;
+    m_premultiplied = premultiplied;
+    m_data = std::move(rgba);
+    return true;
+}
+
+std::vector<uint8_t> Image::encodePng(bool withAlpha) const {
+    std::vector<uint8_t> out;
+    if (m_width <= 0 || m_height <= 0) return out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, silentWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return out;
+    }
+    const int channels = withAlpha ? 4 : 3;
+    std::vector<uint8_t> rowsData(std::size_t(m_width) * m_height * channels);
+    for (std::size_t i = 0, n = std::size_t(m_width) * m_height; i < n; ++i) {
+        const uint8_t* p = &m_data[i * 4];
+        uint8_t r = p[0], g = p[1], b = p[2], a = p[3];
+        // Without alpha a premultiplied picture is written as composed over black.
+        if (m_premultiplied && withAlpha && a > 0 && a < 255) {
+            r = uint8_t(std::min(255, r * 255 / a));
+            g = uint8_t(std::min(255, g * 255 / a));
+            b = uint8_t(std::min(255, b * 255 / a));
+        }
+        uint8_t* q = &rowsData[i * channels];
+        q[0] = r; q[1] = g; q[2] = b;
+        if (withAlpha) q[3] = a;
+    }
+    std::vector<png_bytep> rows(m_height);
+    for (int y = 0; y < m_height; ++y) rows[y] = rowsData.data() + std::size_t(y) * m_width * channels;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        out.clear();
+        return out;
+    }
+    png_set_write_fn(png, &out, writeCallback, flushCallback);
+    png_set_IHDR(png, info, m_width, m_height, 8, withAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 3);
+    png_write_info(png, info);
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+bool Image::saveToPng(const std::string& path, bool withAlpha) const {
+    std::vector<uint8_t> bytes = encodePng(withAlpha);
+    if (bytes.empty()) {
+        log("image: nothing to save to %s", path.c_str());
+        return false;
+    }
+    // Write beside and rename, so a reader never sees half a picture.
+    std::string tmp = path + ".part";
+    FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) {
+        log("image: cannot write %s", path.c_str());
+        return false;
+    }
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = (std::fclose(f) == 0) && ok;
+    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
+        std::remove(tmp.c_str());
+        log("image: cannot write %s", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+void Image::flipVertical() {
+    const std::size_t stride = std::size_t(m_width) * 4;
+    std::vector<uint8_t> row(stride);
+    for (int y = 0; y < m_height / 2; ++y) {
+        uint8_t* a = &m_data[y * stride];
+        uint8_t* b = &m_data[(m_height - 1 - y) * stride];
+        std::memcpy(row.data(), a, stride);
+        std::memcpy(a, b, stride);
+        std::memcpy(b, row.data(), stride);
+    }
+}
+
+void Image::premultiplyAlpha() {
+    if (m_premultiplied) return;
+    for (std::size_t i = 0; i < m_data.size(); i += 4) {
+        unsigned a = m_data[i + 3];
+        if (a == 255) continue;
+        m_data[i] = uint8_t((m_data[i] * a + 127) / 255);
+        m_data[i + 1] = uint8_t((m_data[i + 1] * a + 127) / 255);
+        m_data[i + 2] = uint8_t((m_data[i + 2] * a + 127) / 255);
+    }
+    m_premultiplied = true;
+}
+
+void Image::unpremultiplyAlpha() {
+    if (!m_premultiplied) return;
+    for (std::size_t i = 0; i < m_data.size(); i += 4) {
+        unsigned a = m_data[i + 3];
+        if (a == 255 || a == 0) continue;
+        for (int c = 0; c < 3; ++c) m_data[i + c] = uint8_t(std::min(255u, (m_data[i + c] * 255u + a / 2) / a));
+    }
+    m_premultiplied = false;
+}
+
+}  // namespace engine

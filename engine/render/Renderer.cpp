@@ -1,0 +1,256 @@
+#include "engine/render/Renderer.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+const char* kVertexShader = R"(
+attribute vec2 a_position;
+attribute vec2 a_texCoord;
+attribute vec4 a_color;
+uniform vec2 u_projection;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+void main() {
+    gl_Position = vec4(a_position.x * u_projection.x - 1.0, a_position.y * u_projection.y - 1.0, 0.0, 1.0);
+    v_texCoord = a_texCoord;
+    v_color = a_color;
+}
+)";
+
+const char* kFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
+}
+)";
+
+GLuint compile(GLenum type, const char* source) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char info[1024] = {0};
+        glGetShaderInfoLog(shader, sizeof info, nullptr, info);
+        log("renderer: shader compile failed: %s", info);
+    }
+    return shader;
+}
+
+constexpr std::size_t kMaxBatchVertices = 65532;
+constexpr GLuint kPosition = 0, kTexCoord = 1, kColor = 2;
+
+}  // namespace
+
+Renderer& Renderer::instance() {
+    static Renderer renderer;
+    return renderer;
+}
+
+Renderer::Renderer() {
+    m_vertices.reserve(4096);
+    m_indices.reserve(6144);
+}
+
+void Renderer::initGL() {
+    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+    m_program = glCreateProgram();
+    glAttachShader(m_program, vs);
+    glAttachShader(m_program, fs);
+    glBindAttribLocation(m_program, kPosition, "a_position");
+    glBindAttribLocation(m_program, kTexCoord, "a_texCoord");
+    glBindAttribLocation(m_program, kColor, "a_color");
+    glLinkProgram(m_program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(m_program, GL_LINK_STATUS, &ok);
+    if (!ok) log("renderer: shader link failed");
+    m_uProj = glGetUniformLocation(m_program, "u_projection");
+    m_uTex = glGetUniformLocation(m_program, "u_texture");
+    glUseProgram(m_program);
+    glUniform1i(m_uTex, 0);
+
+    glGenBuffers(1, &m_vbo);
+    glGenBuffers(1, &m_ibo);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
+    glEnableVertexAttribArray(kPosition);
+    glEnableVertexAttribArray(kTexCoord);
+    glEnableVertexAttribArray(kColor);
+    glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, x));
+    glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, u));
+    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), (void*)offsetof(Vertex, r));
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &m_whiteTexture);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m_whiteTexture);
+    m_boundTexture = m_whiteTexture;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    m_blend = {0, 0};
+    setBlend(BlendFunc::premultiplied());
+    ENGINE_CHECK_GL("Renderer::initGL");
+}
+
+void Renderer::invalidateGL() {
+    m_program = 0;
+    m_vbo = m_ibo = m_whiteTexture = m_boundTexture = 0;
+    m_blend = {0, 0};
+    m_vertices.clear();
+    m_indices.clear();
+}
+
+void Renderer::bindTexture(GLuint name) {
+    if (m_boundTexture == name) return;
+    glBindTexture(GL_TEXTURE_2D, name);
+    m_boundTexture = name;
+}
+
+void Renderer::forgetTexture(GLuint name) {
+    if (m_batchTexture == name && !m_vertices.empty()) flush();
+    if (m_boundTexture == name) m_boundTexture = 0;
+}
+
+void Renderer::setBlend(BlendFunc blend) {
+    if (blend == m_blend) return;
+    glBlendFunc(blend.src, blend.dst);
+    m_blend = blend;
+}
+
+void Renderer::applyTarget(const Target& t) {
+    glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    glViewport(t.viewport[0], t.viewport[1], t.viewport[2], t.viewport[3]);
+    m_projW = t.projW;
+    m_projH = t.projH;
+    if (m_program) glUniform2f(m_uProj, 2.0f / t.projW, 2.0f / t.projH);
+}
+
+void Renderer::beginFrame(Size frame, Rect viewport, Size design, Color4F clear) {
+    if (!isReady()) initGL();
+    m_drawCallsLastFrame = m_drawCalls;
+    m_drawCalls = 0;
+    m_targets.clear();
+    m_matrices.assign(1, AffineTransform::identity());
+    Target screen{0,
+                  {int(std::lround(viewport.origin.x)), int(std::lround(viewport.origin.y)),
+                   int(std::lround(viewport.size.width)), int(std::lround(viewport.size.height))},
+                  design.width, design.height, {}};
+    m_targets.push_back(screen);
+    applyTarget(screen);
+    glViewport(0, 0, int(frame.width), int(frame.height));
+    glClearColor(clear.r, clear.g, clear.b, clear.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    applyTarget(screen);
+}
+
+void Renderer::endFrame() {
+    flush();
+    ENGINE_CHECK_GL("Renderer::endFrame");
+}
+
+void Renderer::pushTarget(GLuint framebuffer, int pw, int ph, Size points) {
+    flush();
+    if (!isReady()) initGL();
+    if (m_targets.empty()) {
+        // Drawing into a texture outside a frame (set-up code): give it a screen to return to.
+        GLint vp[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_VIEWPORT, vp);
+        GLint fbo = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbo);
+        m_targets.push_back({GLuint(fbo), {vp[0], vp[1], vp[2], vp[3]}, m_projW, m_projH, {}});
+    }
+    m_targets.back().matrices = m_matrices;
+    Target t{framebuffer, {0, 0, pw, ph}, points.width, points.height, {}};
+    m_targets.push_back(t);
+    m_matrices.assign(1, AffineTransform::identity());
+    applyTarget(t);
+}
+
+void Renderer::popTarget() {
+    flush();
+    if (m_targets.size() < 2) return;
+    m_targets.pop_back();
+    m_matrices = m_targets.back().matrices;
+    applyTarget(m_targets.back());
+}
+
+void Renderer::clearTarget(Color4F c) {
+    flush();
+    glClearColor(c.r, c.g, c.b, c.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void Renderer::reserveBatch(GLuint texture, BlendFunc blend, std::size_t count) {
+    if (!texture) texture = m_whiteTexture;
+    if (!m_vertices.empty() &&
+        (texture != m_batchTexture || !(blend == m_batchBlend) || m_vertices.size() + count > kMaxBatchVertices))
+        flush();
+    m_batchTexture = texture;
+    m_batchBlend = blend;
+}
+
+void Renderer::drawQuad(const Vertex v[4], GLuint texture, BlendFunc blend) {
+    reserveBatch(texture, blend, 4);
+    const uint16_t base = uint16_t(m_vertices.size());
+    m_vertices.insert(m_vertices.end(), v, v + 4);
+    const uint16_t quad[6] = {base, uint16_t(base + 1), uint16_t(base + 2),
+                              uint16_t(base + 1), uint16_t(base + 3), uint16_t(base + 2)};
+    m_indices.insert(m_indices.end(), quad, quad + 6);
+}
+
+void Renderer::drawTriangles(const Vertex* vertices, std::size_t count, const uint16_t* indices, std::size_t indexCount,
+                             GLuint texture, BlendFunc blend) {
+    if (count == 0 || count > kMaxBatchVertices) return;
+    reserveBatch(texture, blend, count);
+    const uint16_t base = uint16_t(m_vertices.size());
+    m_vertices.insert(m_vertices.end(), vertices, vertices + count);
+    for (std::size_t i = 0; i < indexCount; ++i) m_indices.push_back(uint16_t(base + indices[i]));
+}
+
+void Renderer::flush() {
+    if (m_vertices.empty()) return;
+    if (!isReady()) initGL();
+    glUseProgram(m_program);
+    setBlend(m_batchBlend);
+    bindTexture(m_batchTexture);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_vertices.size() * sizeof(Vertex)), m_vertices.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m_indices.size() * sizeof(uint16_t)), m_indices.data(),
+                 GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, GLsizei(m_indices.size()), GL_UNSIGNED_SHORT, nullptr);
+    ++m_drawCalls;
+    m_vertices.clear();
+    m_indices.clear();
+    ENGINE_CHECK_GL("Renderer::flush");
+}
+
+std::vector<uint8_t> Renderer::readPixels(int x, int y, int w, int h) {
+    flush();
+    std::vector<uint8_t> out(std::size_t(w) * h * 4);
+    if (w <= 0 || h <= 0) return out;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+    ENGINE_CHECK_GL("Renderer::readPixels");
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#pragma once
+// A rectangle of a texture, as a sprite shows it (one frame of a sprite sheet).
+#include "engine/core/Geometry.h"
+#include "engine/core/Ref.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+class SpriteFrame : public Ref {
+public:
+    // rect is in texture pixels (origin top-left); offset and originalSize describe trimming.
+    static SpriteFrame* create(Texture2D* texture, Rect rect, bool rotated = false, Vec2 offset = {},
+                               Size originalSize = {});
+    bool init(Texture2D* texture, Rect rect, bool rotated, Vec2 offset, Size originalSize);
+
+    Texture2D* getTexture() const { return m_texture.get(); }
+    Rect getRect() const { return m_rect; }
+    bool isRotated() const { return m_rotated; }
+    Vec2 getOffset() const { return m_offset; }
+    Size getOriginalSize() const { return m_originalSize; }
+
+private:
+    RefPtr<Texture2D> m_texture;
+    Rect m_rect;
+    bool m_rotated = false;
+    Vec2 m_offset;
+    Size m_originalSize;
+};
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+// A GL texture with premultiplied alpha. It remembers where its pixels came from (a file, a
+// copy in memory, or a render target) so it can be rebuilt after the GL context is lost.
+#include <string>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+#include "engine/core/Ref.h"
+#include "engine/render/GL.h"
+
+namespace engine {
+
+class Image;
+
+class Texture2D : public Ref {
+public:
+    Texture2D();
+    ~Texture2D() override;
+
+    // Uploads the image (premultiplying a copy when needed). sourcePath, when given, is re-read
+    // after a context loss; otherwise the pixels are kept in memory for that.
+    bool initWithImage(const Image* image, const std::string& sourcePath = "");
+    // An empty RGBA texture for a render target; its owner restores its contents.
+    bool initAsRenderTarget(int pixelsWide, int pixelsHigh, Size contentSize);
+
+    GLuint getName() const { return m_name; }
+    int getPixelsWide() const { return m_pixelsWide; }
+    int getPixelsHigh() const { return m_pixelsHigh; }
+    // Size in points (pixels / content scale).
+    Size getContentSize() const { return m_contentSize; }
+    const std::string& getPath() const { return m_path; }
+    bool isRenderTarget() const { return m_renderTarget; }
+    // Nearest-neighbour sampling (crisp pixels) or linear (smooth, the default).
+    void setAliasTexParameters();
+    void setAntiAliasTexParameters();
+
+    // Replaces all pixels (premultiplied RGBA, rows as GL stores them).
+    bool uploadPixels(const uint8_t* premultipliedRgba) { return upload(premultipliedRgba); }
+    // The GL object is gone (context loss): forget it without calling GL.
+    void invalidate() { m_name = 0; }
+    // Recreates the GL object from the remembered source. Returns false if the file is gone.
+    bool reload();
+
+    // Every texture alive, for reload after a context loss.
+    static const std::vector<Texture2D*>& allTextures();
+
+private:
+    bool upload(const uint8_t* premultipliedRgba);
+
+    GLuint m_name = 0;
+    int m_pixelsWide = 0, m_pixelsHigh = 0;
+    Size m_contentSize;
+    std::string m_path;
+    std::vector<uint8_t> m_keptPixels;  // only for textures without a file
+    bool m_renderTarget = false;
+    bool m_linear = true;
+};
+
+}  // namespace engine

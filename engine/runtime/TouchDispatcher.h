@@ -1,0 +1,64 @@
+#pragma once
+// Routes touches to delegates. Targeted handlers are asked first, lowest priority number
+// first, and among equal priorities the one registered last first. A claiming handler that
+// swallows hides the touch from every later handler. Registrations made during a dispatch take
+// effect when it ends.
+#include <map>
+#include <set>
+#include <vector>
+
+#include "engine/runtime/Touch.h"
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+struct TouchPoint {
+    int id;
+    Vec2 viewPoint;  // frame pixels, origin top-left
+};
+
+class TouchDispatcher {
+public:
+    ~TouchDispatcher();
+    void addTargetedDelegate(TouchDelegate* delegate, int priority, bool swallowsTouches);
+    void addStandardDelegate(TouchDelegate* delegate, int priority);
+    void removeDelegate(TouchDelegate* delegate);
+    void removeAllDelegates();
+    bool hasDelegate(TouchDelegate* delegate) const;
+    void setPriority(int priority, TouchDelegate* delegate);
+    // Off while a transition runs: touches are dropped.
+    void setDispatchEvents(bool on) { m_dispatchEvents = on; }
+    bool isDispatchEvents() const { return m_dispatchEvents; }
+
+    // Entry for the platform: one event with the fingers that changed.
+    void handleTouches(TouchPhase phase, const std::vector<TouchPoint>& points);
+    // Cancels every finger that is down (the app goes to the background).
+    void cancelAllTouches();
+    std::size_t activeTouchCount() const { return m_touches.size(); }
+
+private:
+    struct Handler {
+        TouchDelegate* delegate;
+        int priority;
+        bool swallows;
+        bool targeted;
+        unsigned long order;
+        std::set<Touch*> claimed;
+    };
+    void dispatch(TouchPhase phase, std::vector<Touch*> touches);
+    void insert(Handler h);
+    void applyPending();
+    Handler* find(TouchDelegate* delegate);
+
+    std::vector<Handler> m_handlers;  // sorted: targeted first, then by priority and order
+    std::vector<Handler> m_toAdd;
+    std::vector<TouchDelegate*> m_toRemove;
+    bool m_toRemoveAll = false;
+    bool m_locked = false;
+    bool m_dispatchEvents = true;
+    unsigned long m_order = 0;
+    std::map<int, RefPtr<Touch>> m_touches;
+};
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+// A full-screen container that can receive touches, keys and the accelerometer. Its position is
+// its lower-left corner (the anchor is ignored for position, used for scaling).
+#include "engine/core/Color.h"
+#include "engine/runtime/KeypadDispatcher.h"
+#include "engine/runtime/Touch.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+enum class TouchMode { AllAtOnce, OneByOne };
+
+class Layer : public Node, public TouchDelegate, public KeypadDelegate, public AccelerometerDelegate {
+public:
+    static Layer* create() { return makeAutoreleased<Layer>(); }
+    bool init() override;
+    ~Layer() override;
+
+    // Touches: registered with the dispatcher while on stage. One-by-one mode makes the layer a
+    // targeted handler (claim in touchBegan); all-at-once a standard one.
+    void setTouchEnabled(bool enabled);
+    bool isTouchEnabled() const { return m_touchEnabled; }
+    void setTouchMode(TouchMode mode);
+    void setTouchPriority(int priority);
+    int getTouchPriority() const { return m_touchPriority; }
+    void setSwallowsTouches(bool swallows);
+    // Override to register differently (subclasses with their own priority rules).
+    virtual void registerWithTouchDispatcher();
+
+    void setKeypadEnabled(bool enabled);
+    bool isKeypadEnabled() const { return m_keypadEnabled; }
+    void setAccelerometerEnabled(bool enabled);
+    bool isAccelerometerEnabled() const { return m_accelerometerEnabled; }
+    void didAccelerate(const Acceleration& acceleration) override {}
+
+    void onEnter() override;
+    void onExit() override;
+    void onEnterTransitionDidFinish() override;
+
+protected:
+    void unregisterTouches();
+
+    bool m_touchEnabled = false;
+    bool m_keypadEnabled = false;
+    bool m_accelerometerEnabled = false;
+    TouchMode m_touchMode = TouchMode::AllAtOnce;
+    int m_touchPriority = 0;
+    bool m_swallowsTouches = true;
+};
+
+// A layer filled with one colour.
+class LayerColor : public Layer {
+public:
+    static LayerColor* create() { return makeAutoreleased<LayerColor>(); }
+    static LayerColor* create(Color4B color);
+    static LayerColor* create(Color4B color, float width, float height);
+    bool init() override;
+    bool init(Color4B color);
+    bool init(Color4B color, float width, float height);
+    void draw() override;
+};
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+// An offscreen picture to draw into (a framebuffer object). Between begin() and end() a node's
+// visit() uses its own node-to-parent transform only, so point (x, y) of its parent's space
+// lands on point (x, y) of the texture. On screen a w × h render texture covers
+// (−w/2 … w/2, −h/2 … h/2) around its position.
+#include <string>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/render/GL.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
+
+namespace engine {
+
+class Image;
+
+class RenderTexture : public Node {
+public:
+    // width × height points; pixelScale > 1 keeps more pixels for crisper paint.
+    static RenderTexture* create(int width, int height, float pixelScale = 1);
+    bool init(int width, int height, float pixelScale);
+    ~RenderTexture() override;
+
+    void begin();
+    void beginWithClear(float r, float g, float b, float a);
+    void end();
+    // Clears to the colour now (outside begin/end).
+    void clear(float r, float g, float b, float a);
+
+    // The sprite that shows the texture (flipped, since GL rows run bottom to top).
+    Sprite* getSprite() const { return m_sprite.get(); }
+    Texture2D* getTexture() const { return m_texture.get(); }
+    int getPixelsWide() const { return m_pixelsWide; }
+    int getPixelsHigh() const { return m_pixelsHigh; }
+
+    // A copy of the contents, rows top to bottom, premultiplied alpha (autoreleased).
+    Image* newImage() const;
+    // Raw RGBA8 rows bottom to top, premultiplied: what tests and benchmarks read.
+    std::vector<uint8_t> readPixels() const;
+    // Writes a PNG; a relative path goes into the writable directory.
+    bool saveToFile(const std::string& path, bool withAlpha = false) const;
+
+    // Context loss: keep every render texture's pixels in memory, then rebuild and refill them.
+    static void snapshotAll();
+    static void restoreAll();
+    static std::size_t liveCount();
+
+    void visit() override;
+
+private:
+    void createFramebuffer();
+
+    int m_width = 0, m_height = 0;
+    int m_pixelsWide = 0, m_pixelsHigh = 0;
+    GLuint m_framebuffer = 0;
+    RefPtr<Texture2D> m_texture;
+    RefPtr<Sprite> m_sprite;
+    std::vector<uint8_t> m_snapshot;
+    int m_beginDepth = 0;
+};
+
+}  // namespace engine

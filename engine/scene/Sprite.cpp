@@ -1,0 +1,160 @@
+#include "engine/scene/Sprite.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
+
+namespace engine {
+
+Sprite* Sprite::create(const std::string& file) {
+    auto* s = new Sprite();
+    if (!s->initWithFile(file)) {
+        s->release();
+        return nullptr;
+    }
+    s->autorelease();
+    return s;
+}
+
+Sprite* Sprite::createWithTexture(Texture2D* texture) {
+    auto* s = new Sprite();
+    if (!s->initWithTexture(texture)) {
+        s->release();
+        return nullptr;
+    }
+    s->autorelease();
+    return s;
+}
+
+Sprite* Sprite::createWithTexture(Texture2D* texture, Rect rect) {
+    auto* s = new Sprite();
+    if (!s->initWithTexture(texture, rect)) {
+        s->release();
+        return nullptr;
+    }
+    s->autorelease();
+    return s;
+}
+
+Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
+    auto* s = new Sprite();
+    if (!s->initWithSpriteFrame(frame)) {
+        s->release();
+        return nullptr;
+    }
+    s->autorelease();
+    return s;
+}
+
+Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
+    SpriteFrame* frame = SpriteFrameCache::instance().spriteFrameByName(name);
+    if (!frame) {
+        logOnce("frame:" + name, "sprite: no sprite frame named %s", name.c_str());
+        return nullptr;
+    }
+    return createWithSpriteFrame(frame);
+}
+
+bool Sprite::init() {
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    return true;
+}
+
+bool Sprite::initWithFile(const std::string& file) {
+    Texture2D* texture = TextureCache::instance().addImage(file);
+    return texture && initWithTexture(texture);
+}
+
+bool Sprite::initWithTexture(Texture2D* texture) {
+    if (!texture) return false;
+    return initWithTexture(texture, Rect(Vec2(), texture->getContentSize()));
+}
+
+bool Sprite::initWithTexture(Texture2D* texture, Rect rect) {
+    if (!texture) return false;
+    init();
+    m_texture = texture;
+    setTextureRect(rect);
+    return true;
+}
+
+bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
+    if (!frame) return false;
+    init();
+    setDisplayFrame(frame);
+    return true;
+}
+
+void Sprite::setTexture(Texture2D* texture) {
+    m_texture = texture;
+    m_frameOffset = {};
+    if (texture) setTextureRect(Rect(Vec2(), texture->getContentSize()));
+}
+
+void Sprite::setTextureRect(Rect rect) {
+    m_rect = rect;
+    setContentSize(rect.size);
+    m_quadRect = Rect(Vec2(), rect.size);
+    m_quadDirty = true;
+}
+
+void Sprite::setDisplayFrame(SpriteFrame* frame) {
+    if (!frame) return;
+    if (frame->isRotated()) logOnce("rotated-frame", "sprite: rotated sprite frames are drawn unrotated");
+    m_texture = frame->getTexture();
+    m_rect = frame->getRect();
+    Size original = frame->getOriginalSize();
+    setContentSize(original);
+    // Trimmed frames: centre the rect in the original size, then apply the offset.
+    Vec2 origin((original.width - m_rect.size.width) / 2 + frame->getOffset().x,
+                (original.height - m_rect.size.height) / 2 + frame->getOffset().y);
+    m_frameOffset = origin;
+    m_quadRect = Rect(origin, m_rect.size);
+    m_quadDirty = true;
+}
+
+bool Sprite::isFrameDisplayed(SpriteFrame* frame) const {
+    return frame && frame->getTexture() == m_texture.get() && frame->getRect() == m_rect;
+}
+
+SpriteFrame* Sprite::displayFrame() const {
+    if (!m_texture) return nullptr;
+    return SpriteFrame::create(m_texture.get(), m_rect, false, {}, getContentSize());
+}
+
+void Sprite::updateQuad() {
+    m_quadDirty = false;
+    if (!m_texture) return;
+    // Rects are in texture points; a render target may hold more pixels than points.
+    float tw = m_texture->getContentSize().width, th = m_texture->getContentSize().height;
+    float left = m_rect.minX() / tw, right = m_rect.maxX() / tw;
+    // Texture rows run top to bottom, so the quad's bottom edge samples the rect's bottom row.
+    float bottom = m_rect.maxY() / th, top = m_rect.minY() / th;
+    if (m_flipX) std::swap(left, right);
+    if (m_flipY) std::swap(bottom, top);
+    m_u0 = left; m_u1 = right; m_v0 = bottom; m_v1 = top;
+}
+
+void Sprite::draw() {
+    if (!m_texture || !m_texture->getName()) return;
+    if (m_quadDirty) updateQuad();
+    float alpha = displayedOpacity();
+    if (alpha <= 0 && m_blend == BlendFunc::premultiplied()) return;
+    Renderer& renderer = Renderer::instance();
+    const AffineTransform& m = renderer.currentTransform();
+    const uint8_t a = uint8_t(alpha * 255 + 0.5f);
+    const uint8_t r = uint8_t(m_color.r * alpha + 0.5f), g = uint8_t(m_color.g * alpha + 0.5f),
+                  b = uint8_t(m_color.b * alpha + 0.5f);
+    const float x0 = m_quadRect.minX(), x1 = m_quadRect.maxX(), y0 = m_quadRect.minY(), y1 = m_quadRect.maxY();
+    Vertex v[4];
+    const Vec2 p0 = m.apply(Vec2(x0, y0)), p1 = m.apply(Vec2(x1, y0)), p2 = m.apply(Vec2(x0, y1)),
+               p3 = m.apply(Vec2(x1, y1));
+    v[0] = {p0.x, p0.y, m_u0, m_v0, r, g, b, a};
+    v[1] = {p1.x, p1.y, m_u1, m_v0, r, g, b, a};
+    v[2] = {p2.x, p2.y, m_u0, m_v1, r, g, b, a};
+    v[3] = {p3.x, p3.y, m_u1, m_v1, r, g, b, a};
+    renderer.drawQuad(v, m_texture->getName(), m_blend);
+}
+
+}  // namespace engine

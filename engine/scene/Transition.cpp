@@ -1,0 +1,113 @@
+#include "engine/scene/Transition.h"
+
+#include <algorithm>
+
+#include "engine/runtime/Director.h"
+#include "engine/scene/Layer.h"
+
+namespace engine {
+
+bool TransitionScene::initWithDuration(float duration, Scene* incoming) {
+    if (!Scene::init() || !incoming) return false;
+    m_duration = duration;
+    m_inScene = incoming;
+    m_outScene = Director::getInstance()->getRunningScene();
+    if (!m_outScene) {
+        // Nothing to leave: an empty scene stands in for the outgoing one.
+        m_outScene = Scene::create();
+        m_outScene->onEnter();
+    }
+    return m_inScene.get() != m_outScene.get();
+}
+
+void TransitionScene::visit() {
+    if (m_inSceneOnTop) {
+        m_outScene->visit();
+        m_inScene->visit();
+    } else {
+        m_inScene->visit();
+        m_outScene->visit();
+    }
+}
+
+void TransitionScene::onEnter() {
+    Scene::onEnter();
+    Director::getInstance()->getTouchDispatcher()->setDispatchEvents(false);
+    m_outScene->onExitTransitionDidStart();
+    m_inScene->onEnter();
+    startEffect();
+}
+
+void TransitionScene::onExit() {
+    Scene::onExit();
+    Director::getInstance()->getTouchDispatcher()->setDispatchEvents(true);
+    m_outScene->onExit();
+    m_inScene->onEnterTransitionDidFinish();
+}
+
+void TransitionScene::cleanup() {
+    Scene::cleanup();
+    if (Director::getInstance()->isSendCleanupToScene()) m_outScene->cleanup();
+}
+
+void TransitionScene::finish() {
+    unscheduleUpdate();
+    m_inScene->setVisible(true);
+    m_inScene->setPosition(0, 0);
+    m_inScene->setScale(1);
+    m_outScene->setVisible(false);
+    m_outScene->setPosition(0, 0);
+    Director::getInstance()->replaceScene(m_inScene.get());
+}
+
+TransitionFade* TransitionFade::create(float duration, Scene* scene, Color3B color) {
+    return makeAutoreleased<TransitionFade>(duration, scene, color);
+}
+
+bool TransitionFade::init(float duration, Scene* scene, Color3B color) {
+    m_fadeColor = color;
+    return initWithDuration(duration, scene);
+}
+
+void TransitionFade::startEffect() {
+    m_layer = LayerColor::create(Color4B{m_fadeColor.r, m_fadeColor.g, m_fadeColor.b, 0});
+    m_elapsed = 0;
+    m_inScene->setVisible(false);
+    scheduleUpdate();
+}
+
+void TransitionFade::update(float dt) {
+    m_elapsed += dt;
+    float t = std::min(1.0f, m_elapsed / std::max(m_duration, 1e-6f));
+    // First half: fade out to the colour over the old scene; second half: fade it away.
+    bool secondHalf = t >= 0.5f;
+    m_outScene->setVisible(!secondHalf);
+    m_inScene->setVisible(secondHalf);
+    float cover = secondHalf ? 1 - (t - 0.5f) * 2 : t * 2;
+    m_layer->setOpacity(uint8_t(std::clamp(cover, 0.0f, 1.0f) * 255));
+    if (t >= 1) finish();
+}
+
+void TransitionFade::visit() {
+    TransitionScene::visit();
+    if (m_layer) m_layer->visit();
+}
+
+TransitionSlideInR* TransitionSlideInR::create(float duration, Scene* scene) {
+    return makeAutoreleased<TransitionSlideInR>(duration, scene);
+}
+
+void TransitionSlideInR::startEffect() {
+    m_elapsed = 0;
+    m_inScene->setPosition(Director::getInstance()->getWinSize().width, 0);
+    scheduleUpdate();
+}
+
+void TransitionSlideInR::update(float dt) {
+    m_elapsed += dt;
+    float t = std::min(1.0f, m_elapsed / std::max(m_duration, 1e-6f));
+    m_inScene->setPosition(Director::getInstance()->getWinSize().width * (1 - t), 0);
+    if (t >= 1) finish();
+}
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#pragma once
+// Scene transitions. A transition is a scene that shows the outgoing and incoming scenes for its
+// duration, blocks touches meanwhile, and then hands over to the incoming scene.
+#include "engine/core/Color.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+class LayerColor;
+
+class TransitionScene : public Scene {
+public:
+    bool initWithDuration(float duration, Scene* incoming);
+    Scene* getInScene() const { return m_inScene.get(); }
+    Scene* getOutScene() const { return m_outScene.get(); }
+    float getDuration() const { return m_duration; }
+
+    void visit() override;
+    void onEnter() override;
+    void onExit() override;
+    void cleanup() override;
+
+protected:
+    // Called once the effect is over: hand the stage to the incoming scene.
+    void finish();
+    virtual void startEffect() = 0;
+    // True when the incoming scene draws above the outgoing one.
+    bool m_inSceneOnTop = true;
+    RefPtr<Scene> m_inScene;
+    RefPtr<Scene> m_outScene;
+    float m_duration = 0;
+};
+
+// The outgoing scene fades to a colour, then the incoming scene fades in from it.
+class TransitionFade : public TransitionScene {
+public:
+    static TransitionFade* create(float duration, Scene* scene, Color3B color = colors::black);
+    bool init(float duration, Scene* scene, Color3B color);
+    void visit() override;
+
+protected:
+    void startEffect() override;
+    void update(float dt) override;
+
+private:
+    Color3B m_fadeColor;
+    RefPtr<LayerColor> m_layer;
+    float m_elapsed = 0;
+};
+
+// The incoming scene slides in from the right edge over the outgoing one.
+class TransitionSlideInR : public TransitionScene {
+public:
+    static TransitionSlideInR* create(float duration, Scene* scene);
+    bool init(float duration, Scene* scene) { return initWithDuration(duration, scene); }
+
+protected:
+    void startEffect() override;
+    void update(float dt) override;
+
+private:
+    float m_elapsed = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/PlatformTestSupport.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/MessageBox.h"
+
+using engine::FileUtils;
+using testsupport::LogRecorder;
+using testsupport::TempDir;
+
+namespace {
+
+class FileUtilsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_saved = FileUtils::instance().searchPaths();
+        m_first = m_dir.str() + "/first";
+        m_second = m_dir.str() + "/second";
+        m_dir.write("first/both.txt", "first");
+        m_dir.write("second/both.txt", "second");
+        m_dir.write("second/only-second.txt", "only");
+        m_dir.write("second/sub/nested.txt", "nested");
+        std::filesystem::create_directories(m_dir.path() / "first/a-directory");
+        FileUtils::instance().setSearchPaths({m_first, m_second});
+    }
+    void TearDown() override {
+        FileUtils::instance().setSearchPaths(m_saved);
+        FileUtils::instance().setPopupNotify(false);
+        engine::setMessageBoxHandler(nullptr);
+    }
+
+    TempDir m_dir;
+    std::string m_first, m_second;
+    std::vector<std::string> m_saved;
+};
+
+TEST_F(FileUtilsTest, ResolvesThroughSearchPathsInOrder) {
+    std::string absolute = m_dir.write("elsewhere/abs.txt", "x");
+    struct Case {
+        std::string name, expected;
+    } cases[] = {
+        {"both.txt", m_first + "/both.txt"},
+        {"only-second.txt", m_second + "/only-second.txt"},
+        {"sub/nested.txt", m_second + "/sub/nested.txt"},
+        {absolute, absolute},
+        {m_dir.str() + "/elsewhere/missing.txt", ""},
+        {"missing.txt", ""},
+        {"a-directory", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FileUtils::instance().fullPathForFilename(c.name), c.expected) << c.name;
+        EXPECT_EQ(FileUtils::instance().isFileExist(c.name), !c.expected.empty()) << c.name;
+    }
+}
+
+TEST_F(FileUtilsTest, AddedSearchPathComesLast) {
+    FileUtils::instance().setSearchPaths({m_second});
+    FileUtils::instance().addSearchPath(m_first);
+    EXPECT_EQ(FileUtils::instance().fullPathForFilename("both.txt"), m_second + "/both.txt");
+    EXPECT_EQ(FileUtils::instance().searchPaths().back(), m_first + "/");
+}
+
+TEST_F(FileUtilsTest, MissingFileGivesNulloptAndIsLoggedOnce) {
+    LogRecorder logs;
+    auto& fu = FileUtils::instance();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(fu.fullPathForFilename("ghost.png"), "");
+        EXPECT_FALSE(fu.getStringFromFile("ghost.png").has_value());
+        EXPECT_FALSE(fu.getDataFromFile("ghost.png").has_value());
+    }
+    EXPECT_EQ(logs.count("file not found: ghost.png"), 1);
+    EXPECT_FALSE(fu.isFileExist("silent-probe.png"));
+    EXPECT_EQ(logs.count("silent-probe.png"), 0);
+}
+
+TEST_F(FileUtilsTest, TextAndBinaryReadsKeepEveryByte) {
+    const std::string bytes("a\0b\r\n\0\xff" "end", 10);
+    m_dir.write("first/nul.bin", bytes);
+    auto text = FileUtils::instance().getStringFromFile("nul.bin");
+    auto data = FileUtils::instance().getDataFromFile("nul.bin");
+    ASSERT_TRUE(text && data);
+    EXPECT_EQ(*text, bytes);
+    EXPECT_EQ(std::string(data->begin(), data->end()), bytes);
+    m_dir.write("first/empty.txt", "");
+    auto empty = FileUtils::instance().getStringFromFile("empty.txt");
+    ASSERT_TRUE(empty.has_value());
+    EXPECT_TRUE(empty->empty());
+}
+
+TEST_F(FileUtilsTest, WritablePathEndsWithSlashAndIsCreated) {
+    auto& fu = FileUtils::instance();
+    std::string saved = fu.getWritablePath();
+    fu.setWritablePath(m_dir.str() + "/deep/writable");
+    std::string path = fu.getWritablePath();
+    EXPECT_EQ(path, m_dir.str() + "/deep/writable/");
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    fu.setWritablePath(saved);
+}
+
+TEST_F(FileUtilsTest, PopupNotifyShowsOneBoxPerMissingName) {
+    std::vector<std::string> shown;
+    engine::setMessageBoxHandler([&](const std::string& text, const std::string&) { shown.push_back(text); });
+    auto& fu = FileUtils::instance();
+    fu.fullPathForFilename("quiet-missing.png");
+    EXPECT_TRUE(shown.empty());
+    fu.setPopupNotify(true);
+    EXPECT_TRUE(fu.isPopupNotify());
+    fu.fullPathForFilename("loud-missing.png");
+    fu.getDataFromFile("loud-missing.png");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("loud-missing.png"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "EngineTest.h"
+#include "engine/runtime/Director.h"
+
+using namespace engine;
+
+namespace {
+
+class TouchDispatcherTest : public testsupport::EngineTest {};
+
+struct Handler : TouchDelegate {
+    Handler(std::string n, std::vector<std::string>* log, bool claim) : name(std::move(n)), events(log), claims(claim) {}
+    bool touchBegan(Touch*, Event*) override {
+        events->push_back(name + ".began");
+        if (onBegan) onBegan();
+        return claims;
+    }
+    void touchMoved(Touch*, Event*) override { events->push_back(name + ".moved"); }
+    void touchEnded(Touch*, Event*) override { events->push_back(name + ".ended"); }
+    void touchCancelled(Touch*, Event*) override { events->push_back(name + ".cancelled"); }
+    void touchesBegan(const std::vector<Touch*>& t, Event*) override { events->push_back(name + ".standard"); }
+    std::string name;
+    std::vector<std::string>* events;
+    bool claims;
+    std::function<void()> onBegan;
+};
+
+TEST_F(TouchDispatcherTest, LowerPriorityFirstAndEqualPriorityLastRegisteredFirst) {
+    std::vector<std::string> log;
+    Handler menu("menu", &log, false), early("early", &log, false), late("late", &log, false);
+    TouchDispatcher* td = Director::getInstance()->getTouchDispatcher();
+    td->addTargetedDelegate(&early, 1, true);
+    td->addTargetedDelegate(&late, 1, true);
+    td->addTargetedDelegate(&menu, -128, true);
+    touchDown(Vec2(10, 10));
+    std::vector<std::string> expected{"menu.began", "late.began", "early.began"};
+    EXPECT_EQ(log, expected);
+}
+
+TEST_F(TouchDispatcherTest, ASwallowingClaimHidesTheTouchFromLaterHandlers) {
+    struct Case {
+        bool swallows;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {true, {"first.began", "first.moved", "first.ended"}},
+        {false, {"first.began", "second.began", "std.standard", "first.moved", "first.ended"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> log;
+        Handler first("first", &log, true), second("second", &log, false), standard("std", &log, false);
+        TouchDispatcher* td = Director::getInstance()->getTouchDispatcher();
+        td->addTargetedDelegate(&second, 5, true);
+        td->addTargetedDelegate(&first, 0, c.swallows);
+        td->addStandardDelegate(&standard, 0);
+        touchDown(Vec2(10, 10));
+        touchMove(Vec2(12, 10));
+        touchUp(Vec2(12, 10));
+        // Moves and ends go only to the claimer; the standard handler sees only an unswallowed began.
+        EXPECT_EQ(log, c.expected) << "swallows=" << c.swallows;
+        td->removeAllDelegates();
+    }
+}
+
+TEST_F(TouchDispatcherTest, ChangesDuringDispatchTakeEffectAfterIt) {
+    std::vector<std::string> log;
+    Handler a("a", &log, false), b("b", &log, false), added("added", &log, false);
+    TouchDispatcher* td = Director::getInstance()->getTouchDispatcher();
+    td->addTargetedDelegate(&b, 2, true);
+    td->addTargetedDelegate(&a, 1, true);
+    a.onBegan = [&] {
+        td->removeDelegate(&b);
+        td->addTargetedDelegate(&added, 0, true);
+    };
+    touchDown(Vec2(1, 1), 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.began"})) << "b removed during dispatch is not asked";
+    log.clear();
+    a.onBegan = nullptr;
+    touchDown(Vec2(1, 1), 2);
+    EXPECT_EQ(log, (std::vector<std::string>{"added.began", "a.began"}));
+}
+
+TEST_F(TouchDispatcherTest, CancelReachesTheClaimerAndADeadDelegateIsNeverCalled) {
+    std::vector<std::string> log;
+    TouchDispatcher* td = Director::getInstance()->getTouchDispatcher();
+    {
+        Handler temp("temp", &log, true);
+        td->addTargetedDelegate(&temp, 0, true);
+    }
+    Handler h("h", &log, true);
+    td->addTargetedDelegate(&h, 0, true);
+    touchDown(Vec2(5, 5));
+    td->cancelAllTouches();
+    EXPECT_EQ(log, (std::vector<std::string>{"h.began", "h.cancelled"}));
+    EXPECT_EQ(td->activeTouchCount(), 0u);
+}
+
+TEST_F(TouchDispatcherTest, ConvertToGLMapsViewPixelsToDesignPoints) {
+    Director* d = Director::getInstance();
+    d->setFrameSize(Size(1920, 1080));
+    d->setDesignResolutionSize(480, 270, ResolutionPolicy::NoBorder);
+    Vec2 p = d->convertToGL(Vec2(0, 1080));
+    EXPECT_NEAR(p.x, 0, 1e-3);
+    EXPECT_NEAR(p.y, 0, 1e-3);
+    p = d->convertToGL(Vec2(960, 0));
+    EXPECT_NEAR(p.x, 240, 1e-3);
+    EXPECT_NEAR(p.y, 270, 1e-3);
+    Vec2 back = d->convertToUI(Vec2(120, 30));
+    EXPECT_NEAR(d->convertToGL(back).x, 120, 1e-3);
+}
+
+}  // namespace
