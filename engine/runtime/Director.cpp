@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "engine/platform/Audio.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transition.h"
@@ -174,6 +175,7 @@ void Director::mainLoop(float dt) {
     if (!m_paused) {
         m_actionManager.update(dt);
         m_scheduler.update(dt);
+        AudioEngine::instance().update(dt);
         for (auto& hook : m_frameHooks) hook(dt);
     }
     if (m_nextScene) setNextScene();

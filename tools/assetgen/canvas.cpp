@@ -1,0 +1,191 @@
+#include "canvas.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+namespace assetgen {
+
+namespace {
+std::string g_root = ".";
+}
+
+Rgb mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+Rgb lighter(Rgb c, double t) { return mix(c, pal::white, t); }
+Rgb darker(Rgb c, double t) { return mix(c, Rgb{0, 0, 0}, t); }
+
+Canvas::Canvas(int w, int h) : w_(w), h_(h) {
+    surf_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cr_ = cairo_create(surf_);
+    cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
+}
+
+Canvas::~Canvas() {
+    if (cr_) cairo_destroy(cr_);
+    if (surf_) cairo_surface_destroy(surf_);
+}
+
+Canvas::Canvas(Canvas&& o) noexcept : surf_(o.surf_), cr_(o.cr_), w_(o.w_), h_(o.h_) {
+    o.surf_ = nullptr;
+    o.cr_ = nullptr;
+}
+
+int Canvas::alphaAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= w_ || y >= h_) return 0;
+    cairo_surface_flush(surf_);
+    auto* data = cairo_image_surface_get_data(surf_);
+    int stride = cairo_image_surface_get_stride(surf_);
+    uint32_t px = *reinterpret_cast<uint32_t*>(data + y * stride + x * 4);
+    return int(px >> 24);
+}
+
+void Canvas::save(const std::string& rel) const {
+    std::string path = g_root + "/" + rel;
+    ensureParent(path);
+    cairo_surface_flush(surf_);
+    // cairo un-premultiplies on write, which is the straight alpha the engine expects.
+    if (cairo_surface_write_to_png(surf_, path.c_str()) != CAIRO_STATUS_SUCCESS)
+        std::fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());
+}
+
+void setColor(cairo_t* cr, Rgb c, double a) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
+
+void roundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+    r = std::min(r, std::min(w, h) / 2);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x + r, y + r, r, M_PI, 1.5 * M_PI);
+    cairo_close_path(cr);
+}
+
+void roundPoly(cairo_t* cr, const std::vector<std::pair<double, double>>& pts, double r) {
+    size_t n = pts.size();
+    if (n < 3) return;
+    cairo_new_sub_path(cr);
+    for (size_t i = 0; i < n; ++i) {
+        auto [px, py] = pts[(i + n - 1) % n];
+        auto [cx, cy] = pts[i];
+        auto [nx, ny] = pts[(i + 1) % n];
+        double l1 = std::hypot(px - cx, py - cy), l2 = std::hypot(nx - cx, ny - cy);
+        double rr = std::min({r, l1 / 2, l2 / 2});
+        double ax = cx + (px - cx) / l1 * rr, ay = cy + (py - cy) / l1 * rr;
+        double bx = cx + (nx - cx) / l2 * rr, by = cy + (ny - cy) / l2 * rr;
+        if (i == 0) cairo_move_to(cr, ax, ay); else cairo_line_to(cr, ax, ay);
+        cairo_curve_to(cr, cx, cy, cx, cy, bx, by);
+    }
+    cairo_close_path(cr);
+}
+
+void circle(cairo_t* cr, double x, double y, double r) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x, y, r, 0, 2 * M_PI);
+    cairo_close_path(cr);
+}
+
+void star(cairo_t* cr, double x, double y, double r1, double r2, int points, double rot) {
+    cairo_new_sub_path(cr);
+    for (int i = 0; i < points * 2; ++i) {
+        double a = rot - M_PI / 2 + i * M_PI / points;
+        double r = (i % 2) ? r2 : r1;
+        if (i == 0) cairo_move_to(cr, x + r * std::cos(a), y + r * std::sin(a));
+        else cairo_line_to(cr, x + r * std::cos(a), y + r * std::sin(a));
+    }
+    cairo_close_path(cr);
+}
+
+void heart(cairo_t* cr, double x, double y, double s) {
+    cairo_new_sub_path(cr);
+    cairo_move_to(cr, x, y + s * 0.9);
+    cairo_curve_to(cr, x - s * 1.3, y + s * 0.1, x - s * 0.8, y - s * 1.0, x, y - s * 0.35);
+    cairo_curve_to(cr, x + s * 0.8, y - s * 1.0, x + s * 1.3, y + s * 0.1, x, y + s * 0.9);
+    cairo_close_path(cr);
+}
+
+void fillShaded(cairo_t* cr, Rgb c, double y0, double y1, double line, bool outline) {
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
+    Rgb top = lighter(c, 0.28), bot = darker(c, 0.18);
+    cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
+    cairo_pattern_add_color_stop_rgb(g, 0.55, c.r, c.g, c.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, bot.r, bot.g, bot.b);
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+    if (outline && line > 0) {
+        setColor(cr, pal::ink);
+        cairo_set_line_width(cr, line);
+        cairo_stroke_preserve(cr);
+    }
+    cairo_new_path(cr);
+}
+
+void gloss(cairo_t* cr, double x, double y, double w, double h, double alpha) {
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + h);
+    cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, alpha);
+    cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 0);
+    cairo_set_source(cr, g);
+    roundRect(cr, x, y, w, h, h / 2);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+}
+
+void label(cairo_t* cr, const std::string& text, double cx, double cy, double size, Rgb fill, Rgb edge,
+           double edgeWidth, const char* family) {
+    cairo_save(cr);
+    cairo_select_font_face(cr, family, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, size);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, text.c_str(), &e);
+    cairo_move_to(cr, cx - e.width / 2 - e.x_bearing, cy - e.height / 2 - e.y_bearing);
+    cairo_text_path(cr, text.c_str());
+    if (edgeWidth > 0) {
+        setColor(cr, edge);
+        cairo_set_line_width(cr, edgeWidth);
+        cairo_stroke_preserve(cr);
+    }
+    setColor(cr, fill);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+void outlineAround(Canvas& c, double radius, Rgb color, double alpha) {
+    Canvas ring(c.w(), c.h());
+    cairo_t* r = ring.cr();
+    for (int i = 0; i < 16; ++i) {
+        double a = i * M_PI / 8;
+        cairo_save(r);
+        cairo_translate(r, radius * std::cos(a), radius * std::sin(a));
+        cairo_set_source_surface(r, c.surface(), 0, 0);
+        cairo_paint(r);
+        cairo_restore(r);
+    }
+    cairo_set_operator(r, CAIRO_OPERATOR_IN);
+    setColor(r, color, alpha);
+    cairo_paint(r);
+    cairo_t* cr = c.cr();
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OVER);
+    cairo_set_source_surface(cr, ring.surface(), 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+void setPackRoot(const std::string& root) { g_root = root; }
+const std::string& packRoot() { return g_root; }
+
+void ensureParent(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+}
+
+void addPng(Jobs& jobs, const std::string& name, int w, int h, std::function<void(Canvas&)> fn) {
+    jobs.push_back({name, [name, w, h, fn] {
+                        Canvas c(w, h);
+                        fn(c);
+                        c.save(name);
+                    }});
+}
+
+}  // namespace assetgen
