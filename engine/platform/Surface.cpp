@@ -23,6 +23,10 @@ bool Surface::open(int width, int height, bool headless, const std::string& titl
         }
         m_ownsVideo = true;
     }
+    // One extra hold on the GL library for the whole process: unloading the driver when the
+    // last window closes would only cost a reload, and it hides the driver from leak reports.
+    static bool glLibraryHeld = SDL_GL_LoadLibrary(nullptr) == 0;
+    (void)glLibraryHeld;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -63,7 +67,7 @@ void Surface::close() {
     m_context = nullptr;
     if (m_window) SDL_DestroyWindow(m_window);
     m_window = nullptr;
-    if (m_ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The video subsystem stays up: another surface may open later in the same process.
     m_ownsVideo = false;
 }
 

@@ -192,6 +192,15 @@ void Renderer::popTarget() {
     applyTarget(m_targets.back());
 }
 
+Rect Renderer::targetPixelRect(const Rect& points) const {
+    if (m_targets.empty()) return points;
+    const Target& t = m_targets.back();
+    if (t.projW <= 0 || t.projH <= 0) return points;
+    const float sx = float(t.viewport[2]) / t.projW, sy = float(t.viewport[3]) / t.projH;
+    return Rect(t.viewport[0] + points.origin.x * sx, t.viewport[1] + points.origin.y * sy, points.size.width * sx,
+                points.size.height * sy);
+}
+
 void Renderer::clearTarget(Color4F c) {
     flush();
     glClearColor(c.r, c.g, c.b, c.a);

@@ -38,6 +38,8 @@ public:
     void popTarget();
     int targetDepth() const { return int(m_targets.size()); }
     void clearTarget(Color4F color);
+    // Framebuffer pixels of the current target covered by a rectangle of its point space (scissor boxes).
+    Rect targetPixelRect(const Rect& points) const;
 
     // Model-view stack (2D affine).
     const AffineTransform& currentTransform() const { return m_matrices.back(); }

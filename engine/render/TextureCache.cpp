@@ -39,7 +39,9 @@ Texture2D* TextureCache::addImage(const Image* image, const std::string& key) {
 
 Texture2D* TextureCache::textureForKey(const std::string& key) const {
     auto it = m_textures.find(key);
-    if (it == m_textures.end()) it = m_textures.find(FileUtils::instance().fullPathForFilename(key));
+    // Keys that are not files (pictures made at run time) must not be reported as missing files.
+    if (it == m_textures.end() && FileUtils::instance().isFileExist(key))
+        it = m_textures.find(FileUtils::instance().fullPathForFilename(key));
     return it == m_textures.end() ? nullptr : it->second.get();
 }
 
@@ -58,7 +60,8 @@ void TextureCache::removeTexture(Texture2D* texture) {
 }
 
 void TextureCache::removeTextureForKey(const std::string& key) {
-    if (m_textures.erase(key) == 0) m_textures.erase(FileUtils::instance().fullPathForFilename(key));
+    if (m_textures.erase(key) == 0 && FileUtils::instance().isFileExist(key))
+        m_textures.erase(FileUtils::instance().fullPathForFilename(key));
 }
 
 void TextureCache::removeAllTextures() { m_textures.clear(); }

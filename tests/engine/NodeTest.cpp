@@ -153,7 +153,7 @@ TEST_F(NodeTest, TimersFireAtTheirIntervalOnceAndOnlyOnStage) {
 TEST_F(NodeTest, RemovingASiblingFromATimerIsSafe) {
     Scene* scene = Scene::create();
     Director::getInstance()->runWithScene(scene);
-    Node* victim = Node::create();
+    RefPtr<Node> victim = Node::create();
     Node* killer = Node::create();
     scene->addChild(killer);
     scene->addChild(victim);

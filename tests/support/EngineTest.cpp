@@ -16,9 +16,10 @@ namespace testsupport {
 using namespace engine;
 
 bool ensureSurface(int width, int height) {
-    static std::unique_ptr<Surface> surface;
-    if (surface && surface->isOpen()) return true;
-    surface = std::make_unique<Surface>();
+    // Never closed: unloading the GL driver at exit would hide its allocations from the leak
+    // checker's suppressions.
+    static Surface* surface = new Surface();
+    if (surface->isOpen()) return true;
     if (!surface->open(width, height, true)) return false;
     Renderer::instance().initGL();
     return true;

@@ -1,0 +1,109 @@
+#include "engine/scene/Label.h"
+
+#include <algorithm>
+
+#include "engine/render/Image.h"
+
+namespace engine {
+
+Label* Label::create(const std::string& text, const std::string& fontName, float fontSize) {
+    return makeAutoreleased<Label>(text, fontName, fontSize, Size(), TextAlign::Center, TextVAlign::Top);
+}
+
+Label* Label::create(const std::string& text, const std::string& fontName, float fontSize, Size dimensions,
+                     TextAlign hAlign, TextVAlign vAlign) {
+    return makeAutoreleased<Label>(text, fontName, fontSize, dimensions, hAlign, vAlign);
+}
+
+bool Label::init(const std::string& text, const std::string& fontName, float fontSize, Size dimensions,
+                 TextAlign hAlign, TextVAlign vAlign) {
+    Sprite::init();
+    m_text = text;
+    m_fontName = fontName;
+    m_fontSize = std::max(1.0f, fontSize);
+    m_dimensions = dimensions;
+    m_hAlign = hAlign;
+    m_vAlign = vAlign;
+    rebuild();
+    return true;
+}
+
+void Label::setString(const std::string& text) {
+    if (text == m_text) return;
+    m_text = text;
+    rebuild();
+}
+
+void Label::setFontName(const std::string& fontName) {
+    if (fontName == m_fontName) return;
+    m_fontName = fontName;
+    rebuild();
+}
+
+void Label::setFontSize(float fontSize) {
+    fontSize = std::max(1.0f, fontSize);
+    if (fontSize == m_fontSize) return;
+    m_fontSize = fontSize;
+    rebuild();
+}
+
+void Label::setDimensions(Size dimensions) {
+    if (dimensions == m_dimensions) return;
+    m_dimensions = dimensions;
+    rebuild();
+}
+
+void Label::setHorizontalAlignment(TextAlign align) {
+    if (align == m_hAlign) return;
+    m_hAlign = align;
+    rebuild();
+}
+
+void Label::setVerticalAlignment(TextVAlign align) {
+    if (align == m_vAlign) return;
+    m_vAlign = align;
+    rebuild();
+}
+
+void Label::rebuild() {
+    const int boxW = std::max(0, int(m_dimensions.width + 0.5f));
+    const int boxH = std::max(0, int(m_dimensions.height + 0.5f));
+    TextBitmap bitmap = m_text.empty() ? TextBitmap{} : renderText(m_text, m_fontName, m_fontSize, m_hAlign, boxW);
+    const int w = boxW > 0 ? boxW : bitmap.width;
+    const int h = boxH > 0 ? boxH : bitmap.height;
+    if (bitmap.width <= 0 || bitmap.height <= 0 || w <= 0 || h <= 0) {
+        setTexture(nullptr);
+        setTextureRect(Rect(0, 0, float(w), float(h)));
+        return;
+    }
+    int top = 0;
+    if (m_vAlign == TextVAlign::Center) top = (h - bitmap.height) / 2;
+    else if (m_vAlign == TextVAlign::Bottom) top = h - bitmap.height;
+    int left = 0;
+    if (boxW > 0 && bitmap.width != w) {
+        if (m_hAlign == TextAlign::Center) left = (w - bitmap.width) / 2;
+        else if (m_hAlign == TextAlign::Right) left = w - bitmap.width;
+    }
+    // White premultiplied texels: each channel is the coverage, so the sprite colour tints it.
+    std::vector<uint8_t> rgba(std::size_t(w) * h * 4, 0);
+    for (int y = 0; y < bitmap.height; ++y) {
+        const int ty = y + top;
+        if (ty < 0 || ty >= h) continue;
+        for (int x = 0; x < bitmap.width; ++x) {
+            const int tx = x + left;
+            if (tx < 0 || tx >= w) continue;
+            const uint8_t a = bitmap.alpha[std::size_t(y) * bitmap.width + x];
+            uint8_t* p = &rgba[(std::size_t(ty) * w + tx) * 4];
+            p[0] = p[1] = p[2] = p[3] = a;
+        }
+    }
+    Image image;
+    image.initWithRawData(w, h, std::move(rgba), true);
+    auto* texture = new Texture2D();
+    // No source path: the texture keeps these pixels to come back after a context loss.
+    if (texture->initWithImage(&image)) setTexture(texture);
+    else setTexture(nullptr);
+    texture->release();
+}
+
+}  // namespace engine
