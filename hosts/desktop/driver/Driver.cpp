@@ -1,0 +1,306 @@
+#include "hosts/desktop/driver/Driver.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/Log.h"
+#include "engine/core/Ref.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Audio.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
+#include "engine/runtime/Director.h"
+#include "hosts/desktop/demo/DemoApp.h"
+#include "hosts/desktop/driver/SceneDump.h"
+#include "hosts/desktop/driver/TraceFile.h"
+
+#ifndef CARCARE_DEFAULT_ASSETS
+#define CARCARE_DEFAULT_ASSETS "assets"
+#endif
+
+namespace carcare {
+namespace {
+using engine::Director;
+using engine::TouchPhase;
+using engine::Vec2;
+
+constexpr float kFixedDt = 1.0f / 60;
+constexpr int kFingerId = 1;
+
+std::string assetDir(const std::string& option) {
+    if (!option.empty()) return option;
+    if (const char* env = std::getenv("CARCARE_ASSETS"); env && *env) return env;
+    return CARCARE_DEFAULT_ASSETS;
+}
+
+double seconds(uint64_t counter) { return double(counter) / double(SDL_GetPerformanceFrequency()); }
+
+}  // namespace
+
+Driver::Driver(DriverOptions options) : m_options(std::move(options)) {}
+
+Driver::~Driver() { shutdown(); }
+
+bool Driver::start() {
+    if (isStarted()) return true;
+    m_outerWindow = SDL_GL_GetCurrentWindow();
+    m_outerContext = SDL_GL_GetCurrentContext();
+
+    if (m_options.headless) engine::AudioEngine::instance().start(engine::AudioBackendKind::Silent);
+    const std::string assets = assetDir(m_options.assets);
+    if (!std::filesystem::is_directory(assets)) engine::log("driver: no asset pack at %s", assets.c_str());
+    engine::FileUtils::instance().setSearchPaths({assets});
+    if (!m_options.writable.empty()) engine::FileUtils::instance().setWritablePath(m_options.writable);
+    if (!m_options.tracePath.empty()) openTraceFile(m_options.tracePath);
+
+    if (!m_surface.open(m_options.width, m_options.height, m_options.headless)) {
+        closeTraceFile();
+        return false;
+    }
+    // The renderer may still name objects of another context (a test's surface).
+    engine::Renderer::instance().invalidateGL();
+    m_framesAtStart = Director::getInstance()->getTotalFrames();
+    m_lastTicks = SDL_GetPerformanceCounter();
+    m_background = m_quit = m_swapPending = m_fingerDown = m_mouseDown = false;
+    if (m_options.surfaceCreated) m_options.surfaceCreated(m_surface.width(), m_surface.height());
+    else defaultSurfaceCreated(m_surface.width(), m_surface.height());
+    return true;
+}
+
+void Driver::shutdown() {
+    if (!isStarted()) return;
+    Director::destroyInstance();
+    engine::SpriteFrameCache::instance().removeAllSpriteFrames();
+    engine::TextureCache::instance().removeAllTextures();
+    engine::AutoreleasePool::instance().drain();
+    m_demo.reset();
+    closeTraceFile();
+    m_surface.close();
+    if (m_outerContext) SDL_GL_MakeCurrent(static_cast<SDL_Window*>(m_outerWindow), m_outerContext);
+    engine::Renderer::instance().invalidateGL();
+    m_outerWindow = m_outerContext = nullptr;
+}
+
+void Driver::defaultSurfaceCreated(int width, int height) {
+    Director* d = Director::getInstance();
+    if (!d->hasView()) {
+        d->setFrameSize(engine::Size(float(width), float(height)));
+        m_demo = makeDemoApp();
+        m_demo->run();
+    } else {
+        engine::reloadGLResources();
+    }
+}
+
+void Driver::frame(float dt) {
+    Director* d = Director::getInstance();
+    // A stopped loop draws nothing, and the last frame stays in the back buffer for screenshots.
+    if (!d->isAnimating()) return;
+    // The swap is kept until just before the next frame draws, so a screenshot taken between
+    // frames still reads the frame the player is looking at.
+    if (m_swapPending) m_surface.swap();
+    d->mainLoop(dt);
+    if (m_options.afterFrame) m_options.afterFrame(m_surface.width(), m_surface.height());
+    m_swapPending = true;
+}
+
+void Driver::step(int frames) {
+    for (int i = 0; i < frames && isStarted(); ++i) {
+        if (m_options.headless) {
+            frame(kFixedDt);
+            continue;
+        }
+        pollEvents();
+        if (m_quit) return;
+        const uint64_t now = SDL_GetPerformanceCounter();
+        // Clamp, so a stall (a dragged window, a debugger) does not become one huge step.
+        const float dt = float(std::min(seconds(now - m_lastTicks), 0.1));
+        m_lastTicks = now;
+        frame(dt);
+        const double spent = seconds(SDL_GetPerformanceCounter() - now);
+        if (spent < kFixedDt) SDL_Delay(Uint32((kFixedDt - spent) * 1000));
+    }
+}
+
+void Driver::runSeconds(double s) {
+    if (s <= 0) return;
+    if (m_options.headless) {
+        step(std::max(1, int(std::lround(s * 60))));
+        return;
+    }
+    const uint64_t begin = SDL_GetPerformanceCounter();
+    while (isStarted() && !m_quit && seconds(SDL_GetPerformanceCounter() - begin) < s) step(1);
+}
+
+uint64_t Driver::framesDrawn() const {
+    Director* d = Director::peekInstance();
+    return d ? d->getTotalFrames() - m_framesAtStart : 0;
+}
+
+void Driver::sendTouchInView(TouchPhase phase, Vec2 view) {
+    if (!isStarted() || m_background) return;
+    // One finger: a second down ends the first; moves and ups without a down are dropped, as a
+    // touch screen never sends them.
+    if (phase == TouchPhase::Began && m_fingerDown) sendTouchInView(TouchPhase::Ended, view);
+    if (phase != TouchPhase::Began && !m_fingerDown) return;
+    m_fingerDown = phase == TouchPhase::Began || phase == TouchPhase::Moved;
+    Director::getInstance()->getTouchDispatcher()->handleTouches(phase, {{kFingerId, view}});
+}
+
+void Driver::sendTouch(TouchPhase phase, Vec2 p) {
+    if (!isStarted()) return;
+    sendTouchInView(phase, Director::getInstance()->convertToUI(p));
+}
+
+void Driver::down(Vec2 p) { sendTouch(TouchPhase::Began, p); }
+void Driver::move(Vec2 p) { sendTouch(TouchPhase::Moved, p); }
+void Driver::up(Vec2 p) { sendTouch(TouchPhase::Ended, p); }
+
+void Driver::tap(Vec2 p) {
+    down(p);
+    up(p);
+}
+
+void Driver::drag(Vec2 from, Vec2 to, double s) {
+    const int frames = std::max(1, int(std::lround(s * 60)));
+    down(from);
+    for (int i = 1; i <= frames; ++i) {
+        step(1);
+        const float t = float(i) / float(frames);
+        move(from + (to - from) * t);
+    }
+    up(to);
+}
+
+void Driver::key(Key k) {
+    if (!isStarted() || m_background) return;
+    Director::getInstance()->getKeypadDispatcher()->dispatchKey(k == Key::Back ? engine::KeypadKey::Back
+                                                                              : engine::KeypadKey::Menu);
+}
+
+void Driver::tilt(double x, double y, double z) {
+    if (!isStarted() || m_background) return;
+    engine::Acceleration a;
+    a.x = x;
+    a.y = y;
+    a.z = z;
+    a.timestamp = seconds(SDL_GetPerformanceCounter());
+    Director::getInstance()->getAccelerometer()->dispatch(a);
+}
+
+void Driver::background() {
+    if (!isStarted() || m_background) return;
+    if (m_fingerDown) Director::getInstance()->getTouchDispatcher()->cancelAllTouches();
+    m_fingerDown = m_mouseDown = false;
+    engine::saveGLResourcesBeforeContextLoss();
+    if (auto* app = engine::Application::sharedApplication()) app->applicationDidEnterBackground();
+    m_background = true;
+}
+
+void Driver::foreground() {
+    if (!isStarted() || !m_background) return;
+    m_background = false;
+    if (auto* app = engine::Application::sharedApplication()) app->applicationWillEnterForeground();
+    m_lastTicks = SDL_GetPerformanceCounter();
+}
+
+bool Driver::recreateSurface() {
+    if (!isStarted()) return false;
+    engine::saveGLResourcesBeforeContextLoss();
+    m_swapPending = false;
+    if (!m_surface.recreateContext()) return false;
+    if (m_options.surfaceCreated) m_options.surfaceCreated(m_surface.width(), m_surface.height());
+    else defaultSurfaceCreated(m_surface.width(), m_surface.height());
+    return true;
+}
+
+std::vector<uint8_t> Driver::readWindow() {
+    if (!isStarted()) return {};
+    return m_surface.readFramebuffer();
+}
+
+bool Driver::screenshot(const std::string& path) {
+    std::vector<uint8_t> pixels = readWindow();
+    if (pixels.empty()) return false;
+    engine::Image image;
+    // The window shows colour only; premultiplied pixels saved without alpha are what it shows.
+    if (!image.initWithRawData(m_surface.width(), m_surface.height(), std::move(pixels), true)) return false;
+    return image.saveToPng(path, false);
+}
+
+std::string Driver::dumpJson() const { return dumpRunningSceneJson(); }
+
+bool Driver::dump(const std::string& path) const {
+    std::ofstream out(path, std::ios::trunc);
+    if (!out) {
+        engine::log("driver: cannot write dump %s", path.c_str());
+        return false;
+    }
+    out << dumpJson();
+    return bool(out);
+}
+
+void Driver::pollEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT: m_quit = true; break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION: {
+            if (e.type == SDL_MOUSEMOTION && !m_mouseDown) break;
+            if (e.type != SDL_MOUSEMOTION && e.button.button != SDL_BUTTON_LEFT) break;
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(m_surface.window(), &ww, &wh);
+            const int mx = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
+            const int my = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
+            // Window coordinates can differ from pixels on high-density screens.
+            const Vec2 view(ww > 0 ? float(mx) * m_surface.width() / ww : float(mx),
+                            wh > 0 ? float(my) * m_surface.height() / wh : float(my));
+            const TouchPhase phase = e.type == SDL_MOUSEBUTTONDOWN ? TouchPhase::Began
+                                     : e.type == SDL_MOUSEBUTTONUP ? TouchPhase::Ended
+                                                                   : TouchPhase::Moved;
+            m_mouseDown = phase != TouchPhase::Ended;
+            sendTouchInView(phase, view);
+            break;
+        }
+        case SDL_KEYDOWN: {
+            const SDL_Keycode k = e.key.keysym.sym;
+            if (k == SDLK_ESCAPE || k == SDLK_BACKSPACE) {
+                if (!e.key.repeat) key(Key::Back);
+            } else if (k == SDLK_F1) {
+                if (!e.key.repeat) key(Key::Menu);
+            } else if (k == SDLK_LEFT || k == SDLK_RIGHT || k == SDLK_UP || k == SDLK_DOWN) {
+                // Each press tilts the device a little further, as holding a phone at an angle.
+                if (k == SDLK_LEFT) m_tiltX -= 0.1;
+                if (k == SDLK_RIGHT) m_tiltX += 0.1;
+                if (k == SDLK_UP) m_tiltY += 0.1;
+                if (k == SDLK_DOWN) m_tiltY -= 0.1;
+                m_tiltX = std::clamp(m_tiltX, -1.0, 1.0);
+                m_tiltY = std::clamp(m_tiltY, -1.0, 1.0);
+                const double z = -std::sqrt(std::max(0.0, 1 - m_tiltX * m_tiltX - m_tiltY * m_tiltY));
+                tilt(m_tiltX, m_tiltY, z);
+            }
+            break;
+        }
+        case SDL_APP_WILLENTERBACKGROUND: background(); break;
+        case SDL_APP_DIDENTERFOREGROUND: foreground(); break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) background();
+            else if (e.window.event == SDL_WINDOWEVENT_RESTORED) foreground();
+            else if (e.window.event == SDL_WINDOWEVENT_CLOSE) m_quit = true;
+            break;
+        default: break;
+        }
+    }
+}
+
+}  // namespace carcare

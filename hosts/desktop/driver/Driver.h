@@ -1,0 +1,117 @@
+#pragma once
+// Runs the engine (and later the game) for the desktop program, tests and benchmarks: opens
+// the surface, steps frames, feeds synthetic input, and takes screenshots and scene dumps.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+#include "engine/platform/Surface.h"
+#include "engine/runtime/TouchDispatcher.h"
+
+namespace engine {
+class Application;
+}
+
+namespace carcare {
+
+enum class Key { Back, Menu };
+
+struct DriverOptions {
+    int width = 960;
+    int height = 640;
+    // Offscreen surface, fixed 1/60 s frames, silent audio.
+    bool headless = true;
+    // Asset pack; "" means $CARCARE_ASSETS, else the build's pack.
+    std::string assets;
+    // Writable directory; "" keeps FileUtils' default.
+    std::string writable;
+    // Trace file ("" = no trace).
+    std::string tracePath;
+    // The renderer's "surface created" entry, called at start and after recreateSurface().
+    // Empty: the built-in default (launch the demo on first call, reload GL resources later).
+    std::function<void(int width, int height)> surfaceCreated;
+    // Called after each frame is drawn, before it is shown (overlays such as the desktop banner).
+    std::function<void(int width, int height)> afterFrame;
+};
+
+class Driver {
+public:
+    explicit Driver(DriverOptions options = {});
+    ~Driver();
+    Driver(const Driver&) = delete;
+    Driver& operator=(const Driver&) = delete;
+
+    // Opens the surface, points the engine at the pack and calls the surface hook. False (and
+    // logged) when no GL surface can be made.
+    bool start();
+    // Ends the scenes, frees the director and caches, closes the surface. The destructor calls it.
+    void shutdown();
+    bool isStarted() const { return m_surface.isOpen(); }
+    const DriverOptions& options() const { return m_options; }
+    engine::Surface& surface() { return m_surface; }
+
+    // Frames: fixed 1/60 s when headless, wall-clock time (paced to 60 fps) otherwise.
+    void step(int frames = 1);
+    // As many frames as make up the given time (at least one).
+    void runSeconds(double seconds);
+    // Frames the director has drawn since start().
+    uint64_t framesDrawn() const;
+    // Windowed runs: true once the window was closed.
+    bool quitRequested() const { return m_quit; }
+    void requestQuit() { m_quit = true; }
+
+    // Touch input in design points, origin bottom-left. One finger.
+    void down(engine::Vec2 p);
+    void move(engine::Vec2 p);
+    void up(engine::Vec2 p);
+    // Down and up at the same point, within one frame.
+    void tap(engine::Vec2 p);
+    // Down at from, one move per frame along the line, up at to.
+    void drag(engine::Vec2 from, engine::Vec2 to, double seconds = 0.5);
+    void key(Key k);
+    // One accelerometer sample, in g.
+    void tilt(double x, double y, double z);
+
+    // The phone leaves / comes back; recreateSurface() also loses every GL object.
+    void background();
+    void foreground();
+    bool recreateSurface();
+    bool isInBackground() const { return m_background; }
+
+    // The last drawn frame as the player sees it: RGBA8, rows top to bottom.
+    std::vector<uint8_t> readWindow();
+    // Writes the last drawn frame as a PNG. False (logged) when it cannot be written.
+    bool screenshot(const std::string& path);
+    // The running scene as JSON (see SceneDump.h); dump() writes it to a file.
+    std::string dumpJson() const;
+    bool dump(const std::string& path) const;
+
+    // Windowed: reads SDL events and turns them into input. The program's loop and step() call it.
+    void pollEvents();
+
+private:
+    void frame(float dt);
+    void defaultSurfaceCreated(int width, int height);
+    void sendTouch(engine::TouchPhase phase, engine::Vec2 designPoint);
+    void sendTouchInView(engine::TouchPhase phase, engine::Vec2 viewPixels);
+
+    DriverOptions m_options;
+    engine::Surface m_surface;
+    std::unique_ptr<engine::Application> m_demo;
+    uint64_t m_framesAtStart = 0;
+    uint64_t m_lastTicks = 0;
+    bool m_swapPending = false;
+    bool m_background = false;
+    bool m_quit = false;
+    bool m_mouseDown = false;
+    bool m_fingerDown = false;
+    double m_tiltX = 0, m_tiltY = 0;
+    // GL context that was current before start(); restored at shutdown (tests nest drivers).
+    void* m_outerWindow = nullptr;
+    void* m_outerContext = nullptr;
+};
+
+}  // namespace carcare

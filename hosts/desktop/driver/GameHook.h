@@ -1,0 +1,11 @@
+#pragma once
+// The seam between the desktop host and the game library. The game defines this function (its
+// renderer's "surface created" entry: first call sets the frame size and launches the game,
+// later calls reload GL resources). The carcare program uses it when built with the game
+// (CARCARE_HAS_GAME); otherwise the driver's demo runs.
+
+namespace carcare {
+
+void gameSurfaceHook(int width, int height);
+
+}  // namespace carcare

@@ -1,0 +1,164 @@
+#include "hosts/desktop/driver/Script.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "hosts/desktop/driver/Driver.h"
+
+namespace carcare {
+namespace {
+
+struct Syntax {
+    const char* name;
+    ScriptCommand::Kind kind;
+    int minNumbers, maxNumbers;
+    bool takesText;
+};
+
+constexpr Syntax kSyntax[] = {
+    {"wait", ScriptCommand::Kind::Wait, 1, 1, false},
+    {"tap", ScriptCommand::Kind::Tap, 2, 2, false},
+    {"down", ScriptCommand::Kind::Down, 2, 2, false},
+    {"move", ScriptCommand::Kind::Move, 2, 2, false},
+    {"up", ScriptCommand::Kind::Up, 2, 2, false},
+    {"drag", ScriptCommand::Kind::Drag, 4, 5, false},
+    {"key", ScriptCommand::Kind::Key, 0, 0, true},
+    {"tilt", ScriptCommand::Kind::Tilt, 3, 3, false},
+    {"background", ScriptCommand::Kind::Background, 0, 0, false},
+    {"foreground", ScriptCommand::Kind::Foreground, 0, 0, false},
+    {"recreate-surface", ScriptCommand::Kind::RecreateSurface, 0, 0, false},
+    {"shot", ScriptCommand::Kind::Shot, 0, 0, true},
+    {"dump", ScriptCommand::Kind::Dump, 0, 0, true},
+    {"quit", ScriptCommand::Kind::Quit, 0, 0, false},
+};
+
+bool parseNumber(const std::string& word, double* out) {
+    std::istringstream in(word);
+    double v;
+    char extra;
+    if (!(in >> v) || in >> extra || !std::isfinite(v)) return false;
+    *out = v;
+    return true;
+}
+
+}  // namespace
+
+std::optional<ScriptCommand> parseScriptLine(const std::string& raw, int lineNumber, std::string* error) {
+    std::string line = raw.substr(0, raw.find('#'));
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    if (words.empty()) return std::nullopt;
+    auto fail = [&](const std::string& why) -> std::optional<ScriptCommand> {
+        if (error) *error = why;
+        return std::nullopt;
+    };
+    const Syntax* syntax = nullptr;
+    for (const Syntax& s : kSyntax)
+        if (words[0] == s.name) syntax = &s;
+    if (!syntax) return fail("unknown command '" + words[0] + "'");
+
+    ScriptCommand cmd;
+    cmd.kind = syntax->kind;
+    cmd.line = lineNumber;
+    const std::size_t args = words.size() - 1;
+    if (syntax->takesText) {
+        if (args != 1) return fail(words[0] + " takes one argument");
+        cmd.text = words[1];
+        if (cmd.kind == ScriptCommand::Kind::Key && cmd.text != "back" && cmd.text != "menu")
+            return fail("key must be back or menu, not '" + cmd.text + "'");
+        return cmd;
+    }
+    if (int(args) < syntax->minNumbers || int(args) > syntax->maxNumbers) {
+        std::string want = syntax->minNumbers == syntax->maxNumbers
+                               ? std::to_string(syntax->minNumbers)
+                               : std::to_string(syntax->minNumbers) + " or " + std::to_string(syntax->maxNumbers);
+        return fail(words[0] + " takes " + want + " numbers, got " + std::to_string(args));
+    }
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        double v;
+        if (!parseNumber(words[i], &v)) return fail("'" + words[i] + "' is not a number");
+        cmd.numbers.push_back(v);
+    }
+    if (cmd.kind == ScriptCommand::Kind::Wait && cmd.numbers[0] < 0) return fail("wait needs a time >= 0");
+    if (cmd.kind == ScriptCommand::Kind::Drag && cmd.numbers.size() == 5 && cmd.numbers[4] < 0)
+        return fail("drag needs a time >= 0");
+    return cmd;
+}
+
+Script parseScript(const std::string& text) {
+    Script script;
+    std::istringstream in(text);
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::string error;
+        if (auto cmd = parseScriptLine(line, number, &error)) script.commands.push_back(*cmd);
+        else if (!error.empty()) script.errors.push_back({number, error});
+    }
+    return script;
+}
+
+Script loadScript(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Script script;
+        script.errors.push_back({0, "cannot read script " + path});
+        return script;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parseScript(text.str());
+}
+
+bool runScript(Driver& driver, const Script& script) {
+    using K = ScriptCommand::Kind;
+    bool ok = true;
+    for (const ScriptCommand& c : script.commands) {
+        if (driver.quitRequested()) break;
+        const auto& n = c.numbers;
+        switch (c.kind) {
+        case K::Wait: driver.runSeconds(n[0]); break;
+        case K::Tap: driver.tap({float(n[0]), float(n[1])}); break;
+        case K::Down: driver.down({float(n[0]), float(n[1])}); break;
+        case K::Move: driver.move({float(n[0]), float(n[1])}); break;
+        case K::Up: driver.up({float(n[0]), float(n[1])}); break;
+        case K::Drag:
+            driver.drag({float(n[0]), float(n[1])}, {float(n[2]), float(n[3])}, n.size() > 4 ? n[4] : 0.5);
+            break;
+        case K::Key: driver.key(c.text == "back" ? Key::Back : Key::Menu); break;
+        case K::Tilt: driver.tilt(n[0], n[1], n[2]); break;
+        case K::Background: driver.background(); break;
+        case K::Foreground: driver.foreground(); break;
+        case K::RecreateSurface:
+            if (!driver.recreateSurface()) {
+                std::fprintf(stderr, "script line %d: recreate-surface failed\n", c.line);
+                ok = false;
+            }
+            break;
+        case K::Shot:
+            if (driver.screenshot(c.text)) {
+                std::printf("screenshot: %s\n", c.text.c_str());
+            } else {
+                std::fprintf(stderr, "script line %d: cannot write screenshot %s\n", c.line, c.text.c_str());
+                ok = false;
+            }
+            break;
+        case K::Dump:
+            if (driver.dump(c.text)) {
+                std::printf("dump: %s\n", c.text.c_str());
+            } else {
+                std::fprintf(stderr, "script line %d: cannot write dump %s\n", c.line, c.text.c_str());
+                ok = false;
+            }
+            break;
+        case K::Quit: return ok;
+        }
+    }
+    return ok;
+}
+
+}  // namespace carcare

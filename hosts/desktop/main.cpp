@@ -1,0 +1,143 @@
+// carcare: the desktop host. Windowed by default; --headless runs offscreen with fixed frames.
+// A script with a bad line is refused before anything runs (every bad line is listed), so a
+// typo never produces a half-played run with misleading pictures.
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "hosts/desktop/driver/Driver.h"
+#include "hosts/desktop/driver/Script.h"
+#if CARCARE_HAS_GAME
+#include "hosts/desktop/driver/GameHook.h"
+#include "game/bridge/desktop/DesktopHost.h"
+#endif
+
+namespace {
+
+void usage() {
+    std::puts(
+        "usage: carcare [--headless] [--size WxH] [--script FILE] [--trace FILE]\n"
+        "               [--assets DIR] [--writable DIR] [--demo] [--no-banner]\n"
+        "  --demo runs the engine demo instead of the game\n"
+        "  --no-banner draws no strip where the advertising banner would be\n"
+        "  mouse = finger, Escape/Backspace = back, F1 = menu, arrows = tilt, close = quit\n"
+        "  script commands, one a line ('#' comments; points, origin bottom-left):\n"
+        "    wait S | tap X Y | down X Y | move X Y | up X Y | drag X1 Y1 X2 Y2 [S]\n"
+        "    key back|menu | tilt X Y Z | background | foreground | recreate-surface\n"
+        "    shot FILE.png | dump FILE.json | quit");
+}
+
+bool parseSize(const char* text, int* w, int* h) {
+    char x = 0, extra = 0;
+    return std::sscanf(text, "%d%c%d%c", w, &x, h, &extra) == 3 && (x == 'x' || x == 'X') && *w > 0 && *h > 0 &&
+           *w <= 16384 && *h <= 16384;
+}
+
+bool hasDisplay() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && std::strcmp(driver, "offscreen") == 0) return false;
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    carcare::DriverOptions options;
+    options.headless = false;
+    std::string scriptPath;
+    bool demo = false;
+    bool banner = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&]() -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "carcare: %s needs a value\n", arg.c_str());
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (arg == "--headless") options.headless = true;
+        else if (arg == "--size") {
+            const char* v = value();
+            if (!parseSize(v, &options.width, &options.height)) {
+                std::fprintf(stderr, "carcare: bad --size '%s' (want WxH, e.g. 960x640)\n", v);
+                return 2;
+            }
+        } else if (arg == "--script") scriptPath = value();
+        else if (arg == "--trace") options.tracePath = value();
+        else if (arg == "--assets") options.assets = value();
+        else if (arg == "--writable") options.writable = value();
+        else if (arg == "--demo") demo = true;
+        else if (arg == "--no-banner") banner = false;
+        else if (arg == "--help" || arg == "-h") {
+            usage();
+            return 0;
+        } else {
+            std::fprintf(stderr, "carcare: unknown option '%s'\n", arg.c_str());
+            usage();
+            return 2;
+        }
+    }
+
+    carcare::Script script;
+    if (!scriptPath.empty()) {
+        script = carcare::loadScript(scriptPath);
+        for (const auto& e : script.errors)
+            std::fprintf(stderr, "%s:%d: %s\n", scriptPath.c_str(), e.line, e.message.c_str());
+        if (!script.errors.empty()) return 2;
+    }
+    if (!options.headless && !hasDisplay()) {
+        std::puts("carcare: no display found, running headless");
+        options.headless = true;
+    }
+    // Without the game the driver's default hook runs the demo anyway.
+    (void)demo;
+#if CARCARE_HAS_GAME
+    if (!demo) options.surfaceCreated = carcare::gameSurfaceHook;
+    // The game's host services: quit dialog, browser behind a parental gate, album, mail and
+    // the banner strip. Headless, they only log.
+    carcare::Driver* running = nullptr;
+    DesktopHost::Options hostOptions;
+    hostOptions.interactive = !options.headless;
+    hostOptions.banner = banner;
+    hostOptions.onQuit = [&running] { if (running) running->requestQuit(); };
+    DesktopHost host(hostOptions);
+    if (!demo) {
+        setHostServices(&host);
+        options.afterFrame = [&host](int w, int h) { host.drawBanner(w, h); };
+    }
+#else
+    (void)banner;
+#endif
+
+    // Video stays up until the process ends: quitting it unloads the GL driver, and leak
+    // checkers can then no longer tell the driver's own allocations from ours.
+    if (options.headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    carcare::Driver driver(options);
+#if CARCARE_HAS_GAME
+    running = &driver;
+#endif
+    if (!driver.start()) {
+        std::fprintf(stderr, "carcare: cannot open a GL ES 2 surface\n");
+        return 1;
+    }
+    if (!scriptPath.empty()) return carcare::runScript(driver, script) ? 0 : 1;
+    if (options.headless) {
+        // Nothing to watch: play a few seconds and leave a picture behind.
+        driver.runSeconds(3);
+        const std::string shot = (std::filesystem::current_path() / "carcare-headless.png").string();
+        if (!driver.screenshot(shot)) {
+            std::fprintf(stderr, "carcare: cannot write %s\n", shot.c_str());
+            return 1;
+        }
+        std::printf("carcare: headless run, screenshot written to %s\n", shot.c_str());
+        return 0;
+    }
+    while (!driver.quitRequested()) driver.step(1);
+    return 0;
+}
