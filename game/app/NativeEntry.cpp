@@ -1,0 +1,113 @@
+#include "game/app/NativeEntry.h"
+
+#include <EGL/egl.h>
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Surface.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/NotificationCenter.h"
+#include "game/app/AppDelegate.h"
+
+using namespace engine;
+
+namespace {
+std::unique_ptr<AppDelegate> g_delegate;
+std::unique_ptr<Surface> g_ownSurface;
+std::chrono::steady_clock::time_point g_lastFrame;
+bool g_haveLastFrame = false;
+
+bool hasCurrentContext() {
+    return SDL_GL_GetCurrentContext() != nullptr || eglGetCurrentContext() != EGL_NO_CONTEXT;
+}
+
+// A host without a GL view of its own (the JVM test) still needs somewhere to draw.
+void ensureContext(int width, int height) {
+    if (hasCurrentContext()) return;
+    if (!g_ownSurface) g_ownSurface = std::make_unique<Surface>();
+    if (!g_ownSurface->isOpen() && !g_ownSurface->open(width, height, true))
+        log("native init: no GL context and none could be made; drawing is skipped");
+}
+
+// The delegate has launched on this director: it has a view and a scene is up or on its way.
+// A director made afresh (tests replace it) has neither and gets a new launch.
+bool launchedOnThisDirector(Director* d) {
+    return g_delegate && d->hasView() && (d->getRunningScene() || d->getNextScene());
+}
+}  // namespace
+
+void carcareNativeInit(int width, int height) {
+    ensureContext(width, height);
+    Director* director = Director::getInstance();
+    if (launchedOnThisDirector(director)) {
+        reloadGLResources();
+        NotificationCenter::instance().postNotification("event_come_to_foreground");
+        return;
+    }
+    director->setFrameSize(Size(float(width), float(height)));
+    // Drop an earlier director's delegate first so the engine knows only one application.
+    g_delegate.reset();
+    g_delegate = std::make_unique<AppDelegate>();
+    g_delegate->run();
+}
+
+void carcareNativeRender(float dt) {
+    const auto now = std::chrono::steady_clock::now();
+    if (dt < 0) {
+        // A long stall (a debugger, a slow first frame) must not jump the game ahead.
+        dt = g_haveLastFrame ? std::chrono::duration<float>(now - g_lastFrame).count() : 1.0f / 60;
+        dt = std::clamp(dt, 0.0f, 0.1f);
+    }
+    g_lastFrame = now;
+    g_haveLastFrame = true;
+    Director::getInstance()->mainLoop(dt);
+    if (g_ownSurface && g_ownSurface->isOpen()) g_ownSurface->swap();
+}
+
+void carcareNativeTouch(TouchPhase phase, int id, float x, float y) {
+    Director::getInstance()->getTouchDispatcher()->handleTouches(phase, {{id, Vec2(x, y)}});
+}
+
+bool carcareNativeKeyDown(int keyCode) {
+    KeypadDispatcher* keypad = Director::getInstance()->getKeypadDispatcher();
+    if (keyCode == kAndroidKeyBack) {
+        keypad->dispatchKey(KeypadKey::Back);
+        return true;
+    }
+    if (keyCode == kAndroidKeyMenu) {
+        keypad->dispatchKey(KeypadKey::Menu);
+        return true;
+    }
+    return false;
+}
+
+void carcareNativePause() {
+    // The context may go away after this: keep what the child painted.
+    saveGLResourcesBeforeContextLoss();
+    Director::getInstance()->getTouchDispatcher()->cancelAllTouches();
+    if (Application* app = Application::sharedApplication()) app->applicationDidEnterBackground();
+    g_haveLastFrame = false;
+}
+
+void carcareNativeResume() {
+    if (Application* app = Application::sharedApplication()) app->applicationWillEnterForeground();
+}
+
+void carcareNativeAccelerometer(float x, float y, float z, double timestamp) {
+    Director::getInstance()->getAccelerometer()->dispatch(Acceleration{x, y, z, timestamp});
+}
+
+void carcareNativeShutdown() {
+    g_delegate.reset();
+    g_ownSurface.reset();
+    g_haveLastFrame = false;
+}
+
+namespace carcare {
+void gameSurfaceHook(int width, int height) { carcareNativeInit(width, height); }
+}  // namespace carcare

@@ -1,0 +1,42 @@
+#pragma once
+// The one way every station builds its scene, so the stations' scene() functions read alike:
+//
+//   Scene* FooScene::scene() {
+//       Scene* scene = beginStationScene("bg.png");
+//       FooScene* layer = FooScene::create();
+//       if (layer) addStationLayers(scene, layer, &layer->m_pTopLayer, &layer->m_pBottomLayer);
+//       return scene;
+//   }
+#include "engine/core/Ref.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "game/support/SHBgLayer.h"
+
+// Station T's create(): null when its init() fails (the half-built layer is deleted).
+template <class T>
+T* createStation() {
+    return engine::makeAutoreleased<T>();
+}
+
+// Purges unused textures and makes the scene; with a file, adds its full-screen background at z 0.
+inline engine::Scene* beginStationScene(const char* backgroundFile = nullptr) {
+    engine::TextureCache::instance().removeUnusedTextures();
+    engine::Scene* scene = engine::Scene::create();
+    if (backgroundFile) scene->addChild(SHBgLayer::layerWithFile(backgroundFile), 0);
+    return scene;
+}
+
+// Adds the station layer, then its corner layers above it in the given order, giving up the
+// station's extra reference on each once the scene holds it. A null station adds nothing.
+template <class... Corners>
+void addStationLayers(engine::Scene* scene, engine::Layer* station, Corners*... corners) {
+    if (!scene || !station) return;
+    scene->addChild(station, 0);
+    [[maybe_unused]] auto addCorner = [scene](auto* held) {
+        if (!held || !*held) return;
+        scene->addChild(held->get(), 0);
+        held->reset();
+    };
+    (addCorner(corners), ...);
+}

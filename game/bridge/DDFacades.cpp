@@ -1,0 +1,22 @@
+#include "game/bridge/DDAD.h"
+#include "game/bridge/DDJniBridge.h"
+#include "game/bridge/DDLoadingIndicator.h"
+#include "game/bridge/DDSharers.h"
+#include "game/bridge/DDSpread.h"
+
+void DDAD::loadAD() { loadADJNI(); }
+void DDAD::showAD(bool show) { showADJNI(show); }
+void DDAD::setADPostionDown() { moveAdDownJNI(); }
+void DDAD::showInterstritial() { showADInterstritialJNI(); }
+
+void DDSpread::openPlunkoUrl() { openPlunkoUrlJNI(); }
+void DDSpread::loadChartBoost() { loadChartBoostJNI(); }
+void DDSpread::saveStartGameFlurryEvent() {}
+void DDSpread::saveDrawEvent() {}
+
+void DDSharers::shareByEmailWithFile(const std::string& path) { shareByEmailWithFileJNI(path.c_str()); }
+void DDSharers::saveToAlbumWithFile(const std::string& path) { saveToAlbumWithFileJNI(path.c_str()); }
+void DDSharers::pictureDidSave(int) {}
+
+void DDLoadingIndicator::showLoadingIndicator() { showLoadingIndicatorJNI(); }
+void DDLoadingIndicator::hideLoadingIndicator() { hideLoadingIndicatorJNI(); }

@@ -1,0 +1,191 @@
+#include "game/bridge/desktop/DesktopHost.h"
+
+#include <SDL2/SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <thread>
+
+#include "engine/core/Log.h"
+#include "engine/render/GL.h"
+#include "game/bridge/DDSharers.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+int showGateBox(const DesktopHost::GateQuestion& q) {
+    std::vector<SDL_MessageBoxButtonData> buttons;
+    for (std::size_t i = 0; i < q.choices.size(); ++i)
+        buttons.push_back({0, int(i), q.choices[i].c_str()});
+    buttons.push_back({SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, -1, "Cancel"});
+    const std::string text = "For grown-ups: " + q.text;
+    SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, nullptr, "Car Care", text.c_str(), int(buttons.size()),
+                           buttons.data(), nullptr};
+    int chosen = -1;
+    if (SDL_ShowMessageBox(&box, &chosen) != 0) return -1;
+    return chosen;
+}
+
+bool showQuitBox() {
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+    };
+    SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, nullptr, "Car Care", "quit?", 2, buttons, nullptr};
+    int chosen = 0;
+    return SDL_ShowMessageBox(&box, &chosen) == 0 && chosen == 1;
+}
+
+void postQuit() {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}
+}  // namespace
+
+DesktopHost::DesktopHost(Options options) : m_options(std::move(options)) {
+    if (!m_options.askGate) m_options.askGate = showGateBox;
+    if (!m_options.confirmQuit) m_options.confirmQuit = showQuitBox;
+    if (!m_options.onQuit) m_options.onQuit = postQuit;
+    if (!m_options.launch) m_options.launch = spawnDetached;
+}
+
+void DesktopHost::loadAD() {}
+
+void DesktopHost::showAD(bool show) { m_bannerShown = show; }
+
+void DesktopHost::moveAdDown() { m_bannerAtBottom = true; }
+
+void DesktopHost::showADInterstritial() { engine::log("desktop host: no full-screen ads here"); }
+
+void DesktopHost::openPlunkoUrl() { openUrl(m_options.portalUrl); }
+
+void DesktopHost::loadChartBoost() {}
+
+void DesktopHost::showLoadingIndicator() {}
+void DesktopHost::hideLoadingIndicator() {}
+
+void DesktopHost::showExitConfirmDlg() {
+    if (!m_options.interactive) {
+        engine::log("desktop host: quit? (headless: no dialog)");
+        return;
+    }
+    if (m_options.confirmQuit()) m_options.onQuit();
+}
+
+DesktopHost::GateQuestion DesktopHost::gateQuestion(int n) {
+    // Products a reader knows by heart and a small child does not; the right answer moves.
+    static const GateQuestion questions[] = {
+        {"What is 7 x 8?", {"48", "56", "63"}, 1},
+        {"What is 6 x 9?", {"54", "45", "56"}, 0},
+        {"What is 8 x 4?", {"28", "36", "32"}, 2},
+        {"What is 9 x 7?", {"72", "63", "56"}, 1},
+    };
+    const int count = int(std::size(questions));
+    return questions[((n % count) + count) % count];
+}
+
+bool DesktopHost::passParentalGate() {
+    if (!m_options.interactive) return false;
+    const GateQuestion q = gateQuestion(m_gateCount++);
+    return m_options.askGate(q) == q.answer;
+}
+
+bool DesktopHost::openUrl(const std::string& url) {
+    if (!m_options.interactive) {
+        engine::log("desktop host: would open %s after the parental gate (headless: not opened)", url.c_str());
+        return false;
+    }
+    if (!passParentalGate()) {
+        engine::log("desktop host: parental gate not passed; %s stays closed", url.c_str());
+        return false;
+    }
+    return m_options.launch({"xdg-open", url});
+}
+
+void DesktopHost::shareByEmailWithFile(const std::string& path) {
+    if (!m_options.interactive) {
+        engine::log("desktop host: would mail %s (headless: no mail)", path.c_str());
+        return;
+    }
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        engine::logOnce("mail-missing-" + path, "desktop host: cannot mail %s: no such file", path.c_str());
+        return;
+    }
+    m_options.launch({"xdg-email", "--subject", "My car from Car Care", "--attach", path});
+}
+
+std::string DesktopHost::albumDirectory() const {
+    if (!m_options.albumDirectory.empty()) return m_options.albumDirectory;
+    // Headless runs never write into the person's own pictures.
+    if (!m_options.interactive) return "";
+    if (const char* xdg = std::getenv("XDG_PICTURES_DIR"); xdg && *xdg) return std::string(xdg) + "/CarCare/";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/Pictures/CarCare/";
+    return "";
+}
+
+void DesktopHost::saveToAlbumWithFile(const std::string& path) {
+    const std::string dir = albumDirectory();
+    if (dir.empty()) {
+        engine::log("desktop host: no album folder; %s not saved", path.c_str());
+        DDSharers::pictureDidSave(0);
+        return;
+    }
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    const fs::path target = fs::path(dir) / fs::path(path).filename();
+    const bool ok = !ec && fs::copy_file(path, target, fs::copy_options::overwrite_existing, ec) && !ec;
+    if (ok) engine::log("desktop host: saved %s", target.c_str());
+    else engine::logOnce("album-" + path, "desktop host: cannot save %s to %s: %s", path.c_str(), dir.c_str(),
+                         ec.message().c_str());
+    DDSharers::pictureDidSave(ok ? 1 : 0);
+}
+
+bool DesktopHost::spawnDetached(const std::vector<std::string>& argv) {
+    if (argv.empty()) return false;
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) {
+        engine::logOnce(std::string("spawn-") + argv[0], "desktop host: cannot start %s", argv[0].c_str());
+        return false;
+    }
+    // Reaped off the GL thread so a slow browser start never holds a frame.
+    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+    return true;
+}
+
+engine::Rect DesktopHost::bannerRect(int frameWidth, int frameHeight) const {
+    const float w = frameWidth * (320.0f / 480.0f);
+    const float h = frameWidth * (50.0f / 480.0f);
+    const float x = (frameWidth - w) * 0.5f;
+    const float y = m_bannerAtBottom ? 0.0f : frameHeight - h;
+    return engine::Rect(x, y, w, h);
+}
+
+void DesktopHost::drawBanner(int frameWidth, int frameHeight) const {
+    if (!isBannerShown()) return;
+    const engine::Rect r = bannerRect(frameWidth, frameHeight);
+    GLfloat clear[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    const GLboolean scissorWas = glIsEnabled(GL_SCISSOR_TEST);
+    glEnable(GL_SCISSOR_TEST);
+    auto fill = [](float x, float y, float w, float h, float red, float green, float blue) {
+        glScissor(GLint(x), GLint(y), GLsizei(w), GLsizei(h));
+        glClearColor(red, green, blue, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    };
+    const float border = std::max(1.0f, r.size.height * 0.06f);
+    fill(r.origin.x, r.origin.y, r.size.width, r.size.height, 0.25f, 0.25f, 0.3f);
+    fill(r.origin.x + border, r.origin.y + border, r.size.width - 2 * border, r.size.height - 2 * border, 0.98f,
+         0.85f, 0.3f);
+    if (!scissorWas) glDisable(GL_SCISSOR_TEST);
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
+}

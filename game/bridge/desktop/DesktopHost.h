@@ -1,0 +1,80 @@
+#pragma once
+// The host services of the desktop program, where no Java VM exists: a quit dialog for the back
+// key, web pages in the system browser behind a parental gate, the album as a picture folder,
+// mail through the desktop's mail handler, and a strip where the banner would be. Headless, it
+// only logs what a person would have seen; it never opens a browser or mail.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+#include "game/bridge/HostServices.h"
+
+class DesktopHost : public HostServices {
+public:
+    // A question a small child cannot answer; `answer` indexes `choices`.
+    struct GateQuestion {
+        std::string text;
+        std::vector<std::string> choices;
+        int answer = 0;
+    };
+
+    struct Options {
+        // False: no dialogs, browser or mail; each is logged instead.
+        bool interactive = true;
+        // False (--no-banner): no banner strip is drawn.
+        bool banner = true;
+        // Album folder; "" picks $XDG_PICTURES_DIR/CarCare/ or ~/Pictures/CarCare/ (interactive only).
+        std::string albumDirectory;
+        std::string portalUrl = "https://www.plunko.com/";
+        // Yes in the quit dialog; default posts SDL_QUIT to the program's event loop.
+        std::function<void()> onQuit;
+        // Shows the gate question and returns the chosen index, or -1 when dismissed.
+        // Default: an SDL message box with one button per choice.
+        std::function<int(const GateQuestion&)> askGate;
+        // Asks "quit?"; true for yes. Default: an SDL message box.
+        std::function<bool()> confirmQuit;
+        // Starts a program from an argument vector, never through a shell. Default: posix_spawnp.
+        std::function<bool(const std::vector<std::string>&)> launch;
+    };
+
+    explicit DesktopHost(Options options);
+
+    void loadAD() override;
+    void showAD(bool show) override;
+    void moveAdDown() override;
+    void showADInterstritial() override;
+    void openPlunkoUrl() override;
+    void loadChartBoost() override;
+    void shareByEmailWithFile(const std::string& path) override;
+    void saveToAlbumWithFile(const std::string& path) override;
+    void showLoadingIndicator() override;
+    void hideLoadingIndicator() override;
+    void showExitConfirmDlg() override;
+
+    // Opens a web page once the parental gate is passed. Returns true if the browser was started.
+    bool openUrl(const std::string& url);
+    // Asks the next gate question; true only for the right answer. Headless: always false.
+    bool passParentalGate();
+    // The n-th question of the gate's rotation (the rotation never touches the game's lrand48).
+    static GateQuestion gateQuestion(int n);
+
+    bool isBannerShown() const { return m_options.banner && m_bannerShown; }
+    bool isBannerAtBottom() const { return m_bannerAtBottom; }
+    // Where the banner sits, in frame pixels with the origin bottom-left: a 320 × 50 phone banner
+    // on the 480-point-wide world, centred at the top (or bottom after moveAdDown).
+    engine::Rect bannerRect(int frameWidth, int frameHeight) const;
+    // Draws the strip over the frame just drawn; call after the frame, before presenting it.
+    void drawBanner(int frameWidth, int frameHeight) const;
+
+    // The folder album pictures are copied to; "" when none is available (headless, no HOME).
+    std::string albumDirectory() const;
+    // Starts argv[0] with posix_spawnp and reaps it in the background.
+    static bool spawnDetached(const std::vector<std::string>& argv);
+
+private:
+    Options m_options;
+    bool m_bannerShown = false;
+    bool m_bannerAtBottom = false;
+    int m_gateCount = 0;
+};

@@ -1,0 +1,548 @@
+#include "game/scenes/ManualWashCarScene.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/action/Actions.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Audio.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItem.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Transition.h"
+#include "game/app/GameSharedService.h"
+#include "game/app/StationFactory.h"
+#include "game/bridge/DDAD.h"
+#include "game/scenes/SelectCarScene.h"
+#include "game/scenes/StartScene.h"
+#include "game/sprites/ToeSprite.h"
+#include "game/support/Constants.h"
+#include "game/support/SHUtilities.h"
+#if __has_include("game/scenes/CleanInTruckScene.h")
+#include "game/scenes/CleanInTruckScene.h"
+#define CARCARE_HAS_CLEAN_IN_TRUCK 1
+#endif
+
+using namespace engine;
+
+namespace {
+
+// X of wheels 1, 2 and 3 per car (960-wide numbers); 0 marks a hidden third wheel.
+constexpr int kWheelX[20][3] = {
+    {96, 582, 0},    {85, 625, 198},  {176, 627, 0},   {169, 579, 0},   {148, 598, 0},
+    {132, 550, 0},   {131, 606, 0},   {149, 662, 0},   {189, 562, 0},   {57, 622, 220},
+    {145, 662, 0},   {113, 594, 0},   {98, 605, 275},  {111, 647, 288}, {170, 654, 0},
+    {126, 611, 0},   {141, 526, 0},   {227, 613, 0},   {206, 624, 0},   {257, 608, 0},
+};
+constexpr int kHiddenWheelX = 288;
+
+std::string format(const char* pattern, int n) {
+    char name[64];
+    std::snprintf(name, sizeof name, pattern, n);
+    return name;
+}
+
+}  // namespace
+
+Sprite* ManualWashCarScene::loadSprite(const std::string& file) {
+    Sprite* sprite = Sprite::create(file);
+    if (!sprite) logOnce("manualwash:" + file, "manual wash: missing picture %s", file.c_str());
+    return sprite;
+}
+
+Scene* ManualWashCarScene::scene() {
+    Scene* scene = beginStationScene("bg.png");
+    ManualWashCarScene* layer = create();
+    addStationLayers(scene, layer, layer ? &layer->m_pendingCarLayer : nullptr,
+                     layer ? &layer->m_pendingToolLayer : nullptr, layer ? &layer->m_pendingUILayer : nullptr);
+    return scene;
+}
+
+ManualWashCarScene* ManualWashCarScene::create() { return createStation<ManualWashCarScene>(); }
+
+ManualWashCarScene::~ManualWashCarScene() = default;
+
+bool ManualWashCarScene::init() {
+    if (!SHStageScene::init()) return false;
+    DDAD::showAD(true);
+    DDAD::setADPostionDown();
+
+    m_pFadingDrops.clear();
+    m_tDesignSize = kSizeDevice;
+    const float w = m_tDesignSize.width, h = m_tDesignSize.height;
+
+    m_pUILayer = Layer::create();
+    m_pCarLayer = Layer::create();
+    m_pToolLayer = Layer::create();
+    m_pendingUILayer = m_pUILayer;
+    m_pendingCarLayer = m_pCarLayer;
+    m_pendingToolLayer = m_pToolLayer;
+    for (Layer* layer : {m_pUILayer, m_pCarLayer, m_pToolLayer}) SHUtilities::scaleLayerToMiddleTop(layer, m_tDesignSize);
+    SHUtilities::scaleLayerToLeftTop(this, m_tDesignSize);
+
+    if (Sprite* bar = loadSprite("toolsbar.png")) {
+        bar->setPosition(0.5f * w, 0.907f * h);
+        m_pUILayer->addChild(bar, -4);
+    }
+    if (Sprite* floor = loadSprite("down.png")) {
+        floor->setAnchorPoint(Vec2(0, 1));
+        floor->setPosition(0, 0.38f * h);
+        addChild(floor, 5);
+        if (Sprite* shade = loadSprite("down_zd.png")) {
+            shade->setPosition(floor->getContentSize().width / 2, floor->getContentSize().height / 2);
+            floor->addChild(shade);
+        }
+    }
+    buildToolBar();
+    buildCarNode();
+    initSecondStep();
+    return true;
+}
+
+void ManualWashCarScene::buildToolBar() {
+    static const char* const kIcons[5] = {"penwu.png", "penshui_.png", "shuazi2.png", "haimian1.png", "mabu.png"};
+    for (int i = 0; i < 5; ++i) {
+        MenuItem* item = MenuItemImage::create("newanniu1.png", "newanniu2.png",
+                                               [this](Ref* sender) { selectToolMenuItemMenuCallFunc(sender); });
+        item->setTag(kToolItemTagBase + i);
+        if (Sprite* icon = loadSprite(kIcons[i])) {
+            icon->setPosition(item->getContentSize().width / 2, item->getContentSize().height / 2);
+            item->addChild(icon, 3);
+        }
+        m_pToolItems[i] = item;
+    }
+    // Sprayer, sponge, water gun, cloth, brush from left to right.
+    Menu* menu = Menu::createWithItems({m_pToolItems[0], m_pToolItems[3], m_pToolItems[1], m_pToolItems[4], m_pToolItems[2]});
+    menu->alignItemsHorizontallyWithPadding(-5 * sizeScale);
+    menu->setPosition(0.5f * m_tDesignSize.width, 0.92f * m_tDesignSize.height);
+    m_pUILayer->addChild(menu, 2);
+}
+
+Vec2 ManualWashCarScene::convert(const Node* from, Vec2 p, const Node* to) {
+    return to->convertToNodeSpace(from->convertToWorldSpace(p));
+}
+
+Size ManualWashCarScene::bodySize() const { return m_pCarSprite ? m_pCarSprite->getContentSize() : Size(); }
+
+Vec2 ManualWashCarScene::maskCentre() const {
+    if (m_pBodyMask) return m_pBodyMask->getPosition();
+    const Size body = bodySize();
+    return Vec2(body.width / 2, body.height / 2);
+}
+
+void ManualWashCarScene::buildCarNode() {
+    m_pCarNode = Node::create();
+    m_pCarLayer->addChild(m_pCarNode, 1);
+
+    GameSharedService* shared = GameSharedService::getGameInstance();
+    m_nCarSeries = shared->m_nCarSeries;
+    const int car = shared->m_nSelectedCar + 1;
+    m_nCarNumber = (m_nCarSeries - 1) * 5 + car;
+    const int n = m_nCarNumber;
+    const std::string bodyFile = format("sm_%d.png", n), maskFile = format("dm_%d.png", n),
+                      underFile = format("dm_%d_1.png", n);
+
+    m_pCarSprite = ToeSprite::spriteWithFileName(bodyFile.c_str());
+    if (m_pCarSprite) {
+        m_pCarSprite->setAnchorPoint(Vec2(0, 0));
+        m_pCarNode->addChild(m_pCarSprite, 2, CarNodeTag::kBody);
+        const Size body = m_pCarSprite->getContentSize();
+        if (Sprite* mask = loadSprite(maskFile)) {
+            mask->setPosition(body.width / 2, body.height / 2);
+            m_pCarSprite->addChild(mask, -4, CarNodeTag::kMaskPicture);
+        }
+        if (Sprite* under = loadSprite(underFile)) {
+            under->setPosition(body.width / 2, body.height / 2);
+            m_pCarSprite->addChild(under, -2, CarNodeTag::kUnderPicture);
+        }
+    } else {
+        logOnce("manualwash:" + bodyFile, "manual wash: missing picture %s", bodyFile.c_str());
+    }
+
+    shared->m_pCarNode = m_pCarNode;  // the shared state gives up the previous node and keeps this one
+
+    const Size body = bodySize();
+    m_pCarNode->setPosition(480 * sizeScale - body.width / 2, 340 * sizeScale - body.height / 2);
+    if (m_pCarSprite) m_pCarSprite->setPosition(0, 0);
+
+    Sprite** wheels[3] = {&m_pWheel1, &m_pWheel2, &m_pWheel3};
+    Sprite** hints[3] = {&m_pWheelHint1, &m_pWheelHint2, &m_pWheelHint3};
+    for (int k = 0; k < 3; ++k) {
+        *wheels[k] = loadSprite("lz1.png");
+        if (!*wheels[k]) *wheels[k] = Sprite::create();  // an empty wheel keeps the tyre layer's place
+        Sprite* hint = loadSprite("tishi.png");
+        if (hint) {
+            hint->setPosition((*wheels[k])->getContentSize().width, 0);
+            hint->setOpacity(0);
+            hint->runAction(RepeatForever::create(Sequence::create(FadeIn::create(0.6f), FadeOut::create(0.6f))));
+            hint->setVisible(false);
+            (*wheels[k])->addChild(hint, 0);
+        }
+        *hints[k] = hint;
+    }
+    placeWheels();
+
+    if (Sprite* mask = loadSprite(maskFile)) {
+        mask->setPosition(body.width / 2, body.height / 2);
+        mask->setBlendFunc(BlendFunc::mask());
+        m_pBodyMask = mask;
+    }
+}
+
+void ManualWashCarScene::placeWheels() {
+    const int n = (m_nCarNumber >= 1 && m_nCarNumber <= 20) ? m_nCarNumber : 1;
+    const Node* bodySpace = m_pCarSprite ? static_cast<const Node*>(m_pCarSprite) : m_pCarNode;
+    Sprite* wheels[3] = {m_pWheel1, m_pWheel2, m_pWheel3};
+    const int z[3] = {28, 27, 27};
+    const int tags[3] = {CarNodeTag::kWheel1, CarNodeTag::kWheel2, CarNodeTag::kWheel3};
+    for (int k = 0; k < 3; ++k) {
+        const int x = kWheelX[n - 1][k] ? kWheelX[n - 1][k] : kHiddenWheelX;
+        const Size ws = wheels[k]->getContentSize();
+        const Vec2 target(sizeScale * x + ws.width / 2, ws.height / 2 + 1);
+        wheels[k]->setPosition(convert(bodySpace, target, m_pCarNode));
+        m_pCarNode->addChild(wheels[k], z[k], tags[k]);
+    }
+    m_pWheel3->setVisible(isThreeAxle(n));
+}
+
+void ManualWashCarScene::initSecondStep() {
+    initRenderTextureLayer();
+    drawDirtLayers();
+    drawTyreDirt();
+
+    // The cover starts as the car under both dirt layers; the foam waits, masked, for the sponge.
+    composeCover(nullptr);
+    if (Sprite* foam = loadSprite("paomo.png")) {
+        foam->setPosition(dirtPosition(foam));
+        m_pFoamTexture->begin();
+        foam->visit();
+        if (m_pBodyMask) m_pBodyMask->visit();
+        m_pFoamTexture->end();
+    }
+    m_pFoamTexture->setVisible(false);
+
+    m_pToolHighlight = loadSprite("dianji.png");
+    if (m_pToolHighlight) m_pToolHighlight->setVisible(false);
+    buildButtons();
+}
+
+void ManualWashCarScene::initRenderTextureLayer() {
+    const int w = int(m_tDesignSize.width), h = int(m_tDesignSize.height);
+    const Vec2 centre(w / 2.0f, h / 2.0f);
+    auto make = [&](Node* parent, int z, int tag) {
+        RenderTexture* rt = RenderTexture::create(w, h);
+        if (!rt) return rt;
+        rt->setPosition(centre);
+        parent->addChild(rt, z, tag);
+        return rt;
+    };
+    m_pPaintTexture = make(m_pCarSprite ? static_cast<Node*>(m_pCarSprite) : m_pCarNode, -1, CarNodeTag::kPaint);
+    m_pDirtTextureA = make(m_pCarNode, 6, CarNodeTag::kDirtA);
+    m_pDirtTextureB = make(m_pCarNode, 7, CarNodeTag::kDirtB);
+    m_pFoamTexture = make(m_pCarNode, 16, CarNodeTag::kFoam);
+    m_pCoverTexture = make(m_pCarNode, 17, CarNodeTag::kCover);
+    m_pTyreTexture1 = make(m_pWheel1, 21, CarNodeTag::kTyre1);
+    m_pTyreTexture2 = make(m_pWheel2, 21, CarNodeTag::kTyre2);
+    m_pTyreTexture3 = make(m_pWheel3, 21, CarNodeTag::kTyre3);
+    m_pBakeTexture = RenderTexture::create(w, h);
+    if (m_pBakeTexture) m_pBakeTexture->setPosition(centre);
+
+    m_pEraser = loadSprite("mouth.png");
+    if (m_pEraser) m_pEraser->setBlendFunc(BlendFunc::erase());
+}
+
+Vec2 ManualWashCarScene::dirtPosition(const Sprite* dirt) const {
+    const Vec2 c = maskCentre();
+    const Size mask = m_pBodyMask ? m_pBodyMask->getContentSize() : bodySize();
+    const Size d = dirt->getContentSize();
+    return Vec2(c.x - (d.width - mask.width) / 2, c.y - (d.height - mask.height) / 2);
+}
+
+void ManualWashCarScene::drawDirtLayers() {
+    auto drawInto = [this](RenderTexture* rt, const char* file) {
+        Sprite* dirt = loadSprite(file);
+        if (!dirt || !rt) return;
+        dirt->setPosition(dirtPosition(dirt));
+        rt->begin();
+        dirt->visit();
+        if (m_pBodyMask) m_pBodyMask->visit();
+        rt->end();
+    };
+    drawInto(m_pDirtTextureA, (lrand48() % 2 == 1) ? "wuzi-2.png" : "wuzi-1.png");
+    const char* dirtB = "wuzi-4.png";
+    if (lrand48() % 3 != 0) dirtB = (lrand48() % 3 == 1) ? "wuzi.png" : "wuzi-3.png";
+    drawInto(m_pDirtTextureB, dirtB);
+}
+
+void ManualWashCarScene::drawTyreDirt() {
+    Sprite* wheels[3] = {m_pWheel1, m_pWheel2, m_pWheel3};
+    const char* first[3];
+    const char* second[3];
+    for (auto& f : first) f = (lrand48() % 2 == 1) ? "luntaiwuzi_3.png" : "luntaiwuzi_2.png";
+    for (auto& s : second) s = (lrand48() % 2 == 1) ? "luntaiwuzi_4.png" : "luntaiwuzi_1.png";
+    if (m_nCarNumber == 2) {
+        m_pWheel1->setScale(0.77f);
+        m_pWheel3->setScale(0.77f);
+    } else if (m_nCarNumber == 20) {
+        m_pWheel1->setScale(2.0f);
+    }
+    RenderTexture* tyres[3] = {m_pTyreTexture1, m_pTyreTexture2, isThreeAxle(m_nCarNumber) ? m_pTyreTexture3 : nullptr};
+    for (int k = 0; k < 3; ++k) {
+        if (!tyres[k]) continue;
+        const Size ws = wheels[k]->getContentSize();
+        Sprite* a = loadSprite(first[k]);
+        Sprite* b = loadSprite(second[k]);
+        tyres[k]->begin();
+        for (Sprite* s : {a, b}) {
+            if (!s) continue;
+            s->setPosition(ws.width / 2, ws.height / 2);
+            s->visit();
+        }
+        tyres[k]->end();
+    }
+}
+
+void ManualWashCarScene::buildButtons() {
+    const float h = m_tDesignSize.height;
+    m_pNextItem = MenuItemImage::create("next1.png", "next2.png", [this](Ref* sender) { OnNextMenuClick(sender); });
+    m_pBackItem = MenuItemImage::create("back_1.png", "back_2.png", [this](Ref* sender) { OnBackClick(sender); });
+    const Size back = m_pBackItem->getContentSize(), next = m_pNextItem->getContentSize();
+    m_pBackItem->setPosition(back.width / 2, h - back.height / 2);
+    m_pNextItem->setPosition(kSizeDevice.width - next.width / 2, h - back.height / 2);
+    Menu* menu = Menu::createWithItems({m_pNextItem, m_pBackItem});
+    menu->setPosition(0, 0);
+    m_pUILayer->addChild(menu);
+}
+
+void ManualWashCarScene::composeCover(RenderTexture* over) {
+    if (!m_pCoverTexture) return;
+    m_pCoverTexture->beginWithClear(0, 0, 0, 0);
+    if (m_pCarSprite) m_pCarSprite->visit();
+    if (m_pDirtTextureA) m_pDirtTextureA->visit();
+    if (m_pDirtTextureB) m_pDirtTextureB->visit();
+    if (over) over->visit();
+    m_pCoverTexture->end();
+}
+
+void ManualWashCarScene::rebakeCover() {
+    if (!m_pBakeTexture || !m_pCoverTexture) return;
+    m_pBakeTexture->beginWithClear(0, 0, 0, 0);
+    if (m_pFoamTexture) m_pFoamTexture->visit();  // draws nothing unless the sponge is being released
+    m_pCoverTexture->visit();
+    m_pBakeTexture->end();
+    composeCover(m_pBakeTexture);
+}
+
+void ManualWashCarScene::erase(RenderTexture* rt, Vec2 p) {
+    if (!rt || !m_pEraser) return;
+    rt->begin();
+    m_pEraser->setPosition(p);
+    m_pEraser->visit();
+    rt->end();
+}
+
+KXTouchableSprite* ManualWashCarScene::getTool(int t) const {
+    switch (t) {
+        case kSprayer: return m_pPenWu;
+        case kWaterGun: return m_pShuiQiang;
+        case kBrush: return m_pShuaZi;
+        case kSponge: return m_pHaiMian;
+        case kCloth: return m_pMaBu;
+        default: return nullptr;
+    }
+}
+
+MenuItem* ManualWashCarScene::getToolItem(int t) const { return (t >= 1 && t <= 5) ? m_pToolItems[t - 1] : nullptr; }
+
+Vec2 ManualWashCarScene::restPosition(int t) const {
+    const float x = (t == kSponge || t == kCloth) ? 0.82f : 0.8f;
+    return Vec2(x * m_tDesignSize.width, 0.8f * m_tDesignSize.height);
+}
+
+KXTouchableSprite* ManualWashCarScene::makeTool(const char* file, Vec2 anchor) {
+    KXTouchableSprite* tool = KXTouchableSprite::spriteWithFileName(file);
+    if (!tool) {
+        logOnce(std::string("manualwash:") + file, "manual wash: missing picture %s", file);
+        return nullptr;
+    }
+    tool->setAnchorPoint(anchor);
+    tool->setPosition(1.5f * m_tDesignSize.width, 0.8f * m_tDesignSize.height);
+    tool->setDelegate(this);
+    tool->setTouchEnabled(true);
+    m_pToolLayer->addChild(tool, 20);
+    return tool;
+}
+
+void ManualWashCarScene::initPenWu() { m_pPenWu = makeTool("penwuD.png", Vec2(0.113f, 0.758f)); }
+void ManualWashCarScene::initShuiGuan() { m_pShuiQiang = makeTool("shuiqiangD.png", Vec2(0, 0.944f)); }
+void ManualWashCarScene::initShuaZi() { m_pShuaZi = makeTool("xilunD.png", Vec2(0.269f, 0.717f)); }
+void ManualWashCarScene::initHaiMian() { m_pHaiMian = makeTool("haimianD.png", Vec2(0.5f, 0.6667f)); }
+void ManualWashCarScene::initMaBu() { m_pMaBu = makeTool("maojinD.png", Vec2(0.56f, 0.8f)); }
+
+// The tag of a tool's slide, so grabbing the tool can stop it.
+static constexpr int kToolMoveTag = 7001;
+static constexpr int kWaterEffectTag = 7002;
+
+void ManualWashCarScene::showToolAnimation() {
+    for (int t = kSprayer; t <= kCloth; ++t) {
+        if (KXTouchableSprite* tool = getTool(t)) {
+            Action* away = MoveTo::create(0.3f, Vec2(2 * m_tDesignSize.width, 0.8f * m_tDesignSize.height));
+            away->setTag(kToolMoveTag);
+            tool->runAction(away);
+        }
+    }
+}
+
+void ManualWashCarScene::setHintsVisible(bool visible) {
+    for (Sprite* hint : {m_pWheelHint1, m_pWheelHint2, m_pWheelHint3})
+        if (hint) hint->setVisible(visible);
+}
+
+void ManualWashCarScene::removeHints() {
+    for (Sprite** hint : {&m_pWheelHint1, &m_pWheelHint2, &m_pWheelHint3}) {
+        if (*hint) (*hint)->removeFromParentAndCleanup(true);
+        *hint = nullptr;
+    }
+}
+
+void ManualWashCarScene::selectToolMenuItemMenuCallFunc(Ref* sender) {
+    auto* item = dynamic_cast<MenuItem*>(sender);
+    if (!item || m_bLeaving) return;
+    AudioEngine::instance().playEffect("sub_button.wav");
+    m_nSelectedTool = item->getTag() - 4999;
+
+    if (m_pToolHighlight) {
+        m_pToolHighlight->setVisible(false);
+        if (m_pSelectedToolItem) m_pToolHighlight->removeFromParentAndCleanup(true);
+        m_pToolHighlight->setPosition(item->getContentSize().width / 2, item->getContentSize().height / 2);
+        item->addChild(m_pToolHighlight, 6);
+        m_pToolHighlight->setVisible(true);
+        m_pToolHighlight->setOpacity(0);
+        m_pToolHighlight->runAction(FadeIn::create(0.3f));
+    }
+    m_pSelectedToolItem = item;
+    setHintsVisible(false);
+
+    if (!getTool(m_nSelectedTool)) {
+        switch (m_nSelectedTool) {
+            case kSprayer: initPenWu(); break;
+            case kWaterGun: initShuiGuan(); break;
+            case kBrush: initShuaZi(); break;
+            case kSponge: initHaiMian(); break;
+            case kCloth: initMaBu(); break;
+            default: break;
+        }
+    }
+    showToolAnimation();
+    if (KXTouchableSprite* tool = getTool(m_nSelectedTool)) {
+        // Started after the slide away, so this move wins on the chosen tool.
+        Action* toRest = MoveTo::create(0.3f, restPosition(m_nSelectedTool));
+        toRest->setTag(kToolMoveTag);
+        tool->runAction(toRest);
+    }
+    if (m_nSelectedTool == kBrush) setHintsVisible(true);
+}
+
+void ManualWashCarScene::didStartMovingSprite(KXTouchableSprite* sprite) {
+    // The finger owns the tool now: a slide still running would pull it out from under it.
+    while (sprite->getActionByTag(kToolMoveTag)) sprite->stopActionByTag(kToolMoveTag);
+    if (sprite == m_pShuaZi) {
+        setHintsVisible(false);
+    } else if (sprite == m_pPenWu) {
+        penWuEffect(0);
+    } else if (sprite == m_pShuiQiang) {
+        m_nShowerSoundId = AudioEngine::instance().playEffect("shower.mp3");
+        schedule(&ManualWashCarScene::soundLinYuSchedule, 5.0f);
+        Action* spray = Sequence::create(DelayTime::create(0), CallFunc::create([this] { waterEffect(); }));
+        spray->setTag(kWaterEffectTag);
+        m_pShuiQiang->runAction(spray);
+    } else if (sprite == m_pHaiMian) {
+        if (m_pFoamTexture) m_pFoamTexture->setVisible(true);
+    }
+}
+
+void ManualWashCarScene::didMoveSprite(KXTouchableSprite* sprite) {
+    const Vec2 u = convert(m_pToolLayer, sprite->getPosition(), m_pCarNode);
+    if (sprite == m_pPenWu) {
+        erase(m_pCoverTexture, u);
+        erase(m_pDirtTextureA, u);
+    } else if (sprite == m_pShuiQiang) {
+        const float top = 0.83f * m_tDesignSize.height;
+        if (sprite->getPositionY() > top) sprite->setPositionY(top);
+        if (!m_pEraser) return;
+        const Vec2 p(u.x - m_pEraser->getContentSize().width / 2, u.y);
+        m_pEraser->setScale(1.6f);
+        erase(m_pCoverTexture, p);
+        erase(m_pDirtTextureB, p);
+        m_pEraser->setScale(1.0f);
+    } else if (sprite == m_pHaiMian || sprite == m_pMaBu) {
+        const Size s = sprite->getContentSize();
+        const Vec2 pos = sprite->getPosition();
+        const float ax = sprite == m_pHaiMian ? 0.5f : 0.82f, ay = sprite == m_pHaiMian ? 0.6667f : 0.8f;
+        dropsDisAppear(Rect(pos.x - ax * s.width, pos.y - ay * s.height, s.width, s.height));
+        erase(m_pCoverTexture, u);
+        erase(m_pDirtTextureB, u);
+    } else if (sprite == m_pShuaZi) {
+        const Vec2 pos = sprite->getPosition();
+        erase(m_pTyreTexture2, convert(m_pToolLayer, pos, m_pWheel2));
+        erase(m_pTyreTexture1, convert(m_pToolLayer, pos, m_pWheel1));
+        if (isThreeAxle(m_nCarNumber)) erase(m_pTyreTexture3, convert(m_pToolLayer, pos, m_pWheel3));
+    }
+}
+
+void ManualWashCarScene::didEndMovingSprite(KXTouchableSprite* sprite) {
+    rebakeCover();
+    if (sprite == m_pPenWu) {
+        unschedule(&ManualWashCarScene::penWuEffect);
+        sprite->setPosition(restPosition(kSprayer));
+        sprite->removeAllChildrenWithCleanup(true);
+    } else if (sprite == m_pShuiQiang) {
+        AudioEngine::instance().stopEffect(m_nShowerSoundId);
+        unschedule(&ManualWashCarScene::soundLinYuSchedule);
+        // A release in the grab's own frame must not leave the spray to start afterwards.
+        sprite->stopActionByTag(kWaterEffectTag);
+        moveShuizhu();
+        dropsAppears();
+        sprite->setPosition(restPosition(kWaterGun));
+        sprite->removeAllChildrenWithCleanup(true);
+    } else if (sprite == m_pShuaZi) {
+        sprite->setPosition(restPosition(kBrush));
+    } else if (sprite == m_pHaiMian) {
+        if (m_pFoamTexture) m_pFoamTexture->setVisible(false);
+        sprite->setPosition(restPosition(kSponge));
+    }
+}
+
+void ManualWashCarScene::OnNextMenuClick(Ref*) { leaveTo(true); }
+void ManualWashCarScene::OnBackClick(Ref*) { leaveTo(false); }
+
+void ManualWashCarScene::leaveTo(bool next) {
+    removeHints();
+    AudioEngine::instance().playEffect("sub_button.wav");
+    moveShuizhu();
+    if (m_bLeaving) return;
+    m_bLeaving = true;
+    if (next)
+        scheduleOnce(&ManualWashCarScene::goNext, 0.1f);
+    else
+        scheduleOnce(&ManualWashCarScene::goBack, 0.1f);
+}
+
+void ManualWashCarScene::goNext(float) {
+#ifdef CARCARE_HAS_CLEAN_IN_TRUCK
+    Scene* next = CleanInTruckScene::scene();
+#else
+    log("manual wash: interior cleaning not built yet, going to the start screen");
+    Scene* next = StartScene::scene();
+#endif
+    if (next) Director::getInstance()->replaceScene(TransitionFade::create(0.3f, next));
+}
+
+void ManualWashCarScene::goBack(float) {
+    if (Scene* back = SelectCarScene::scene())
+        Director::getInstance()->replaceScene(TransitionSlideInR::create(0.3f, back));
+}

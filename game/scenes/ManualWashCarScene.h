@@ -1,0 +1,201 @@
+#pragma once
+// The manual wash: the chosen car stands dirty in the middle, five hand tools from the tool bar
+// wipe its dirt, foam and tyres. The station also builds the car node (body, dirt, foam and
+// cover render textures, wheels with tyre dirt) that the later wash stations take over from
+// GameSharedService, so the tags and z-orders below are shared with them.
+#include <string>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/Layer.h"
+#include "game/app/SHStageScene.h"
+#include "game/sprites/KXTouchableSprite.h"
+
+namespace engine {
+class MenuItem;
+class Node;
+class RenderTexture;
+class Scene;
+class Sprite;
+}  // namespace engine
+class ToeSprite;
+
+// Tags of the car node's layers and wheels; the automatic wash and the decoration look them up.
+namespace CarNodeTag {
+inline constexpr int kDirtA = 80000;
+inline constexpr int kDirtB = 80001;
+inline constexpr int kTyre1 = 80002;
+inline constexpr int kTyre2 = 80003;
+inline constexpr int kFoam = 80004;
+inline constexpr int kCover = 80005;
+inline constexpr int kBody = 80006;
+inline constexpr int kWheel1 = 80007;
+inline constexpr int kWheel2 = 80008;
+inline constexpr int kWheel3 = 80011;
+inline constexpr int kTyre3 = 20000;
+inline constexpr int kMaskPicture = 9000;
+inline constexpr int kUnderPicture = 9001;
+inline constexpr int kPaint = 9002;
+// Water drops take kFirstDrop .. kFirstDrop + kDropCount - 1.
+inline constexpr int kFirstDrop = 10000;
+inline constexpr int kDropCount = 8;
+}  // namespace CarNodeTag
+
+class ManualWashCarScene : public SHStageScene, public KXTouchableSpriteDelegate {
+public:
+    enum Tool { kSprayer = 1, kWaterGun = 2, kBrush = 3, kSponge = 4, kCloth = 5 };
+    // The tool-bar item of tool t carries tag kToolItemTagBase + t - 1.
+    static constexpr int kToolItemTagBase = 5000;
+
+    // Background, this station and its car, tool and UI layers, in that drawing order.
+    static engine::Scene* scene();
+    // Null when the base initialisation fails.
+    static ManualWashCarScene* create();
+    bool init() override;
+    ~ManualWashCarScene() override;
+
+    // Tool-bar press: highlights the item and brings its tool (made on first use) to rest.
+    void selectToolMenuItemMenuCallFunc(engine::Ref* sender);
+    // Both leave through one 0.1 s timer, so a double press changes the scene once.
+    void OnNextMenuClick(engine::Ref* sender);
+    void OnBackClick(engine::Ref* sender);
+
+    void didStartMovingSprite(KXTouchableSprite* sprite) override;
+    void didMoveSprite(KXTouchableSprite* sprite) override;
+    void didEndMovingSprite(KXTouchableSprite* sprite) override;
+
+    // Effects of the tools (ManualWashEffects.cpp).
+    // An int in low..high-1 from lrand48(), drawn again while below low.
+    static int getRandom(int low, int high);
+    // Eight new drops on the car, fading in while they run down a little.
+    void dropsAppears();
+    // Starts the fade-out of every visible drop touched by rect (m_pToolLayer space), once each.
+    void dropsDisAppear(const engine::Rect& rect);
+    // End of a drop's fade-out.
+    void removeElement(engine::Node* node);
+    // Removes every drop at once.
+    void moveShuizhu();
+    // The spray on the water gun (one frame after it is grabbed).
+    void waterEffect();
+    // One sprayer puff with its sound; also the 0.7 s timer while the sprayer is held.
+    void penWuEffect(float dt);
+    // Restarts the shower sound every 5 s while the gun is held.
+    void soundLinYuSchedule(float dt);
+
+    // Read access for tests, benchmarks and tools; all may be null when a picture is missing.
+    int carNumber() const { return m_nCarNumber; }
+    engine::Node* getCarNode() const { return m_pCarNode; }
+    ToeSprite* getCarSprite() const { return m_pCarSprite; }
+    engine::Sprite* getWheel(int k) const { return k == 1 ? m_pWheel1 : k == 2 ? m_pWheel2 : m_pWheel3; }
+    engine::Sprite* getWheelHint(int k) const { return k == 1 ? m_pWheelHint1 : k == 2 ? m_pWheelHint2 : m_pWheelHint3; }
+    engine::RenderTexture* getDirtTextureA() const { return m_pDirtTextureA; }
+    engine::RenderTexture* getDirtTextureB() const { return m_pDirtTextureB; }
+    engine::RenderTexture* getFoamTexture() const { return m_pFoamTexture; }
+    engine::RenderTexture* getCoverTexture() const { return m_pCoverTexture; }
+    engine::RenderTexture* getPaintTexture() const { return m_pPaintTexture; }
+    engine::RenderTexture* getTyreTexture(int k) const {
+        return k == 1 ? m_pTyreTexture1 : k == 2 ? m_pTyreTexture2 : m_pTyreTexture3;
+    }
+    // Tool t (see Tool), null until first chosen or when its picture is missing.
+    KXTouchableSprite* getTool(int t) const;
+    int getSelectedTool() const { return m_nSelectedTool; }
+    engine::Layer* getToolLayer() const { return m_pToolLayer; }
+    engine::Layer* getCarLayer() const { return m_pCarLayer; }
+    engine::Layer* getUILayer() const { return m_pUILayer; }
+    engine::MenuItem* getNextItem() const { return m_pNextItem; }
+    engine::MenuItem* getBackItem() const { return m_pBackItem; }
+    engine::MenuItem* getToolItem(int t) const;
+    engine::Sprite* getToolHighlight() const { return m_pToolHighlight.get(); }
+    unsigned getShowerSoundId() const { return m_nShowerSoundId; }
+    std::size_t fadingDropCount() const { return m_pFadingDrops.size(); }
+    // Where tool t rests when chosen, in m_pToolLayer space.
+    engine::Vec2 restPosition(int t) const;
+
+private:
+    static bool isThreeAxle(int n) { return n == 2 || n == 10 || n == 13 || n == 14; }
+    // A sprite from a picture, or null with the file logged once: the station goes on without it.
+    static engine::Sprite* loadSprite(const std::string& file);
+
+    void buildToolBar();
+    void buildCarNode();
+    void placeWheels();
+    void initSecondStep();
+    void initRenderTextureLayer();
+    void drawDirtLayers();
+    void drawTyreDirt();
+    void buildButtons();
+    void initPenWu();
+    void initShuiGuan();
+    void initShuaZi();
+    void initHaiMian();
+    void initMaBu();
+    KXTouchableSprite* makeTool(const char* file, engine::Vec2 anchor);
+    void showToolAnimation();
+    void setHintsVisible(bool visible);
+    void removeHints();
+    void leaveTo(bool next);
+    void goNext(float dt);
+    void goBack(float dt);
+
+    // Converts a point of `from`'s space through world space into `to`'s space.
+    static engine::Vec2 convert(const engine::Node* from, engine::Vec2 p, const engine::Node* to);
+    // One eraser pass: begin, eraser at p, draw, end.
+    void erase(engine::RenderTexture* rt, engine::Vec2 p);
+    // The dirt pictures share the body mask's right and top borders.
+    engine::Vec2 dirtPosition(const engine::Sprite* dirt) const;
+    // The body mask's centre and size (the body's, when the mask picture is missing).
+    engine::Vec2 maskCentre() const;
+    engine::Size bodySize() const;
+    // Clears the cover and draws the car body and both dirt layers into it, then `over` if given.
+    void composeCover(engine::RenderTexture* over);
+    // After every drag: the opened cover shows the current dirt again; released foam becomes part of it.
+    void rebakeCover();
+
+    // Node pointers into this station's own tree are not owned.
+    engine::Layer* m_pUILayer = nullptr;
+    engine::Layer* m_pCarLayer = nullptr;
+    engine::Layer* m_pToolLayer = nullptr;
+    // The three layers above, held until scene() has added them.
+    engine::RefPtr<engine::Layer> m_pendingUILayer, m_pendingCarLayer, m_pendingToolLayer;
+    engine::Size m_tDesignSize;
+    int m_nSelectedTool = 0;
+    engine::MenuItem* m_pToolItems[5] = {};
+    engine::MenuItem* m_pSelectedToolItem = nullptr;
+    engine::MenuItem* m_pNextItem = nullptr;
+    engine::MenuItem* m_pBackItem = nullptr;
+    engine::RefPtr<engine::Sprite> m_pToolHighlight;
+
+    int m_nCarSeries = 1;
+    int m_nCarNumber = 1;
+    engine::Node* m_pCarNode = nullptr;
+    ToeSprite* m_pCarSprite = nullptr;
+    engine::Sprite* m_pWheel1 = nullptr;
+    engine::Sprite* m_pWheel2 = nullptr;
+    engine::Sprite* m_pWheel3 = nullptr;
+    engine::Sprite* m_pWheelHint1 = nullptr;
+    engine::Sprite* m_pWheelHint2 = nullptr;
+    engine::Sprite* m_pWheelHint3 = nullptr;
+    engine::RenderTexture* m_pDirtTextureA = nullptr;
+    engine::RenderTexture* m_pDirtTextureB = nullptr;
+    engine::RenderTexture* m_pPaintTexture = nullptr;
+    engine::RenderTexture* m_pFoamTexture = nullptr;
+    engine::RenderTexture* m_pCoverTexture = nullptr;
+    engine::RenderTexture* m_pTyreTexture1 = nullptr;
+    engine::RenderTexture* m_pTyreTexture2 = nullptr;
+    engine::RenderTexture* m_pTyreTexture3 = nullptr;
+    // The cover's scratch copy for the re-bake at release, made once per visit.
+    engine::RefPtr<engine::RenderTexture> m_pBakeTexture;
+    engine::RefPtr<engine::Sprite> m_pBodyMask;
+    engine::RefPtr<engine::Sprite> m_pEraser;
+
+    KXTouchableSprite* m_pPenWu = nullptr;
+    KXTouchableSprite* m_pShuiQiang = nullptr;
+    KXTouchableSprite* m_pShuaZi = nullptr;
+    KXTouchableSprite* m_pHaiMian = nullptr;
+    KXTouchableSprite* m_pMaBu = nullptr;
+
+    std::vector<engine::RefPtr<engine::Node>> m_pFadingDrops;
+    unsigned m_nShowerSoundId = 0;
+    bool m_bLeaving = false;
+};

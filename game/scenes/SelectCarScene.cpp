@@ -1,0 +1,185 @@
+#include "game/scenes/SelectCarScene.h"
+
+#include <cstdio>
+#include <string>
+
+#include "engine/platform/Audio.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItem.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Transition.h"
+#include "game/app/GameSharedService.h"
+#include "game/app/StationFactory.h"
+#include "game/bridge/DDAD.h"
+#include "game/bridge/DDSpread.h"
+#include "game/scenes/RefuelScene.h"
+#include "game/scenes/StartScene.h"
+#include "game/support/Constants.h"
+#include "game/support/SHIndicatorScale.h"
+#include "game/support/SHScrollPageScale.h"
+#include "game/support/SHUtilities.h"
+
+using namespace engine;
+
+namespace {
+// A missing picture must not stop the screen: an empty sprite keeps the layout and the logic.
+Sprite* spriteOrEmpty(const std::string& file) {
+    Sprite* s = Sprite::create(file);
+    return s ? s : Sprite::create();
+}
+
+std::string carFile(int carNumber) {
+    char name[32];
+    std::snprintf(name, sizeof name, "che%d.png", carNumber);
+    return name;
+}
+}  // namespace
+
+Scene* SelectCarScene::scene() {
+    Scene* scene = beginStationScene("bg.png");
+    SelectCarScene* layer = SelectCarScene::create();
+    if (layer) addStationLayers(scene, layer, &layer->m_pBottomLayer, &layer->m_pTopLayer);
+    return scene;
+}
+
+SelectCarScene* SelectCarScene::create() { return createStation<SelectCarScene>(); }
+
+bool SelectCarScene::init() {
+    if (!SHStageScene::init()) return false;
+    DDAD::showAD(true);
+    DDSpread::loadChartBoost();
+
+    m_pBottomLayer = Layer::create();
+    m_pTopLayer = Layer::create();
+    m_tDesignSize = kSizeDevice;
+    m_nSeries = GameSharedService::getGameInstance()->m_nCarSeries;
+    SHUtilities::scaleLayerToLeftTop(this, m_tDesignSize);
+    SHUtilities::scaleLayerToMiddleBottom(m_pBottomLayer.get(), m_tDesignSize);
+    SHUtilities::scaleLayerToMiddleTop(m_pTopLayer.get(), m_tDesignSize);
+    const float W = m_tDesignSize.width, H = m_tDesignSize.height;
+
+    m_pBoard = spriteOrEmpty("selectcar.png");
+    m_pBoard->setPosition(0.5f * W, 0.57f * H);
+    m_pBottomLayer->addChild(m_pBoard);
+
+    Sprite* down = spriteOrEmpty("down.png");
+    down->setAnchorPoint(Vec2(0, 1));
+    down->setPosition(0, 0.38f * H);
+    addChild(down, 5);
+    Sprite* downDecor = spriteOrEmpty("down_zd.png");
+    downDecor->setPosition(down->getContentSize().width / 2, down->getContentSize().height / 2);
+    down->addChild(downDecor);
+
+    buildButtons();
+    getScrollPage();
+    return true;
+}
+
+void SelectCarScene::buildButtons() {
+    const float W = m_tDesignSize.width, H = m_tDesignSize.height;
+
+    MenuItem* back = MenuItemImage::create("back_1.png", "back_2.png", [this](Ref* s) { goBack(s); });
+    MenuItem* next = MenuItemImage::create("next1.png", "next2.png", [this](Ref* s) { clickNext(s); });
+    const Size b = back->getContentSize(), n = next->getContentSize();
+    back->setPosition(b.width / 2, H - b.height / 2);
+    next->setPosition(kSizeDevice.width - n.width / 2, H - b.height / 2);
+    Menu* corners = Menu::createWithItems({back, next});
+    corners->setPosition(0, 0);
+    m_pTopLayer->addChild(corners);
+
+    m_pLeftItem = MenuItemImage::create("left.png", "left1.png", [this](Ref* s) { upStepCallBack(s); });
+    m_pRightItem = MenuItemImage::create("right.png", "right1.png", [this](Ref* s) { nextStepCallBack(s); });
+    Menu* arrows = Menu::createWithItems({m_pLeftItem, m_pRightItem});
+    arrows->setPosition(0.5f * W, 0.57f * H);
+    arrows->alignItemsHorizontallyWithPadding(sizeScale * 870);
+    m_pBottomLayer->addChild(arrows);
+}
+
+SHScrollPageScale* SelectCarScene::getScrollPage() {
+    if (m_pScrollPage) return m_pScrollPage;
+    const Size view(sizeScale * 840, sizeScale * 380);
+    Layer* container = Layer::create();
+    container->setPosition(0, 0);
+    container->setContentSize(view);
+
+    m_pScrollPage = SHScrollPageScale::create(view, container);
+    if (!m_pScrollPage) return nullptr;
+    m_pScrollPage->setContentSize(view);
+    m_pScrollPage->setPosition(sizeScale * 60, sizeScale * 60);
+    m_pScrollPage->setDirection(ScrollViewDirection::Horizontal);
+    m_pScrollPage->setBigScale(0.86f);
+    m_pScrollPage->setSmallScale(0.58f);
+    m_pScrollPage->setIndicatorDelegate(this);
+    m_pBoard->addChild(m_pScrollPage);
+
+    const Size pageSize(sizeScale * 280, sizeScale * 380);
+    for (int k = 0; k < kCarsPerSeries; ++k) {
+        const int carNumber = (m_nSeries - 1) * kCarsPerSeries + k + 1;
+        Layer* page = Layer::create();
+        m_pScrollPage->addPage(page, pageSize);
+
+        MenuItem* car =
+            MenuItemImage::create("selectcarbar1.png", "selectcarbar2.png", [this](Ref* s) { menuCallBack(s); });
+        car->setTag(kCarTagBase + k);
+        car->setPosition(pageSize.width / 2, pageSize.height * 0.46f);
+        Menu* menu = Menu::createWithItems({car});
+        menu->setPosition(0, 0);
+        page->addChild(menu);
+
+        Sprite* picture = spriteOrEmpty(carFile(carNumber));
+        picture->setPosition(car->getContentSize().width / 2, car->getContentSize().height / 2);
+        car->addChild(picture, 5);
+    }
+    m_pScrollPage->gotoPage(0);
+    return m_pScrollPage;
+}
+
+SHIndicatorScale* SelectCarScene::getIndicator() {
+    if (m_pIndicator) return m_pIndicator;
+    const int pages = m_pScrollPage ? m_pScrollPage->getPagesNumber() : 0;
+    m_pIndicator = SHIndicatorScale::create("dian1.png", "dian2.png", pages, 0, 5);
+    if (!m_pIndicator) return nullptr;
+    const float carouselY = m_pScrollPage ? m_pScrollPage->getPositionY() : sizeScale * 60;
+    m_pIndicator->setPosition(m_pBoard->getContentSize().width / 2, carouselY - 10);
+    m_pBoard->addChild(m_pIndicator);
+    return m_pIndicator;
+}
+
+void SelectCarScene::gotoPage(int page) {
+    if (SHIndicatorScale* indicator = getIndicator()) indicator->setCurrentPage(page);
+    const int last = m_pScrollPage ? m_pScrollPage->getPagesNumber() - 1 : 0;
+    m_pLeftItem->setVisible(page != 0);
+    m_pRightItem->setVisible(page != last);
+}
+
+void SelectCarScene::upStepCallBack(Ref* sender) {
+    AudioEngine::instance().playEffect("main_button.wav");
+    getScrollPage()->clickLeftWithoutScroll(sender);
+}
+
+void SelectCarScene::nextStepCallBack(Ref* sender) {
+    AudioEngine::instance().playEffect("main_button.wav");
+    getScrollPage()->clickRightWithoutScroll(sender);
+}
+
+void SelectCarScene::menuCallBack(Ref* sender) {
+    AudioEngine::instance().playEffect("sub_button.wav");
+    const int tag = static_cast<Node*>(sender)->getTag();
+    if (tag != kCarTagBase + getIndicator()->getCurrentPage()) return;
+    GameSharedService::getGameInstance()->m_nSelectedCar = tag - kCarTagBase;
+    Director::getInstance()->replaceScene(TransitionFade::create(0.3f, RefuelScene::scene()));
+}
+
+void SelectCarScene::clickNext(Ref*) { scheduleOnce(&SelectCarScene::goNext, 0.1f); }
+
+void SelectCarScene::goNext(float) {
+    GameSharedService::getGameInstance()->m_nSelectedCar = getIndicator()->getCurrentPage();
+    Director::getInstance()->replaceScene(TransitionFade::create(0.3f, RefuelScene::scene()));
+}
+
+void SelectCarScene::goBack(Ref*) {
+    AudioEngine::instance().playEffect("sub_button.wav");
+    Director::getInstance()->replaceScene(TransitionFade::create(0.3f, StartScene::scene()));
+}

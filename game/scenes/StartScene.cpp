@@ -1,0 +1,183 @@
+#include "game/scenes/StartScene.h"
+
+#include <array>
+#include <string>
+
+#include "engine/action/Actions.h"
+#include "engine/platform/Audio.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItem.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Transition.h"
+#include "engine/ui/ControlButton.h"
+#include "game/app/GameSharedService.h"
+#include "game/app/StationFactory.h"
+#include "game/bridge/DDAD.h"
+#include "game/bridge/DDSpread.h"
+#include "game/scenes/SelectCarScene.h"
+#include "game/support/Constants.h"
+#include "game/support/SHPlunkoSprite.h"
+#include "game/support/SHUtilities.h"
+
+using namespace engine;
+
+namespace {
+// Series 3's cars are drawn lower on their card, so two of its icons sit a little higher.
+constexpr std::array<std::array<float, 5>, 4> kCarIconHeights{{
+    {0.77f, 0.61f, 0.48f, 0.34f, 0.19f},
+    {0.77f, 0.61f, 0.48f, 0.34f, 0.19f},
+    {0.77f, 0.63f, 0.48f, 0.34f, 0.21f},
+    {0.77f, 0.61f, 0.48f, 0.34f, 0.19f},
+}};
+
+// A missing picture must not stop the screen: an empty sprite keeps the layout and the logic.
+Sprite* spriteOrEmpty(const std::string& file) {
+    Sprite* s = Sprite::create(file);
+    return s ? s : Sprite::create();
+}
+}  // namespace
+
+Scene* StartScene::scene() {
+    Scene* scene = beginStationScene("bg.png");
+    StartScene* layer = StartScene::create();
+    if (layer) addStationLayers(scene, layer, &layer->m_pBottomLayer, &layer->m_pLeftTopLayer, &layer->m_pRightTopLayer);
+    return scene;
+}
+
+StartScene* StartScene::create() { return createStation<StartScene>(); }
+
+bool StartScene::init() {
+    if (!SHStageScene::init()) return false;
+    DDAD::showAD(false);
+
+    m_tDesignSize = kSizeDevice;
+    m_pBottomLayer = Layer::create();
+    m_pLeftTopLayer = Layer::create();
+    m_pRightTopLayer = Layer::create();
+    SHUtilities::scaleLayerToMiddleBottom(m_pBottomLayer.get(), m_tDesignSize);
+    SHUtilities::scaleLayerToLeftTop(this, m_tDesignSize);
+    SHUtilities::scaleLayerToLeftTop(m_pLeftTopLayer.get(), m_tDesignSize);
+    SHUtilities::scaleLayerToRightTop(m_pRightTopLayer.get(), m_tDesignSize);
+    const float W = m_tDesignSize.width, H = m_tDesignSize.height;
+
+    Sprite* title = spriteOrEmpty("loadingtitle.png");
+    title->setPosition(0.5f * W, 0.63f * H);
+    title->setScale(0.1f);
+    m_pBottomLayer->addChild(title, 1);
+    title->runAction(Spawn::create(MoveTo::create(0.3f, Vec2(0.5f * W, 0.77f * H)), ScaleTo::create(0.3f, 1.0f)));
+
+    Sprite* down = spriteOrEmpty("down.png");
+    down->setAnchorPoint(Vec2(0, 1));
+    down->setPosition(0, 0.38f * H);
+    addChild(down, 5);
+    Sprite* downDecor = spriteOrEmpty("down_zd.png");
+    downDecor->setPosition(down->getContentSize().width / 2, down->getContentSize().height / 2);
+    down->addChild(downDecor);
+
+    buildMenus();
+
+    if (ControlButton* portal = SHPlunkoSprite::createPortalButton([this] { openPlunkoClick(this); })) {
+        const float faceWidth = portal->getPreferredSize().width;
+        portal->setPosition(kSizeDevice.width - 0.7f * faceWidth, 0.78f * H);
+        m_pRightTopLayer->addChild(portal, 1);
+    }
+    return true;
+}
+
+void StartScene::buildMenus() {
+    const float W = m_tDesignSize.width, H = m_tDesignSize.height;
+
+    m_pMusicItem = MenuItemImage::create("sound1.png", "sound2.png", [this](Ref* s) { musicItemClick(s); });
+    const Size music = m_pMusicItem->getContentSize();
+    m_pMusicItem->setPosition(music.width / 2, kSizeDevice.height - music.height / 2);
+    Menu* musicMenu = Menu::createWithItems({m_pMusicItem});
+    musicMenu->setPosition(0, 0);
+    m_pLeftTopLayer->addChild(musicMenu, 5);
+    if (!GameSharedService::getGameInstance()->m_bMusicOn) {
+        AudioEngine::instance().stopBackgroundMusic();
+        m_pMusicItem->selected();
+    }
+
+    m_pPlayItem = MenuItemImage::create("play1.png", "play2.png", [this](Ref* s) { onStart(s); });
+    m_pPlayItem->setPosition(0.5f * W, 0.37f * H);
+    Menu* playMenu = Menu::createWithItems({m_pPlayItem});
+    playMenu->setPosition(0, 0);
+    m_pBottomLayer->addChild(playMenu, 10);
+
+    buildSeriesCards();
+}
+
+void StartScene::buildSeriesCards() {
+    const float W = m_tDesignSize.width, H = m_tDesignSize.height;
+    std::array<MenuItem*, 4> cards{};
+    Size firstCard;
+    for (int s = 0; s < 4; ++s) {
+        const std::string file = "set" + std::to_string(s + 1) + ".png";
+        MenuItem* card = MenuItemImage::create(file, file, [this](Ref* sender) { menuCallBack(sender); });
+        card->setTag(kSeriesTagBase + s);
+        if (s == 0) firstCard = card->getContentSize();
+        for (int k = 0; k < 5; ++k) {
+            Sprite* icon = spriteOrEmpty("sl_che" + std::to_string(s * 5 + k + 1) + ".png");
+            icon->setPosition(firstCard.width / 2, firstCard.height * kCarIconHeights[s][k]);
+            card->addChild(icon, 1);
+        }
+        cards[s] = card;
+    }
+    m_pSeriesItem1 = cards[0];
+    m_pSeriesItem2 = cards[1];
+    m_pSeriesItem3 = cards[2];
+    m_pSeriesItem4 = cards[3];
+
+    m_pSeriesMenu = Menu::createWithItems({cards[0], cards[1], cards[2], cards[3]});
+    m_pSeriesMenu->setPosition(0.5f * W, -0.22f * H);
+    m_pBottomLayer->addChild(m_pSeriesMenu, 10);
+    m_pSeriesMenu->alignItemsHorizontallyWithPadding(sizeScale * -10);
+    for (MenuItem* card : cards) card->setEnabled(false);
+}
+
+MenuItem* StartScene::getSeriesItem(int series) const {
+    switch (series) {
+        case 1: return m_pSeriesItem1;
+        case 2: return m_pSeriesItem2;
+        case 3: return m_pSeriesItem3;
+        case 4: return m_pSeriesItem4;
+        default: return nullptr;
+    }
+}
+
+void StartScene::onStart(Ref*) {
+    AudioEngine::instance().playEffect("sub_button.wav");
+    m_pPlayItem->setEnabled(false);
+    m_pPlayItem->setVisible(false);
+    const float W = m_tDesignSize.width, H = m_tDesignSize.height;
+    m_pSeriesMenu->runAction(Sequence::create(MoveTo::create(0.5f, Vec2(0.5f * W, 0.29f * H)),
+                                              CallFunc::create([this] { resetMenuEnabled(); })));
+}
+
+void StartScene::resetMenuEnabled() {
+    for (int s = 1; s <= 4; ++s) getSeriesItem(s)->setEnabled(true);
+}
+
+void StartScene::menuCallBack(Ref* sender) {
+    AudioEngine::instance().playEffect("sub_button.wav");
+    GameSharedService::getGameInstance()->m_nCarSeries = static_cast<Node*>(sender)->getTag() - 4999;
+    Director::getInstance()->replaceScene(TransitionSlideInR::create(0.3f, SelectCarScene::scene()));
+}
+
+void StartScene::musicItemClick(Ref*) {
+    AudioEngine::instance().playEffect("sub_button.wav");
+    GameSharedService* game = GameSharedService::getGameInstance();
+    if (game->m_bMusicOn) {
+        AudioEngine::instance().stopBackgroundMusic();
+        m_pMusicItem->selected();
+        game->m_bMusicOn = false;
+    } else {
+        AudioEngine::instance().playBackgroundMusic("game.mp3", true);
+        m_pMusicItem->unselected();
+        game->m_bMusicOn = true;
+    }
+}
+
+void StartScene::openPlunkoClick(Ref*) { DDSpread::openPlunkoUrl(); }

@@ -1,0 +1,85 @@
+#include "game/scenes/TW_OilTipLayer.h"
+
+#include "engine/action/Actions.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Audio.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItem.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Transition.h"
+#include "game/bridge/DDAD.h"
+#include "game/scenes/ManualWashCarScene.h"
+#include "game/scenes/StartScene.h"
+#include "game/support/Constants.h"
+#include "game/support/SHPopLayer.h"
+#include "game/support/SHUtilities.h"
+
+using namespace engine;
+
+TW_OilTipLayer* TW_OilTipLayer::create(int type) { return makeAutoreleased<TW_OilTipLayer>(type); }
+
+bool TW_OilTipLayer::init(int type) {
+    if (!Layer::init()) return false;
+    DDAD::showAD(false);
+    m_nType = type;
+
+    m_pPopLayer = SHUI::SHPopLayer::create();
+    if (!m_pPopLayer) return false;
+    m_pPopLayer->setIsSelfDismiss(false);
+    SHUtilities::scaleLayerToMiddleTop(m_pPopLayer, kSizeDevice);
+    const float s = SHUtilities::calculateFitScaleTimes(kSizeDevice);
+    const Size win = Director::getInstance()->getWinSize();
+
+    // Sized and placed in the pop layer's scaled space so that it lands on the whole window.
+    LayerColor* dimmer = LayerColor::create(Color4B{0, 0, 0, 0}, win.width / s, win.height / s);
+    dimmer->setPosition(480 * 0.5f - win.width * 0.5f / s, 320 - win.height / s);
+    m_pPopLayer->addChild(dimmer);
+    dimmer->runAction(FadeTo::create(0.3f, 150));
+
+    Sprite* panel = Sprite::create("bar.png");
+    if (!panel) panel = Sprite::create();  // keeps the OK button reachable without the picture
+    panel->setAnchorPoint(Vec2(0.5f, 0.5f));
+    panel->setPosition(240, 160);
+    m_pPopLayer->addChild(panel);
+    const Size ps = panel->getContentSize();
+
+    if (Sprite* text = Sprite::create(m_nType == 1 ? "zi1.png" : "zi2.png")) {
+        text->setPosition(ps.width * 0.5f, ps.height * 0.6f);
+        panel->addChild(text);
+    }
+    MenuItemImage* ok = MenuItemImage::create("ok1.png", "ok2.png", [this](Ref* sender) { clickStart(sender); });
+    ok->setPosition(ps.width * 0.5f, ps.height * 0.25f);
+    Menu* menu = Menu::createWithItems({ok});
+    menu->setPosition(0, 0);
+    panel->addChild(menu);
+
+    panel->setScale(0.3f);
+    panel->runAction(ScaleTo::create(0.3f, 1.0f));
+
+    addChild(m_pPopLayer);
+    return true;
+}
+
+void TW_OilTipLayer::clickStart(Ref* sender) {
+    if (auto* item = dynamic_cast<MenuItem*>(sender)) item->setEnabled(false);
+    scheduleOnce(&TW_OilTipLayer::goStart, 0.1f);
+}
+
+void TW_OilTipLayer::goStart(float) {
+    AudioEngine::instance().playEffect("sub_button.wav");
+    // Removing ourselves may drop the last reference while this timer still runs.
+    RefPtr<TW_OilTipLayer> keep(this);
+    removeFromParentAndCleanup(true);
+    Scene* next = nullptr;
+    if (m_nType == 1) {
+        // The automatic wash is not built yet; the start screen stands in for it.
+        log("automatic wash not built yet: going to the start screen");
+        next = StartScene::scene();
+    } else {
+        next = ManualWashCarScene::scene();
+    }
+    if (next) Director::getInstance()->replaceScene(TransitionFade::create(0.3f, next));
+}
+
+void TW_OilTipLayer::loadCB(float) { DDAD::showInterstritial(); }

@@ -1,0 +1,33 @@
+#pragma once
+// The "well done, next station" panel a station lays over itself when its task is finished.
+// It dims the window, blocks every touch to the station beneath, and its OK button leads on:
+// type 1 to the automatic wash, any other type to the manual wash.
+#include "engine/scene/Layer.h"
+
+namespace engine {
+class MenuItem;
+}
+namespace SHUI {
+class SHPopLayer;
+}
+
+class TW_OilTipLayer : public engine::Layer {
+public:
+    // Add the result to the running scene at z-order 10, above the station's layers.
+    static TW_OilTipLayer* create(int type);
+    bool init(int type);
+
+    // OK button target: disables the button and leaves 0.1 s later, so a double press counts once.
+    void clickStart(engine::Ref* sender);
+    // Removes the tip and replaces the scene with the next station (fade, 0.3 s).
+    void goStart(float dt);
+    // Shows the host's full-screen ad; the refuel station schedules it once, 0.6 s after creating the tip.
+    void loadCB(float dt);
+
+    int getType() const { return m_nType; }
+    SHUI::SHPopLayer* getPopLayer() const { return m_pPopLayer; }
+
+private:
+    int m_nType = 2;
+    SHUI::SHPopLayer* m_pPopLayer = nullptr;  // child of this layer
+};

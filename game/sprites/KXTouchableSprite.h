@@ -1,0 +1,64 @@
+#pragma once
+// A picture the child grabs and drags anywhere; the station is told when the drag starts, after
+// every move and when it ends, and may reposition or disable the sprite from inside the calls.
+#include "engine/core/Geometry.h"
+#include "engine/runtime/Touch.h"
+#include "engine/scene/Sprite.h"
+
+class KXTouchableSprite;
+
+// The station's side of a drag. Tell sprites apart by comparing the pointer with your members.
+class KXTouchableSpriteDelegate {
+public:
+    virtual void didStartMovingSprite(KXTouchableSprite* sprite) = 0;
+    // The sprite has already moved; overwrite its position here to clamp it.
+    virtual void didMoveSprite(KXTouchableSprite* sprite) = 0;
+    virtual void didEndMovingSprite(KXTouchableSprite* sprite) = 0;
+};
+
+class KXTouchableSprite : public engine::Sprite, public engine::TouchDelegate {
+public:
+    // Null (logged once with the file name) when the picture cannot be loaded.
+    static KXTouchableSprite* spriteWithFileName(const char* file);
+
+    using engine::Sprite::init;
+    bool init(const char* file);
+    ~KXTouchableSprite() override;
+
+    // Enabled, not moving, no listener. Subclasses extend it; init() calls it once.
+    virtual bool initSprite();
+    virtual KXTouchableSpriteDelegate* getDelegate() { return m_pDelegate; }
+    // Not owned. Cleared when the sprite leaves the stage: set it again after re-adding.
+    virtual void setDelegate(KXTouchableSpriteDelegate* delegate) { m_pDelegate = delegate; }
+
+    bool touchBegan(engine::Touch* touch, engine::Event* event) override;
+    void touchMoved(engine::Touch* touch, engine::Event* event) override;
+    void touchEnded(engine::Touch* touch, engine::Event* event) override;
+    // Same as ended: a drag cut short by the system still ends for the station.
+    void touchCancelled(engine::Touch* touch, engine::Event* event) override;
+
+    // Registers with the touch dispatcher at priority 1, swallowing, so menus still come first.
+    void onEnter() override;
+    // Unregisters and forgets the listener.
+    void onExit() override;
+
+    // A disabled sprite ignores touches silently, including the end of a drag in progress.
+    void setTouchEnabled(bool enabled) { m_bTouchEnabled = enabled; }
+    bool isTouchEnabled() const { return m_bTouchEnabled; }
+    bool isMoving() const { return m_bMoving; }
+
+    // The hit box in the sprite's own space: the picture grown about its centre to at least
+    // 100 × 100, so small tools are still easy for a small finger to catch.
+    engine::Rect getRect() const;
+    // The touch's location in the node space of `node` (this sprite for hit tests, the parent
+    // for movement).
+    engine::Vec2 getPointInParentNode(engine::Touch* touch, engine::Node* node) const;
+
+    static constexpr int kTouchPriority = 1;
+
+protected:
+    KXTouchableSpriteDelegate* m_pDelegate = nullptr;
+    engine::Vec2 m_tLastTouchPoint;
+    bool m_bMoving = false;
+    bool m_bTouchEnabled = true;
+};

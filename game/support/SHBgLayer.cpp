@@ -1,0 +1,34 @@
+#include "game/support/SHBgLayer.h"
+
+#include "engine/render/TextureCache.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Sprite.h"
+#include "game/support/Constants.h"
+#include "game/support/SHUtilities.h"
+
+using namespace engine;
+
+SHBgLayer* SHBgLayer::layerWithFile(const char* file) {
+    // The cache has already logged a missing or broken file once.
+    Texture2D* texture = file ? TextureCache::instance().addImage(file) : nullptr;
+    return layerWithTexture(texture);
+}
+
+SHBgLayer* SHBgLayer::layerWithTexture(Texture2D* texture) { return makeAutoreleased<SHBgLayer>(texture); }
+
+bool SHBgLayer::initWithFile(const char* file) {
+    return initWithTexture(file ? TextureCache::instance().addImage(file) : nullptr);
+}
+
+bool SHBgLayer::initWithTexture(Texture2D* texture) {
+    if (!Layer::init()) return false;
+    if (!texture) return true;
+    m_pBackgroundSprite = Sprite::createWithTexture(texture);
+    if (!m_pBackgroundSprite) return true;
+    addChild(m_pBackgroundSprite);
+    const Size win = Director::getInstance()->getWinSize();
+    m_pBackgroundSprite->setPosition(win.width * 0.5f, win.height * 0.5f);
+    // Background pictures are drawn for the design box, whatever their pixel size.
+    m_pBackgroundSprite->setScale(SHUtilities::calculateFillScaleTimes(kSizeDevice));
+    return true;
+}

@@ -1,0 +1,72 @@
+#include "game/support/SHUtilities.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/render/GL.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Node.h"
+
+using namespace engine;
+
+namespace {
+Size windowSize() { return Director::getInstance()->getWinSize(); }
+
+// Shared by every anchoring operation: only the origin differs between corners.
+void anchor(Node* layer, const Size& size, float originX, float originY) {
+    if (!layer) return;
+    const float s = SHUtilities::calculateFitScaleTimes(size);
+    layer->setAnchorPoint(Vec2(0, 0));
+    layer->setScale(s);
+    layer->setPosition(originX, originY);
+}
+}  // namespace
+
+float SHUtilities::calculateFitScaleTimes(const Size& size) {
+    const Size w = windowSize();
+    return std::min(w.width / size.width, w.height / size.height);
+}
+
+float SHUtilities::calculateFillScaleTimes(const Size& size) {
+    const Size w = windowSize();
+    return std::max(w.width / size.width, w.height / size.height);
+}
+
+void SHUtilities::scaleLayerToLeftbottom(Node* layer, const Size& size) { anchor(layer, size, 0, 0); }
+
+void SHUtilities::scaleLayerToLeftTop(Node* layer, const Size& size) {
+    const Size w = windowSize();
+    anchor(layer, size, 0, w.height - calculateFitScaleTimes(size) * size.height);
+}
+
+void SHUtilities::scaleLayerToRightTop(Node* layer, const Size& size) {
+    const Size w = windowSize();
+    const float s = calculateFitScaleTimes(size);
+    anchor(layer, size, w.width - s * size.width, w.height - s * size.height);
+}
+
+void SHUtilities::scaleLayerToMiddleTop(Node* layer, const Size& size) {
+    const Size w = windowSize();
+    const float s = calculateFitScaleTimes(size);
+    anchor(layer, size, w.width * 0.5f - s * size.width * 0.5f, w.height - s * size.height);
+}
+
+void SHUtilities::scaleLayerToMiddleBottom(Node* layer, const Size& size) {
+    const Size w = windowSize();
+    const float s = calculateFitScaleTimes(size);
+    anchor(layer, size, w.width * 0.5f - s * size.width * 0.5f, 0);
+}
+
+bool SHUtilities::isIpadShow() { return false; }
+bool SHUtilities::isShowHighRetinaImages() { return false; }
+bool SHUtilities::shouldShowHighRetinaImages() { return false; }
+
+bool SHUtilities::isGlVersionCorrect() {
+    // Without a context glGetString gives null; treat that as "no PVRTC".
+    const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    return extensions && std::strstr(extensions, "GL_IMG_texture_compression_pvrtc") != nullptr;
+}
+
+std::string SHUtilities::convertIntToString(int value) { return std::to_string(value); }
+
+void SHUtilities::addAdvert(Node*) {}

@@ -1,0 +1,38 @@
+#pragma once
+// Fit and fill scales and corner anchoring: how a 480 × 320 box of controls sits in a window
+// that is always 480 points wide but whose height follows the device.
+#include <string>
+
+#include "engine/core/Geometry.h"
+
+namespace engine {
+class Node;
+}
+
+class SHUtilities {
+public:
+    // The largest scale at which `size` fits wholly in the window.
+    static float calculateFitScaleTimes(const engine::Size& size);
+    // The smallest scale at which `size` covers the whole window (backgrounds use it).
+    static float calculateFillScaleTimes(const engine::Size& size);
+
+    // Each sets the layer's anchor to (0, 0), its scale to the fit scale, and moves its box
+    // flush with one corner or edge of the window. Call after the layer exists, before adding it.
+    static void scaleLayerToLeftbottom(engine::Node* layer, const engine::Size& size);
+    static void scaleLayerToLeftTop(engine::Node* layer, const engine::Size& size);
+    static void scaleLayerToRightTop(engine::Node* layer, const engine::Size& size);
+    static void scaleLayerToMiddleTop(engine::Node* layer, const engine::Size& size);
+    static void scaleLayerToMiddleBottom(engine::Node* layer, const engine::Size& size);
+
+    // Tablet and high-resolution branches never run here: these are always false.
+    static bool isIpadShow();
+    static bool isShowHighRetinaImages();
+    static bool shouldShowHighRetinaImages();
+    // True when the GL driver can decode PVRTC textures; needs a current GL context.
+    static bool isGlVersionCorrect();
+
+    // "%d" text of a number: -7 gives "-7".
+    static std::string convertIntToString(int value);
+    // Banners are placed by the host on this platform; does nothing.
+    static void addAdvert(engine::Node* node);
+};

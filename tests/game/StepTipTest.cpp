@@ -1,0 +1,162 @@
+// The step tip: a dimmed window, a panel, and an OK button that leads on exactly once.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Trace.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItem.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transition.h"
+#include "game/scenes/ManualWashCarScene.h"
+#include "game/scenes/TW_OilTipLayer.h"
+#include "game/support/SHPopLayer.h"
+#include "hosts/desktop/driver/Driver.h"
+
+using namespace engine;
+
+namespace {
+
+MenuItem* findItem(Node* node) {
+    if (auto* item = dynamic_cast<MenuItem*>(node)) return item;
+    for (Node* child : node->getChildren())
+        if (MenuItem* found = findItem(child)) return found;
+    return nullptr;
+}
+
+int countIn(const std::vector<std::string>& lines, const std::string& text) {
+    int n = 0;
+    for (const auto& l : lines) n += l.find(text) != std::string::npos;
+    return n;
+}
+
+class StepTipTest : public ::testing::Test {
+protected:
+    // A white station with a window-sized button under the tip.
+    void start(int frameW, int frameH) {
+        carcare::DriverOptions options;
+        options.width = frameW;
+        options.height = frameH;
+        options.surfaceCreated = [](int w, int h) {
+            Director* d = Director::getInstance();
+            d->setFrameSize(Size(float(w), float(h)));
+            d->setDesignResolutionSize(480, 480.0f * h / w, ResolutionPolicy::NoBorder);
+        };
+        m_driver = std::make_unique<carcare::Driver>(options);
+        ASSERT_TRUE(m_driver->start());
+        setTraceSink([this](const std::string& line) { m_trace.push_back(line); });
+        setLogTap([this](const std::string& line) { m_log.push_back(line); });
+
+        m_station = Scene::create();
+        m_station->addChild(LayerColor::create(Color4B{255, 255, 255, 255}));
+        MenuItem* below = MenuItem::create([this](Ref*) { ++m_belowPresses; });
+        below->setAnchorPoint(Vec2(0, 0));
+        below->setContentSize(Director::getInstance()->getWinSize());
+        Menu* menu = Menu::createWithItems({below});
+        menu->setPosition(0, 0);
+        m_station->addChild(menu);
+        Director::getInstance()->runWithScene(m_station.get());
+        m_driver->step(1);
+    }
+    TW_OilTipLayer* showTip(int type) {
+        TW_OilTipLayer* tip = TW_OilTipLayer::create(type);
+        m_station->addChild(tip, 10);
+        m_driver->runSeconds(0.4);  // dimmer and panel animations are over
+        return tip;
+    }
+    void TearDown() override {
+        setTraceSink(nullptr);
+        setLogTap(nullptr);
+        m_station = nullptr;
+        m_driver.reset();
+    }
+    Vec2 okPoint(TW_OilTipLayer* tip) {
+        MenuItem* ok = findItem(tip);
+        return ok->convertToWorldSpace(Vec2(ok->getContentSize().width / 2, ok->getContentSize().height / 2));
+    }
+
+    std::unique_ptr<carcare::Driver> m_driver;
+    RefPtr<Scene> m_station;
+    int m_belowPresses = 0;
+    std::vector<std::string> m_trace, m_log;
+};
+
+TEST_F(StepTipTest, TwoQuickOkPressesMakeOneSceneChange) {
+    start(480, 320);
+    TW_OilTipLayer* tip = showTip(2);
+    RefPtr<TW_OilTipLayer> watch(tip);
+    const Vec2 ok = okPoint(tip);
+    m_driver->tap(ok);
+    m_driver->step(2);
+    m_driver->tap(ok);
+    m_driver->runSeconds(0.2);
+    EXPECT_EQ(watch->getParent(), nullptr) << "the tip removes itself before the transition";
+    EXPECT_NE(dynamic_cast<TransitionFade*>(Director::getInstance()->getRunningScene()), nullptr);
+    m_driver->runSeconds(1.0);
+    Scene* arrived = Director::getInstance()->getRunningScene();
+    ASSERT_NE(arrived, nullptr);
+    EXPECT_EQ(dynamic_cast<TransitionScene*>(arrived), nullptr);
+    ASSERT_FALSE(arrived->getChildren().empty());
+    bool manualWash = false;
+    for (Node* child : arrived->getChildren()) manualWash |= dynamic_cast<ManualWashCarScene*>(child) != nullptr;
+    EXPECT_TRUE(manualWash);
+    m_driver->runSeconds(1.0);
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), arrived) << "a second change followed";
+    EXPECT_EQ(countIn(m_trace, "audio playEffect sub_button.wav"), 1);
+    EXPECT_EQ(m_belowPresses, 0);
+}
+
+TEST_F(StepTipTest, TypeOneSaysTheAutomaticWashIsMissing) {
+    start(480, 320);
+    TW_OilTipLayer* tip = showTip(1);
+    m_driver->tap(okPoint(tip));
+    m_driver->runSeconds(0.2);
+    EXPECT_EQ(countIn(m_log, "automatic wash not built yet"), 1);
+}
+
+TEST_F(StepTipTest, DimmerCoversTheWholeWindow) {
+    struct Case { int w, h; };
+    for (Case c : {Case{960, 540}, Case{480, 320}, Case{640, 480}}) {
+        start(c.w, c.h);
+        showTip(2);
+        m_driver->step(1);
+        const std::vector<uint8_t> px = m_driver->readWindow();
+        ASSERT_EQ(px.size(), std::size_t(c.w) * c.h * 4);
+        // White under black at 150 / 255: every edge pixel is the same grey.
+        const int expected = int(255 * (1 - 150 / 255.0) + 0.5);
+        for (auto [x, y] : {std::pair{0, 0}, {c.w - 1, 0}, {0, c.h - 1}, {c.w - 1, c.h - 1}, {c.w / 2, 0}, {0, c.h / 2},
+                            {c.w - 1, c.h / 2}, {c.w / 2, c.h - 1}}) {
+            const int r = px[(std::size_t(y) * c.w + x) * 4];
+            EXPECT_NEAR(r, expected, 3) << c.w << "x" << c.h << " at " << x << "," << y;
+        }
+        TearDown();
+    }
+}
+
+TEST_F(StepTipTest, TouchOutsideThePanelDoesNothing) {
+    start(480, 320);
+    TW_OilTipLayer* tip = showTip(2);
+    m_driver->tap(Vec2(10, 10));
+    m_driver->tap(Vec2(470, 310));
+    m_driver->runSeconds(0.5);
+    EXPECT_EQ(tip->getParent(), m_station.get());
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), m_station.get());
+    EXPECT_EQ(m_belowPresses, 0);
+    EXPECT_EQ(countIn(m_trace, "host showAD false"), 1);
+}
+
+TEST_F(StepTipTest, LoadCbAsksForTheFullScreenAd) {
+    start(480, 320);
+    TW_OilTipLayer* tip = showTip(2);
+    EXPECT_EQ(countIn(m_trace, "host showADInterstritial"), 0);
+    tip->scheduleOnce(&TW_OilTipLayer::loadCB, 0.1f);
+    m_driver->runSeconds(0.2);
+    EXPECT_EQ(countIn(m_trace, "host showADInterstritial"), 1);
+}
+
+}  // namespace
