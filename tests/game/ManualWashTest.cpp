@@ -593,8 +593,9 @@ TEST_F(ManualWashTest, AFadingDropIsNotStartedAgainAndAHiddenOneIsNeverWiped) {
     stroke(m_wash->getTool(MW::kWaterGun), Vec2(150, 100), Vec2(170, 100));
     m_driver->runSeconds(1.1);
     Node* car = m_wash->getCarNode();
-    Node* target = car->getChildByTag(CarNodeTag::kFirstDrop + 3);
-    Node* hidden = car->getChildByTag(CarNodeTag::kFirstDrop + 4);
+    // Held here: the wiped drop removes itself from the car, and the test looks at it after.
+    RefPtr<Node> target = car->getChildByTag(CarNodeTag::kFirstDrop + 3);
+    RefPtr<Node> hidden = car->getChildByTag(CarNodeTag::kFirstDrop + 4);
     hidden->setPosition(target->getPosition());
     hidden->setVisible(false);
 
