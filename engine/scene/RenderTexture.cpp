@@ -100,18 +100,9 @@ bool RenderTexture::saveToFile(const std::string& path, bool withAlpha) const {
     return newImage()->saveToPng(full, withAlpha);
 }
 
-void RenderTexture::visit() {
-    if (!m_visible) return;
-    Renderer& renderer = Renderer::instance();
-    renderer.pushTransform(renderer.currentTransform() * nodeToParentTransform());
-    sortChildrenIfNeeded();
-    // The picture itself first, then any children (below-zero children before it).
-    std::size_t i = 0;
-    const std::size_t n = m_children.size();
-    for (; i < n && m_children[i]->getZOrder() < 0; ++i) m_children[i]->visit();
+void RenderTexture::draw() {
+    // The picture draws where a node's own drawing goes: after children below zero.
     m_sprite->visit();
-    for (; i < n; ++i) m_children[i]->visit();
-    renderer.popTransform();
 }
 
 void RenderTexture::snapshotAll() {

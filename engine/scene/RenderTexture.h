@@ -46,7 +46,7 @@ public:
     static void restoreAll();
     static std::size_t liveCount();
 
-    void visit() override;
+    void draw() override;
 
 private:
     void createFramebuffer();
