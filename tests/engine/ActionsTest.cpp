@@ -29,9 +29,7 @@ class ActionsTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        m_scene = Scene::create();
-        Director::getInstance()->runWithScene(m_scene);
-        runFrames(1);
+        m_scene = runScene();
     }
 
     Node* addNode(Vec2 pos = Vec2()) {

@@ -25,9 +25,7 @@ class ControlButtonTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        m_scene = Scene::create();
-        Director::getInstance()->runWithScene(m_scene);
-        runFrames(1);
+        m_scene = runScene();
         m_button = ControlButton::create(background("normal"));
         m_button->setPreferredSize(Size(100, 40));
         m_button->setPosition(200, 150);

@@ -45,9 +45,7 @@ class ParticleSystemTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        m_scene = Scene::create();
-        Director::getInstance()->runWithScene(m_scene);
-        runFrames(1);
+        m_scene = runScene();
     }
     std::string write(const std::string& name, const std::string& text) { return m_dir.write(name, text); }
 

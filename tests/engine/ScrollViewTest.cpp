@@ -27,9 +27,7 @@ class ScrollViewTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        m_scene = Scene::create();
-        Director::getInstance()->runWithScene(m_scene);
-        runFrames(1);
+        m_scene = runScene();
         m_view = ScrollView::create(Size(200, 100));
         m_view->setContentSize(Size(600, 300));
         m_view->setPosition(40, 40);

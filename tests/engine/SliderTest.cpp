@@ -26,9 +26,7 @@ class SliderTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        m_scene = Scene::create();
-        Director::getInstance()->runWithScene(m_scene);
-        runFrames(1);
+        m_scene = runScene();
         Image image;
         image.initWithRawData(20, 40, std::vector<uint8_t>(20 * 40 * 4, 255));
         Sprite* thumb = Sprite::createWithTexture(TextureCache::instance().addImage(&image, "thumb"));

@@ -11,6 +11,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/RenderTexture.h"
+#include "engine/scene/Scene.h"
 
 namespace testsupport {
 using namespace engine;
@@ -43,6 +44,13 @@ void EngineTest::TearDown() {
     TextureCache::instance().removeAllTextures();
     AutoreleasePool::instance().drain();
     setLogTap(nullptr);
+}
+
+Scene* EngineTest::runScene() {
+    Scene* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    runFrames(1);
+    return scene;
 }
 
 void EngineTest::runFrames(int frames, float dt) {

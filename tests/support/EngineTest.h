@@ -9,6 +9,7 @@
 
 namespace engine {
 class RenderTexture;
+class Scene;
 }
 
 namespace testsupport {
@@ -18,6 +19,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Runs an empty scene and steps one frame, so what is added to it is on stage.
+    engine::Scene* runScene();
     // Frames of fixed 1/60 s (or dt).
     void runFrames(int frames, float dt = 1.0f / 60);
     void runSeconds(float seconds) { runFrames(int(seconds * 60 + 0.5f)); }
