@@ -17,15 +17,11 @@
 #include "game/app/GameSharedService.h"
 #include "game/app/StationFactory.h"
 #include "game/bridge/DDAD.h"
+#include "game/scenes/CleanInTruckScene.h"
 #include "game/scenes/SelectCarScene.h"
-#include "game/scenes/StartScene.h"
 #include "game/sprites/ToeSprite.h"
 #include "game/support/Constants.h"
 #include "game/support/SHUtilities.h"
-#if __has_include("game/scenes/CleanInTruckScene.h")
-#include "game/scenes/CleanInTruckScene.h"
-#define CARCARE_HAS_CLEAN_IN_TRUCK 1
-#endif
 
 using namespace engine;
 
@@ -88,15 +84,7 @@ bool ManualWashCarScene::init() {
         bar->setPosition(0.5f * w, 0.907f * h);
         m_pUILayer->addChild(bar, -4);
     }
-    if (Sprite* floor = loadSprite("down.png")) {
-        floor->setAnchorPoint(Vec2(0, 1));
-        floor->setPosition(0, 0.38f * h);
-        addChild(floor, 5);
-        if (Sprite* shade = loadSprite("down_zd.png")) {
-            shade->setPosition(floor->getContentSize().width / 2, floor->getContentSize().height / 2);
-            floor->addChild(shade);
-        }
-    }
+    SHUtilities::addFloor(this, h);
     buildToolBar();
     buildCarNode();
     initSecondStep();
@@ -533,13 +521,8 @@ void ManualWashCarScene::leaveTo(bool next) {
 }
 
 void ManualWashCarScene::goNext(float) {
-#ifdef CARCARE_HAS_CLEAN_IN_TRUCK
-    Scene* next = CleanInTruckScene::scene();
-#else
-    log("manual wash: interior cleaning not built yet, going to the start screen");
-    Scene* next = StartScene::scene();
-#endif
-    if (next) Director::getInstance()->replaceScene(TransitionFade::create(0.3f, next));
+    if (Scene* next = CleanInTruckScene::scene())
+        Director::getInstance()->replaceScene(TransitionFade::create(0.3f, next));
 }
 
 void ManualWashCarScene::goBack(float) {

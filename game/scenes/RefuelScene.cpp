@@ -18,12 +18,6 @@ using namespace engine;
 
 namespace {
 constexpr int kNozzleReturnTag = 301;
-
-// A missing picture must not stop the station: an empty sprite keeps the layout and the logic.
-Sprite* spriteOrEmpty(const char* file) {
-    Sprite* s = Sprite::create(file);
-    return s ? s : Sprite::create();
-}
 }  // namespace
 
 Scene* RefuelScene::scene() {
@@ -44,7 +38,7 @@ bool RefuelScene::init() {
     SHUtilities::scaleLayerToMiddleBottom(this, m_tDesignSize);
     const float W = m_tDesignSize.width, H = m_tDesignSize.height;
 
-    m_pBackground = spriteOrEmpty("jyjm.png");
+    m_pBackground = SHUtilities::spriteOrEmpty("jyjm.png");
     m_pBackground->setPosition(0.5f * W, 0.5f * H);
     addChild(m_pBackground, 0);
     const Size bg = m_pBackground->getContentSize();
@@ -60,7 +54,7 @@ bool RefuelScene::init() {
         logOnce("refuel-nozzle", "refuel: no nozzle (youqiang.png), the tank cannot be filled");
     }
 
-    m_pFuelBar = ProgressTimer::create(spriteOrEmpty("oil.png"));
+    m_pFuelBar = ProgressTimer::create(SHUtilities::spriteOrEmpty("oil.png"));
     m_pFuelBar->setType(ProgressTimerType::Bar);
     m_pFuelBar->setMidpoint(Vec2(0, 0));
     m_pFuelBar->setBarChangeRate(Vec2(0, 1));
@@ -69,16 +63,16 @@ bool RefuelScene::init() {
     m_pFuelBar->setPercentage(0);
     m_pBackground->addChild(m_pFuelBar, 12);
 
-    m_pTankMask = spriteOrEmpty("youxiangzhezhao.png");
+    m_pTankMask = SHUtilities::spriteOrEmpty("youxiangzhezhao.png");
     m_pTankMask->setAnchorPoint(Vec2(0, 1));
     m_pTankMask->setPosition(0.41f * bg.width, 0.915f * bg.height);
     m_pBackground->addChild(m_pTankMask, 10);
 
-    Sprite* gauge = spriteOrEmpty("yb.png");
+    Sprite* gauge = SHUtilities::spriteOrEmpty("yb.png");
     gauge->setAnchorPoint(Vec2(0.5f, 0));
     gauge->setPosition(0.18f * bg.width, 0);
     m_pBackground->addChild(gauge);
-    m_pGaugeNeedle = spriteOrEmpty("zz.png");
+    m_pGaugeNeedle = SHUtilities::spriteOrEmpty("zz.png");
     m_pGaugeNeedle->setAnchorPoint(Vec2(0.5f, 0));
     m_pGaugeNeedle->setPosition(gauge->getContentSize().width / 2, sizeScale * 10);
     m_pGaugeNeedle->setRotation(270);
@@ -86,7 +80,7 @@ bool RefuelScene::init() {
 
     const Vec2 mask = m_pTankMask->getPosition();
     const Size ms = m_pTankMask->getContentSize();
-    m_pHint = spriteOrEmpty("tishi.png");
+    m_pHint = SHUtilities::spriteOrEmpty("tishi.png");
     m_pHint->setPosition(mask.x + 0.4f * ms.width, mask.y - 0.6f * ms.height);
     m_pBackground->addChild(m_pHint, 15);
     m_pHint->runAction(RepeatForever::create(Sequence::create(FadeIn::create(0.6f), FadeOut::create(0.6f))));

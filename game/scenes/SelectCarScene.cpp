@@ -24,12 +24,6 @@
 using namespace engine;
 
 namespace {
-// A missing picture must not stop the screen: an empty sprite keeps the layout and the logic.
-Sprite* spriteOrEmpty(const std::string& file) {
-    Sprite* s = Sprite::create(file);
-    return s ? s : Sprite::create();
-}
-
 std::string carFile(int carNumber) {
     char name[32];
     std::snprintf(name, sizeof name, "che%d.png", carNumber);
@@ -60,17 +54,11 @@ bool SelectCarScene::init() {
     SHUtilities::scaleLayerToMiddleTop(m_pTopLayer.get(), m_tDesignSize);
     const float W = m_tDesignSize.width, H = m_tDesignSize.height;
 
-    m_pBoard = spriteOrEmpty("selectcar.png");
+    m_pBoard = SHUtilities::spriteOrEmpty("selectcar.png");
     m_pBoard->setPosition(0.5f * W, 0.57f * H);
     m_pBottomLayer->addChild(m_pBoard);
 
-    Sprite* down = spriteOrEmpty("down.png");
-    down->setAnchorPoint(Vec2(0, 1));
-    down->setPosition(0, 0.38f * H);
-    addChild(down, 5);
-    Sprite* downDecor = spriteOrEmpty("down_zd.png");
-    downDecor->setPosition(down->getContentSize().width / 2, down->getContentSize().height / 2);
-    down->addChild(downDecor);
+    SHUtilities::addFloor(this, H);
 
     buildButtons();
     getScrollPage();
@@ -128,7 +116,7 @@ SHScrollPageScale* SelectCarScene::getScrollPage() {
         menu->setPosition(0, 0);
         page->addChild(menu);
 
-        Sprite* picture = spriteOrEmpty(carFile(carNumber));
+        Sprite* picture = SHUtilities::spriteOrEmpty(carFile(carNumber));
         picture->setPosition(car->getContentSize().width / 2, car->getContentSize().height / 2);
         car->addChild(picture, 5);
     }

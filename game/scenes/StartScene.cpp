@@ -32,11 +32,6 @@ constexpr std::array<std::array<float, 5>, 4> kCarIconHeights{{
     {0.77f, 0.61f, 0.48f, 0.34f, 0.19f},
 }};
 
-// A missing picture must not stop the screen: an empty sprite keeps the layout and the logic.
-Sprite* spriteOrEmpty(const std::string& file) {
-    Sprite* s = Sprite::create(file);
-    return s ? s : Sprite::create();
-}
 }  // namespace
 
 Scene* StartScene::scene() {
@@ -62,19 +57,13 @@ bool StartScene::init() {
     SHUtilities::scaleLayerToRightTop(m_pRightTopLayer.get(), m_tDesignSize);
     const float W = m_tDesignSize.width, H = m_tDesignSize.height;
 
-    Sprite* title = spriteOrEmpty("loadingtitle.png");
+    Sprite* title = SHUtilities::spriteOrEmpty("loadingtitle.png");
     title->setPosition(0.5f * W, 0.63f * H);
     title->setScale(0.1f);
     m_pBottomLayer->addChild(title, 1);
     title->runAction(Spawn::create(MoveTo::create(0.3f, Vec2(0.5f * W, 0.77f * H)), ScaleTo::create(0.3f, 1.0f)));
 
-    Sprite* down = spriteOrEmpty("down.png");
-    down->setAnchorPoint(Vec2(0, 1));
-    down->setPosition(0, 0.38f * H);
-    addChild(down, 5);
-    Sprite* downDecor = spriteOrEmpty("down_zd.png");
-    downDecor->setPosition(down->getContentSize().width / 2, down->getContentSize().height / 2);
-    down->addChild(downDecor);
+    SHUtilities::addFloor(this, H);
 
     buildMenus();
 
@@ -119,7 +108,7 @@ void StartScene::buildSeriesCards() {
         card->setTag(kSeriesTagBase + s);
         if (s == 0) firstCard = card->getContentSize();
         for (int k = 0; k < 5; ++k) {
-            Sprite* icon = spriteOrEmpty("sl_che" + std::to_string(s * 5 + k + 1) + ".png");
+            Sprite* icon = SHUtilities::spriteOrEmpty("sl_che" + std::to_string(s * 5 + k + 1) + ".png");
             icon->setPosition(firstCard.width / 2, firstCard.height * kCarIconHeights[s][k]);
             card->addChild(icon, 1);
         }

@@ -1,5 +1,7 @@
 #include "game/support/SHUtilities.h"
 
+#include "engine/scene/Sprite.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -70,3 +72,19 @@ bool SHUtilities::isGlVersionCorrect() {
 std::string SHUtilities::convertIntToString(int value) { return std::to_string(value); }
 
 void SHUtilities::addAdvert(Node*) {}
+
+engine::Sprite* SHUtilities::spriteOrEmpty(const std::string& file) {
+    engine::Sprite* sprite = engine::Sprite::create(file);
+    return sprite ? sprite : engine::Sprite::create();
+}
+
+engine::Sprite* SHUtilities::addFloor(engine::Node* layer, float designHeight) {
+    engine::Sprite* floor = spriteOrEmpty("down.png");
+    floor->setAnchorPoint(engine::Vec2(0, 1));
+    floor->setPosition(0, 0.38f * designHeight);
+    layer->addChild(floor, 5);
+    engine::Sprite* shade = spriteOrEmpty("down_zd.png");
+    shade->setPosition(floor->getContentSize().width / 2, floor->getContentSize().height / 2);
+    floor->addChild(shade);
+    return floor;
+}

@@ -7,6 +7,7 @@
 
 namespace engine {
 class Node;
+class Sprite;
 }
 
 class SHUtilities {
@@ -30,6 +31,13 @@ public:
     static bool shouldShowHighRetinaImages();
     // True when the GL driver can decode PVRTC textures; needs a current GL context.
     static bool isGlVersionCorrect();
+
+    // The picture, or an empty sprite when the file is missing (the engine has logged it), so a
+    // station keeps its layout and its logic without the picture.
+    static engine::Sprite* spriteOrEmpty(const std::string& file);
+    // The floor of the stations, "down.png" with its shading "down_zd.png", hanging from
+    // 0.38 of the design height, added to `layer` at z 5.
+    static engine::Sprite* addFloor(engine::Node* layer, float designHeight);
 
     // "%d" text of a number: -7 gives "-7".
     static std::string convertIntToString(int value);

@@ -27,6 +27,8 @@
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
 #include "game/app/GameSharedService.h"
+#include "ScreenProbe.h"
+#include "game/scenes/CleanInTruckScene.h"
 #include "game/scenes/ManualWashCarScene.h"
 #include "game/sprites/ToeSprite.h"
 #include "game/support/Constants.h"
@@ -674,9 +676,8 @@ TEST_F(ManualWashTest, NextWithDropsOnTheCarHandsOnACarWithoutDropsOrHints) {
     for (Node* child : Director::getInstance()->getRunningScene()->getChildren())
         washStillRuns |= dynamic_cast<MW*>(child) != nullptr;
     EXPECT_FALSE(washStillRuns);
-#if !__has_include("game/scenes/CleanInTruckScene.h")
-    EXPECT_EQ(logCount("interior cleaning not built yet"), 1) << "one scene change for a double press";
-#endif
+    EXPECT_EQ(logCount("~~~~~~~~~~~~~~~1"), 2) << "the wash and one interior cleaning: one scene change";
+    EXPECT_NE(probe::onStage<CleanInTruckScene>(), nullptr);
 }
 
 // A copy of the pack without some pictures: the station logs them and the other tools still work.

@@ -1,0 +1,248 @@
+#include "game/scenes/CleanInTruckScene.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/action/Actions.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Audio.h"
+#include "engine/render/BlendFunc.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItem.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Transition.h"
+#include "game/app/StationFactory.h"
+#include "game/bridge/DDAD.h"
+#include "game/support/Constants.h"
+#include "game/support/SHUtilities.h"
+#include "game/scenes/OilScene.h"
+
+using namespace engine;
+
+const char* const rubishPi[12] = {"he.png",   "hed.png", "hed1.png", "hed2.png", "jzp.png", "jzpd.png",
+                                  "jzpd1.png", "th.png",  "xj.png",   "xjd.png",  "xyt.png", "zt.png"};
+
+Sprite* CleanInTruckScene::loadSprite(const char* file) {
+    Sprite* sprite = Sprite::create(file);
+    if (!sprite) logOnce(std::string("interior:") + file, "interior cleaning: missing picture %s", file);
+    return sprite;
+}
+
+Scene* CleanInTruckScene::scene() {
+    Scene* scene = beginStationScene();
+    addStationLayers(scene, create());
+    return scene;
+}
+
+CleanInTruckScene* CleanInTruckScene::create() { return createStation<CleanInTruckScene>(); }
+
+CleanInTruckScene::~CleanInTruckScene() = default;
+
+bool CleanInTruckScene::init() {
+    if (!SHStageScene::init()) return false;
+    DDAD::showAD(false);
+
+    m_tDesignSize = kSizeDevice;
+    SHUtilities::scaleLayerToMiddleBottom(this, m_tDesignSize);
+    const float w = m_tDesignSize.width, h = m_tDesignSize.height;
+
+    m_pRubbish.clear();
+    m_pSuckedRubbish.clear();
+
+    m_nInteriorNumber = int(lrand48() % 4) + 1;
+    char interior[32];
+    std::snprintf(interior, sizeof interior, "cn%d.png", m_nInteriorNumber);
+    m_pInteriorSprite = loadSprite(interior);
+    // An empty picture keeps the drawing order (rubbish and cloth above it) and the rest of the station.
+    if (!m_pInteriorSprite) m_pInteriorSprite = Sprite::create();
+    m_pInteriorSprite->setPosition(w / 2, h / 2);
+    addChild(m_pInteriorSprite, 0);
+
+    m_pXiChenQi = KXTouchableSprite::spriteWithFileName("xcq.png");
+    if (m_pXiChenQi) {
+        m_pXiChenQi->setAnchorPoint(Vec2(0.5f, 0.95f));  // the nozzle
+        m_pXiChenQi->setPosition(w - m_pXiChenQi->getContentSize().width / 2, h / 2);
+        m_pXiChenQi->setDelegate(this);
+        addChild(m_pXiChenQi, 20);
+    } else {
+        logOnce("interior-no-vacuum", "interior cleaning: missing picture xcq.png, no vacuum cleaner");
+    }
+
+    initRenderTextureLayer();
+
+    // The draws happen whether or not a picture loads, so later random choices stay the same.
+    m_pDirtSpriteA = drawDirt(m_pDirtTextureA, (lrand48() % 2 == 1) ? "wuzi-2.png" : "wuzi-1.png");
+    const char* dirtB = "wuzi-4.png";
+    if (lrand48() % 3 != 0) dirtB = (lrand48() % 3 == 1) ? "wuzi.png" : "wuzi-3.png";
+    m_pDirtSpriteB = drawDirt(m_pDirtTextureB, dirtB);
+
+    initCheTaiRubbish();
+    initCheZuoRubbish();
+    initMaBu();
+    initNextButton();
+    return true;
+}
+
+void CleanInTruckScene::initRenderTextureLayer() {
+    const int w = int(m_tDesignSize.width), h = int(m_tDesignSize.height);
+    // Under the interior picture, so the dirt shows only through its transparent windows.
+    auto make = [&](int z) {
+        RenderTexture* rt = RenderTexture::create(w, h);
+        if (!rt) return rt;
+        rt->setAnchorPoint(Vec2(0.5f, 0.5f));
+        rt->setPosition(w / 2.0f, h / 2.0f);
+        addChild(rt, z);
+        return rt;
+    };
+    m_pDirtTextureA = make(-3);
+    m_pDirtTextureB = make(-4);
+
+    m_pEraser = loadSprite("mouth.png");
+    if (m_pEraser) m_pEraser->setBlendFunc(BlendFunc::erase());
+}
+
+Sprite* CleanInTruckScene::drawDirt(RenderTexture* into, const char* file) {
+    Sprite* dirt = loadSprite(file);
+    if (!dirt) return nullptr;
+    dirt->setAnchorPoint(Vec2(0.5f, 1));
+    dirt->setPosition(m_tDesignSize.width / 2, m_tDesignSize.height);
+    if (into) {
+        into->begin();
+        dirt->visit();
+        into->end();
+    }
+    return dirt;
+}
+
+Sprite* CleanInTruckScene::addRubbish() {
+    const char* file = rubishPi[lrand48() % 12];
+    Sprite* item = loadSprite(file);
+    // An empty item keeps the count and the positions of all the others.
+    if (!item) item = Sprite::create();
+    addChild(item, 0);
+    m_pRubbish.emplace_back(item);
+    return item;
+}
+
+void CleanInTruckScene::initCheTaiRubbish() {
+    const float w = m_tDesignSize.width, h = m_tDesignSize.height;
+    Sprite* first = addRubbish();
+    const float y = 0.65f * h;
+    first->setPosition(0.4f * w, y);
+    addRubbish()->setPosition(0.6f * w, y);
+    Sprite* third = addRubbish();
+    long r = lrand48();
+    third->setPosition(w * (0.7f + float(r % 10) * 0.01f), y);
+    Sprite* fourth = addRubbish();
+    r = lrand48();
+    fourth->setPosition(w * (0.85f + float(r % 10) * 0.01f), y);
+}
+
+void CleanInTruckScene::initCheZuoRubbish() {
+    const float w = m_tDesignSize.width, h = m_tDesignSize.height;
+    // The first interior has deeper seats, so its rubbish may lie higher up.
+    const long m = m_nInteriorNumber == 1 ? 15 : 9;
+    for (int seat = 0; seat < 2; ++seat) {
+        for (int i = 0; i < kSeatRubbish; ++i) {
+            Sprite* item = addRubbish();
+            const long ry = lrand48();
+            const long rx = lrand48();
+            const float y = h * (float(ry % m) * 0.01f);
+            const float dx = float(rx % 25) * 0.01f;
+            const float x = seat == 0 ? w * (0.08f + dx) : w * (0.92f - dx);
+            item->setPosition(x, y);
+        }
+    }
+}
+
+void CleanInTruckScene::initMaBu() {
+    m_pMaBu = KXTouchableSprite::spriteWithFileName("maojinD.png");
+    if (!m_pMaBu) {
+        logOnce("interior-no-cloth", "interior cleaning: missing picture maojinD.png, no cloth");
+        return;
+    }
+    m_pMaBu->setPosition(0.8f * m_tDesignSize.width, 0.8f * m_tDesignSize.height);
+    m_pMaBu->setAnchorPoint(Vec2(0.56f, 0.8f));
+    m_pMaBu->setDelegate(this);
+    m_pMaBu->setTouchEnabled(true);
+    addChild(m_pMaBu, 0);
+}
+
+void CleanInTruckScene::initNextButton() {
+    m_pNextItem = MenuItemImage::create("next1.png", "next2.png", [this](Ref* sender) { OnNextMenuClick(sender); });
+    const Size next = m_pNextItem->getContentSize();
+    m_pNextItem->setPosition(kSizeDevice.width - next.width / 2, m_tDesignSize.height - next.height / 2);
+    Menu* menu = Menu::createWithItems({m_pNextItem});
+    menu->setPosition(0, 0);
+    addChild(menu, 8);
+}
+
+bool CleanInTruckScene::isSucked(const Sprite* item) const {
+    return std::any_of(m_pSuckedRubbish.begin(), m_pSuckedRubbish.end(),
+                       [item](const RefPtr<Sprite>& s) { return s.get() == item; });
+}
+
+void CleanInTruckScene::didStartMovingSprite(KXTouchableSprite* sprite) {
+    if (sprite != m_pXiChenQi) return;
+    m_nCleanerSoundId = AudioEngine::instance().playEffect("cleaner.wav");
+    schedule(&CleanInTruckScene::soundXiChenQiSchedule, 3.0f);
+}
+
+void CleanInTruckScene::soundXiChenQiSchedule(float) {
+    m_nCleanerSoundId = AudioEngine::instance().playEffect("cleaner.wav");
+}
+
+void CleanInTruckScene::didMoveSprite(KXTouchableSprite* sprite) {
+    if (sprite == m_pXiChenQi)
+        suckRubbishAt(sprite->getPosition());
+    else if (sprite == m_pMaBu)
+        wipeAt(sprite->getPosition());
+}
+
+void CleanInTruckScene::suckRubbishAt(Vec2 nozzle) {
+    for (const RefPtr<Sprite>& held : m_pRubbish) {
+        Sprite* item = held.get();
+        if (isSucked(item)) continue;
+        // Four times the item's size about its centre, so a child need not aim exactly.
+        const Vec2 p = item->getPosition();
+        const Size s = item->getContentSize();
+        const Rect box(p.x - 2 * s.width, p.y - 2 * s.height, 4 * s.width, 4 * s.height);
+        if (!box.containsPoint(nozzle)) continue;
+        item->runAction(Spawn::create(MoveTo::create(0.3f, nozzle), ScaleTo::create(0.3f, 0)));
+        m_pSuckedRubbish.push_back(held);
+    }
+}
+
+void CleanInTruckScene::wipeAt(Vec2 p) {
+    if (!m_pEraser) return;
+    m_pEraser->setPosition(p);
+    for (RenderTexture* rt : {m_pDirtTextureA, m_pDirtTextureB}) {
+        if (!rt) continue;
+        rt->begin();
+        m_pEraser->visit();
+        rt->end();
+    }
+}
+
+void CleanInTruckScene::didEndMovingSprite(KXTouchableSprite* sprite) {
+    if (sprite != m_pXiChenQi) return;
+    unschedule(&CleanInTruckScene::soundXiChenQiSchedule);
+    AudioEngine::instance().stopEffect(m_nCleanerSoundId);
+}
+
+void CleanInTruckScene::OnNextMenuClick(Ref*) {
+    AudioEngine::instance().playEffect("sub_button.wav");
+    if (m_bLeaving) return;
+    m_bLeaving = true;
+    scheduleOnce(&CleanInTruckScene::goNext, 0.1f);
+}
+
+void CleanInTruckScene::goNext(float) {
+    Scene* next = OilScene::scene();
+    if (next) Director::getInstance()->replaceScene(TransitionFade::create(0.3f, next));
+}

@@ -1,0 +1,98 @@
+#pragma once
+// The interior cleaning: the inside of a car (one of four pictures, chosen at random) with
+// rubbish on the dashboard and the seats and dirt showing through the windows. The vacuum
+// cleaner sucks up the rubbish its nozzle comes near, the cloth wipes the dirt away; the
+// next-step button is always there.
+#include <vector>
+
+#include "engine/core/Geometry.h"
+#include "engine/core/Ref.h"
+#include "game/app/SHStageScene.h"
+#include "game/sprites/KXTouchableSprite.h"
+
+namespace engine {
+class MenuItem;
+class RenderTexture;
+class Scene;
+class Sprite;
+}  // namespace engine
+
+// The twelve rubbish pictures; every item draws its index with lrand48() mod 12.
+extern const char* const rubishPi[12];
+
+class CleanInTruckScene : public SHStageScene, public KXTouchableSpriteDelegate {
+public:
+    // Four on the dashboard, then fifteen on each seat.
+    static constexpr int kDashboardRubbish = 4;
+    static constexpr int kSeatRubbish = 15;
+    static constexpr int kRubbishCount = kDashboardRubbish + 2 * kSeatRubbish;
+
+    // Purges unused textures and returns a scene holding only this station layer.
+    static engine::Scene* scene();
+    // Null when the base initialisation fails.
+    static CleanInTruckScene* create();
+    bool init() override;
+    ~CleanInTruckScene() override;
+
+    // Grabbing the vacuum starts its sound and the 3 s repeat; releasing it stops both.
+    void didStartMovingSprite(KXTouchableSprite* sprite) override;
+    // Vacuum: sucks up every item whose box (four times its size) holds the nozzle.
+    // Cloth: erases both dirt layers under it.
+    void didMoveSprite(KXTouchableSprite* sprite) override;
+    void didEndMovingSprite(KXTouchableSprite* sprite) override;
+
+    // Leaves through one 0.1 s timer, so a double press changes the scene once.
+    void OnNextMenuClick(engine::Ref* sender);
+    // Restarts the vacuum sound every 3 s while the vacuum is held.
+    void soundXiChenQiSchedule(float dt);
+
+    // Read access for tests and tools; the tools and the eraser are null when their picture is missing.
+    KXTouchableSprite* getVacuum() const { return m_pXiChenQi; }
+    KXTouchableSprite* getCloth() const { return m_pMaBu; }
+    engine::Sprite* getInteriorSprite() const { return m_pInteriorSprite; }
+    engine::RenderTexture* getDirtTextureA() const { return m_pDirtTextureA; }
+    engine::RenderTexture* getDirtTextureB() const { return m_pDirtTextureB; }
+    engine::Sprite* getEraser() const { return m_pEraser.get(); }
+    engine::MenuItem* getNextItem() const { return m_pNextItem; }
+    int getInteriorNumber() const { return m_nInteriorNumber; }
+    unsigned getCleanerSoundId() const { return m_nCleanerSoundId; }
+    // All items in creation order (dashboard first); sucked ones stay, shrunk to nothing.
+    const std::vector<engine::RefPtr<engine::Sprite>>& getRubbish() const { return m_pRubbish; }
+    // Items in the order they were sucked up.
+    const std::vector<engine::RefPtr<engine::Sprite>>& getSuckedRubbish() const { return m_pSuckedRubbish; }
+    bool isSucked(const engine::Sprite* item) const;
+
+private:
+    // A sprite from a picture, or null with the file logged once.
+    static engine::Sprite* loadSprite(const char* file);
+
+    void initRenderTextureLayer();
+    // One dirt picture hanging from the top border, drawn once into `into`.
+    engine::Sprite* drawDirt(engine::RenderTexture* into, const char* file);
+    void initCheTaiRubbish();
+    void initCheZuoRubbish();
+    void initMaBu();
+    void initNextButton();
+    // A rubbish item from a random picture, added at z 0 and kept in m_pRubbish.
+    engine::Sprite* addRubbish();
+    void suckRubbishAt(engine::Vec2 nozzle);
+    void wipeAt(engine::Vec2 p);
+    void goNext(float dt);
+
+    // Node pointers into this layer's own tree are not owned.
+    KXTouchableSprite* m_pXiChenQi = nullptr;
+    KXTouchableSprite* m_pMaBu = nullptr;
+    std::vector<engine::RefPtr<engine::Sprite>> m_pRubbish;
+    std::vector<engine::RefPtr<engine::Sprite>> m_pSuckedRubbish;
+    engine::RefPtr<engine::Sprite> m_pDirtSpriteA;
+    engine::RefPtr<engine::Sprite> m_pDirtSpriteB;
+    engine::Size m_tDesignSize;
+    engine::RenderTexture* m_pDirtTextureA = nullptr;
+    engine::RenderTexture* m_pDirtTextureB = nullptr;
+    engine::Sprite* m_pInteriorSprite = nullptr;
+    engine::RefPtr<engine::Sprite> m_pEraser;
+    int m_nInteriorNumber = 1;
+    unsigned m_nCleanerSoundId = 0;
+    engine::MenuItem* m_pNextItem = nullptr;
+    bool m_bLeaving = false;
+};
