@@ -27,15 +27,6 @@ using namespace engine;
 
 namespace {
 
-// X of wheels 1, 2 and 3 per car (960-wide numbers); 0 marks a hidden third wheel.
-constexpr int kWheelX[20][3] = {
-    {96, 582, 0},    {85, 625, 198},  {176, 627, 0},   {169, 579, 0},   {148, 598, 0},
-    {132, 550, 0},   {131, 606, 0},   {149, 662, 0},   {189, 562, 0},   {57, 622, 220},
-    {145, 662, 0},   {113, 594, 0},   {98, 605, 275},  {111, 647, 288}, {170, 654, 0},
-    {126, 611, 0},   {141, 526, 0},   {227, 613, 0},   {206, 624, 0},   {257, 608, 0},
-};
-constexpr int kHiddenWheelX = 288;
-
 std::string format(const char* pattern, int n) {
     char name[64];
     std::snprintf(name, sizeof name, pattern, n);
@@ -188,7 +179,7 @@ void ManualWashCarScene::placeWheels() {
     const int z[3] = {28, 27, 27};
     const int tags[3] = {CarNodeTag::kWheel1, CarNodeTag::kWheel2, CarNodeTag::kWheel3};
     for (int k = 0; k < 3; ++k) {
-        const int x = kWheelX[n - 1][k] ? kWheelX[n - 1][k] : kHiddenWheelX;
+        const int x = CarWheels::x(n, k);
         const Size ws = wheels[k]->getContentSize();
         const Vec2 target(sizeScale * x + ws.width / 2, ws.height / 2 + 1);
         wheels[k]->setPosition(convert(bodySpace, target, m_pCarNode));

@@ -11,6 +11,7 @@
 #include "engine/scene/Layer.h"
 #include "game/app/SHStageScene.h"
 #include "game/sprites/KXTouchableSprite.h"
+#include "game/scenes/CarNode.h"
 
 namespace engine {
 class MenuItem;
@@ -21,26 +22,6 @@ class Sprite;
 }  // namespace engine
 class ToeSprite;
 
-// Tags of the car node's layers and wheels; the automatic wash and the decoration look them up.
-namespace CarNodeTag {
-inline constexpr int kDirtA = 80000;
-inline constexpr int kDirtB = 80001;
-inline constexpr int kTyre1 = 80002;
-inline constexpr int kTyre2 = 80003;
-inline constexpr int kFoam = 80004;
-inline constexpr int kCover = 80005;
-inline constexpr int kBody = 80006;
-inline constexpr int kWheel1 = 80007;
-inline constexpr int kWheel2 = 80008;
-inline constexpr int kWheel3 = 80011;
-inline constexpr int kTyre3 = 20000;
-inline constexpr int kMaskPicture = 9000;
-inline constexpr int kUnderPicture = 9001;
-inline constexpr int kPaint = 9002;
-// Water drops take kFirstDrop .. kFirstDrop + kDropCount - 1.
-inline constexpr int kFirstDrop = 10000;
-inline constexpr int kDropCount = 8;
-}  // namespace CarNodeTag
 
 class ManualWashCarScene : public SHStageScene, public KXTouchableSpriteDelegate {
 public:

@@ -9,8 +9,8 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Transition.h"
 #include "game/bridge/DDAD.h"
+#include "game/scenes/AutoWashCarScene.h"
 #include "game/scenes/ManualWashCarScene.h"
-#include "game/scenes/StartScene.h"
 #include "game/support/Constants.h"
 #include "game/support/SHPopLayer.h"
 #include "game/support/SHUtilities.h"
@@ -72,13 +72,10 @@ void TW_OilTipLayer::goStart(float) {
     RefPtr<TW_OilTipLayer> keep(this);
     removeFromParentAndCleanup(true);
     Scene* next = nullptr;
-    if (m_nType == 1) {
-        // The automatic wash is not built yet; the start screen stands in for it.
-        log("automatic wash not built yet: going to the start screen");
-        next = StartScene::scene();
-    } else {
+    if (m_nType == 1)
+        next = AutoWashCarScene::scene();
+    else
         next = ManualWashCarScene::scene();
-    }
     if (next) Director::getInstance()->replaceScene(TransitionFade::create(0.3f, next));
 }
 

@@ -2,13 +2,16 @@
 // Fit and fill scales and corner anchoring: how a 480 × 320 box of controls sits in a window
 // that is always 480 points wide but whose height follows the device.
 #include <string>
+#include <vector>
 
 #include "engine/core/Geometry.h"
 
 namespace engine {
 class Node;
+class Ref;
 class Sprite;
 }
+class DDFacebookDelegate;
 
 class SHUtilities {
 public:
@@ -43,4 +46,24 @@ public:
     static std::string convertIntToString(int value);
     // Banners are placed by the host on this platform; does nothing.
     static void addAdvert(engine::Node* node);
+
+    // Pictures of the screen for the host (SHUtilitiesShare.cpp).
+    // Draws the nodes, in list order and each with its own transform (layers land where they
+    // show), into a window-sized picture and writes it as a PNG without alpha to writable
+    // directory + name; uncovered pixels come out black. Only a plain file name is accepted
+    // ("screen.png"): a path or an empty name is logged and nothing is written. False on failure.
+    static bool saveScreenToFile(const char* name, const std::vector<engine::Node*>& nodes);
+    // The album picture's file name: the stored integer "CAKE_PICTURE" (0 when unset) in decimal
+    // and ".png". Built from the number alone, so stored text can never steer the path.
+    static std::string albumPictureName();
+    // Hands writable directory + albumPictureName() to the host's album. Captures nothing: write
+    // the picture with saveScreenToFile first.
+    static void save(engine::Ref* sender);
+    // Frees the cached textures no node holds, then hands writable directory + "screen.png" to mail.
+    static void mail(engine::Ref* sender);
+    // The Facebook share is the host's: only names writable directory + "screen.png" and returns
+    // it; the listener is not called.
+    static std::string facebook(engine::Ref* sender, DDFacebookDelegate* listener);
+    // The mail and Facebook picture, overwritten on every capture.
+    static constexpr const char* kScreenPictureName = "screen.png";
 };

@@ -24,8 +24,8 @@
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Scene.h"
 #include "game/app/GameSharedService.h"
+#include "game/scenes/AutoWashCarScene.h"
 #include "game/scenes/OilScene.h"
-#include "game/scenes/StartScene.h"
 #include "game/scenes/TW_OilTipLayer.h"
 #include "hosts/desktop/driver/Driver.h"
 
@@ -381,14 +381,17 @@ TEST_F(OilSceneTest, PowerStartsTheEngineAndTheTipFollowsTwoSecondsLater) {
     m_driver->tap(probe::centre(ok));
     m_oil = nullptr;
     m_driver->runSeconds(1);
-    EXPECT_NE(probe::onStage<StartScene>(), nullptr);
-    EXPECT_EQ(probe::countContaining(m_log, "automatic wash not built yet"), 1);
+    AutoWashCarScene* wash = probe::onStage<AutoWashCarScene>();
+    ASSERT_NE(wash, nullptr);
+    EXPECT_EQ(wash->getPhase(), 1);
     EXPECT_EQ(probe::onStage<OilScene>(), nullptr);
     const std::size_t played = effectIds("fadongxunhan.wav").size();
     EXPECT_EQ(countTrace("audio stopEffect " + std::to_string(effectIds("fadongxunhan.wav").back())), 1)
         << "the station stops its last engine sound when it goes";
     m_driver->runSeconds(3);
     EXPECT_EQ(effectIds("fadongxunhan.wav").size(), played);
+    // The car node the wash made up for itself holds render textures of this GL context.
+    GameSharedService::getGameInstance()->reset();
 }
 
 TEST_F(OilSceneTest, TheBackKeyAsksForTheExitDialogAndChangesNothing) {

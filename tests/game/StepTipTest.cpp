@@ -13,6 +13,8 @@
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transition.h"
+#include "game/app/GameSharedService.h"
+#include "game/scenes/AutoWashCarScene.h"
 #include "game/scenes/ManualWashCarScene.h"
 #include "game/scenes/TW_OilTipLayer.h"
 #include "game/support/SHPopLayer.h"
@@ -111,12 +113,20 @@ TEST_F(StepTipTest, TwoQuickOkPressesMakeOneSceneChange) {
     EXPECT_EQ(m_belowPresses, 0);
 }
 
-TEST_F(StepTipTest, TypeOneSaysTheAutomaticWashIsMissing) {
+TEST_F(StepTipTest, TypeOneLeadsToTheFirstPassOfTheAutomaticWash) {
     start(480, 320);
     TW_OilTipLayer* tip = showTip(1);
     m_driver->tap(okPoint(tip));
-    m_driver->runSeconds(0.2);
-    EXPECT_EQ(countIn(m_log, "automatic wash not built yet"), 1);
+    m_driver->runSeconds(1.0);
+    Scene* arrived = Director::getInstance()->getRunningScene();
+    ASSERT_NE(arrived, nullptr);
+    AutoWashCarScene* wash = nullptr;
+    for (Node* child : arrived->getChildren())
+        if (auto* w = dynamic_cast<AutoWashCarScene*>(child)) wash = w;
+    ASSERT_NE(wash, nullptr);
+    EXPECT_EQ(wash->getPhase(), 1);
+    // The car node the wash made up for itself holds render textures of this GL context.
+    GameSharedService::getGameInstance()->reset();
 }
 
 TEST_F(StepTipTest, DimmerCoversTheWholeWindow) {

@@ -143,8 +143,9 @@ void arm(Canvas& c, bool hanging) {
     double w = c.w(), h = c.h();
     roundRect(cr, w * 0.3, 0, w * 0.4, h, 8);
     fillShaded(cr, pal::orange, 0, h, 2.5);
-    for (int i = 0; i < 5; ++i) {
-        circle(cr, w / 2, 14 + i * (h - 28) / 4, 4);
+    const int dots = int(h / 40);
+    for (int i = 0; i < dots; ++i) {
+        circle(cr, w / 2, 14 + i * (h - 28) / (dots - 1), 4);
         setColor(cr, pal::white, 0.8);
         cairo_fill(cr);
     }
@@ -284,8 +285,11 @@ void addWashJobs(Jobs& jobs) {
             cairo_fill(cr);
         }
     });
-    addPng(jobs, "xichebi.png", 60, 150, [](Canvas& c) { arm(c, false); });
-    addPng(jobs, "xichebi1.png", 60, 180, [](Canvas& c) { arm(c, true); });
+    // Long enough that the water heads at the arms' ends reach the car's lower and upper half from
+    // the stand at −0.25 h and the hanger at 1.3 h; the sponge and cloth on the same arm hang at
+    // the car's height from 0.01 h.
+    addPng(jobs, "xichebi.png", 60, 340, [](Canvas& c) { arm(c, false); });
+    addPng(jobs, "xichebi1.png", 60, 480, [](Canvas& c) { arm(c, true); });
     addPng(jobs, "haimian.png", 70, 50, [](Canvas& c) {
         cairo_scale(c.cr(), 70.0 / 80, 50.0 / 60);
         tool(c, 3);

@@ -1,0 +1,68 @@
+#pragma once
+// Modal pop-ups of the doodle screen: a dimming mask that blocks every touch its content's
+// controls (priority -128) do not take, and a variant whose content drops in from the top.
+#include "engine/scene/Layer.h"
+#include "game/draw/DrawSelector.h"
+
+namespace VimbleDraw {
+
+class CPPopLayer : public engine::Layer {
+public:
+    // A w × h blocker with an invisible mask; null if it cannot be made.
+    static CPPopLayer* create(float width, float height) { return engine::makeAutoreleased<CPPopLayer>(width, height); }
+    ~CPPopLayer() override;
+
+    using engine::Layer::init;
+    bool init(float width, float height) { return initWithWidthAndHeight(width, height); }
+    virtual bool initWithWidthAndHeight(float width, float height);
+    // Dims the screen (mask opacity 90), fading in over 0.4 s when animated.
+    virtual void show(bool animated);
+    // Undims; with removeWhenHidden the layer leaves its parent (after the fade when animated).
+    virtual void hide(bool animated, bool removeWhenHidden);
+    virtual engine::Node* getSubNode() const { return m_pSubNode; }
+    // Makes node the content, centred (content nodes are layers: position = lower-left corner).
+    virtual void setSubNode(engine::Node* node);
+    engine::LayerColor* getMaskLayer() const { return m_pMaskLayer; }
+
+    void registerWithTouchDispatcher() override;
+    // Claims every touch so nothing beneath reacts; a tap outside the content does not close it.
+    bool touchBegan(engine::Touch* touch, engine::Event* event) override { return true; }
+    void touchMoved(engine::Touch*, engine::Event*) override {}
+    void touchEnded(engine::Touch*, engine::Event*) override {}
+    void touchCancelled(engine::Touch*, engine::Event*) override {}
+
+    static constexpr int kTouchPriority = -128;
+    static constexpr uint8_t kShownMaskOpacity = 90;
+    static constexpr float kFadeSeconds = 0.4f;
+
+protected:
+    void removeSelf();
+
+    engine::Node* m_pSubNode = nullptr;
+    engine::LayerColor* m_pMaskLayer = nullptr;
+};
+
+class CPDropDownPopLayer : public CPPopLayer {
+public:
+    static CPDropDownPopLayer* create(float width, float height) {
+        return engine::makeAutoreleased<CPDropDownPopLayer>(width, height);
+    }
+
+    // As the base, then parks the content just above the top edge.
+    void setSubNode(engine::Node* node) override;
+    // Dims and drops the content to the middle with a small bounce (0.4 s) when animated.
+    void show(bool animated) override;
+    // Tells the will-hide target first, then undims and slides the content back up.
+    void hide(bool animated, bool removeWhenHidden) override;
+    // target's selector is called with this layer as sender when hiding starts.
+    void setWillHideTarget(engine::Ref* target, SenderSelector selector) {
+        m_pWillHideTarget = target;
+        m_willHideSelector = selector;
+    }
+
+private:
+    engine::Ref* m_pWillHideTarget = nullptr;
+    SenderSelector m_willHideSelector = nullptr;
+};
+
+}  // namespace VimbleDraw

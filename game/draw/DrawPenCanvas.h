@@ -1,0 +1,77 @@
+#pragma once
+// The surface the child draws on. Strokes become stamps of small brush sprites drawn into a
+// render texture, so the picture grows pixel by pixel with no node per stroke. The inner layer
+// of the two-layer pens goes into an auxiliary texture above it while the finger is down and is
+// merged into the main texture when it lifts. Place the canvas with its lower-left corner at
+// the world origin: touch points in world coordinates are used unchanged inside the textures.
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/runtime/Touch.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Sprite.h"
+#include "game/draw/Brush.h"
+
+namespace VimbleDraw {
+
+class DrawPenCanvas : public engine::Sprite, public engine::TouchDelegate {
+public:
+    // A width × height canvas (points) with the normal pen in grey at scale 1.0; null on failure.
+    static DrawPenCanvas* create(int width, int height);
+    ~DrawPenCanvas() override;
+
+    // The current tool; the canvas keeps a reference to it.
+    virtual Brush* getBrush() const { return m_pBrush.get(); }
+    // Makes brush current and builds its sprites; the current brush again does nothing.
+    virtual void setBrush(Brush* brush);
+
+    // Register the canvas as a standard (multi-touch) delegate; it uses the first touch of each set.
+    void touchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
+    void touchesMoved(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
+    // Any finger lifting merges the auxiliary layer into the picture and ends the stroke.
+    void touchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
+
+    // The stamps of the current brush; never in the node tree, only drawn into the textures.
+    virtual engine::Sprite* getBrushSprite1() const { return m_pBrushSprite1.get(); }
+    virtual void setBrushSprite1(engine::Sprite* sprite) { m_pBrushSprite1 = sprite; }
+    virtual engine::Sprite* getBrushSprite2() const { return m_pBrushSprite2.get(); }
+    virtual void setBrushSprite2(engine::Sprite* sprite) { m_pBrushSprite2 = sprite; }
+    virtual engine::Sprite* getBrushSprite3() const { return m_pBrushSprite3.get(); }
+    virtual void setBrushSprite3(engine::Sprite* sprite) { m_pBrushSprite3 = sprite; }
+    // The main picture (a child of the canvas; not owned).
+    virtual engine::RenderTexture* getRenderTexture() const { return m_pRenderTexture; }
+    virtual void setRenderTexture(engine::RenderTexture* texture) { m_pRenderTexture = texture; }
+    // The inner layer of the stroke under way, drawn above the main picture (a child; not owned).
+    virtual engine::RenderTexture* getAuxRenderTexture() const { return m_pAuxRenderTexture; }
+    virtual void setAuxRenderTexture(engine::RenderTexture* texture) { m_pAuxRenderTexture = texture; }
+
+    using engine::Sprite::init;
+    virtual bool init(int width, int height);
+
+    // Paints node once into the main texture, centred on the canvas; null does nothing.
+    void setStartNode(engine::Node* node);
+    // The first point of a stroke, in canvas (= world) coordinates.
+    void touchBeganAtPoint(engine::Vec2 point);
+    // Continues the stroke from previous to current.
+    void touchMovedAtPoint(engine::Vec2 previous, engine::Vec2 current);
+    // Stamps sprite every `step` units from start towards end (end itself is left for the next
+    // segment); randomRotation turns each stamp by a fresh lrand48() angle. Call between begin/end.
+    void drawLine(engine::Vec2 start, engine::Vec2 end, engine::Sprite* sprite, int step, bool randomRotation);
+
+    // End of the last segment drawn; (0, 0) while no stroke is under way.
+    engine::Vec2 getLastPoint() const { return m_tLastPoint; }
+
+private:
+    engine::Sprite* makeBrushSprite(const std::string& file, float scale);
+    engine::Vec2 touchToWorld(engine::Touch* touch, bool previous) const;
+
+    engine::RefPtr<Brush> m_pBrush;
+    engine::RefPtr<engine::Sprite> m_pBrushSprite1;
+    engine::RefPtr<engine::Sprite> m_pBrushSprite2;
+    engine::RefPtr<engine::Sprite> m_pBrushSprite3;
+    engine::RenderTexture* m_pRenderTexture = nullptr;
+    engine::RenderTexture* m_pAuxRenderTexture = nullptr;
+    engine::Vec2 m_tLastPoint;
+};
+
+}  // namespace VimbleDraw

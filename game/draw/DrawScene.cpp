@@ -1,0 +1,384 @@
+#include "game/draw/DrawScene.h"
+
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/RenderTexture.h"
+#include "game/bridge/DDAD.h"
+#include "game/bridge/DDLoadingIndicator.h"
+#include "game/draw/DrawStampsMenu.h"
+#include "game/draw/ResourcesLoader.h"
+#include "game/support/Constants.h"
+
+namespace VimbleDraw {
+namespace {
+
+const char* const kSheets[] = {"DrawResources/ui/common.plist", "DrawResources/ui/draw.plist",
+                               "DrawResources/stamp/stamp.plist"};
+
+const ResourcesLoader* catalogue() { return CPSingleton<ResourcesLoader>::instance(); }
+
+template <class T>
+const T& entry(const std::vector<T>& list, int i) {
+    // Out-of-range indices take the first entry rather than read past the catalogue.
+    return list[i >= 0 && std::size_t(i) < list.size() ? std::size_t(i) : 0];
+}
+
+}  // namespace
+
+engine::Scene* DrawScene::scene(DrawSceneDelegate* delegate) {
+    engine::Scene* scene = engine::Scene::create();
+    if (DrawScene* layer = create(delegate)) scene->addChild(layer);
+    return scene;
+}
+
+DrawScene* DrawScene::create(DrawSceneDelegate* delegate) {
+    DDLoadingIndicator::showLoadingIndicator();
+    auto* layer = new DrawScene();
+    if (!layer->initWithDelegate(delegate)) {
+        layer->release();
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+DrawScene::~DrawScene() {
+    if (m_pDrawPenCanvas) engine::Director::getInstance()->getTouchDispatcher()->removeDelegate(m_pDrawPenCanvas);
+    // Let the children go first, or the pictures they show still count as used below.
+    removeAllChildrenWithCleanup(true);
+    m_pDrawPenCanvas = nullptr;
+    engine::SpriteFrameCache& frames = engine::SpriteFrameCache::instance();
+    for (const char* sheet : kSheets) frames.removeSpriteFramesFromFile(sheet);
+    frames.removeUnusedSpriteFrames();
+    engine::TextureCache::instance().removeUnusedTextures();
+}
+
+bool DrawScene::initWithDelegate(DrawSceneDelegate* delegate) {
+    setDrawDelegate(delegate);
+    return init();
+}
+
+bool DrawScene::init() {
+    if (!engine::Layer::init()) return false;
+    const float s = DDConstant::s_scale;
+    DDAD::showAD(true);
+    s_fAdBarHeight = 50 * s;
+    setKeypadEnabled(true);
+    s_fTopBarHeight = 97 * s;
+    m_nSelectedButtonType = DrawTopBar::kPen;
+    m_nPenType = 0;
+    m_nNormalPenColorIndex = 3;
+    m_nLightPenColorIndex = 6;
+    m_nDoubleColorPenColorIndex = 3;
+    m_nChalkPenColorIndex = 1;
+    m_nStampIndex = 0;
+    m_fNormalPenScale = 1.0f;
+    m_fLightPenScale = 0.5f;
+    m_fDoubleColorPenScale = 0.5f;
+    m_fChalkPenScale = 1.0f;
+    m_fRandomColorPenScale = 1.0f;
+    m_fEraserScale = 3.0f;
+    setTouchEnabled(true);
+
+    for (const char* sheet : kSheets) engine::SpriteFrameCache::instance().addSpriteFramesWithFile(sheet);
+
+    const engine::Size size = getContentSize();
+    m_pAdBarLayer = engine::LayerColor::create(engine::Color4B{128, 128, 128, 255}, size.width, s_fAdBarHeight);
+    if (!m_pAdBarLayer) return false;
+    m_pAdBarLayer->setAnchorPoint(engine::Vec2(0, 0));
+    m_pAdBarLayer->setPosition(0, size.height - s_fAdBarHeight);
+    addChild(m_pAdBarLayer, kAdBarZ);
+
+    DrawTopBar* bar = DrawTopBar::create(size.width, s_fTopBarHeight);
+    if (!bar) return false;
+    bar->setContentSize(engine::Size(size.width, s_fTopBarHeight));
+    bar->setAnchorPoint(engine::Vec2(0, 0));
+    bar->setPosition(0, size.height - s_fAdBarHeight - s_fTopBarHeight);
+    setDrawTopBar(bar);
+    loadTopbarPenButton();
+    loadTopbarStampButton();
+    bar->getBackButton()->addTargetWithActionForControlEvents(this, &DrawScene::backButtonPressedCallback,
+                                                              engine::ControlEvent::TouchUpInside);
+    bar->getEraserButton()->addTargetWithActionForControlEvents(this, &DrawScene::eraserButtonPressedCallback,
+                                                                engine::ControlEvent::TouchUpInside);
+    addChild(bar, kTopBarZ);
+
+    loadBackground();
+
+    const float drawHeight = size.height - s_fTopBarHeight;
+    DrawPenCanvas* canvas = DrawPenCanvas::create(int(size.width), int(drawHeight));
+    if (!canvas) return false;
+    canvas->setPosition(size.width / 2, drawHeight / 2);
+    engine::Node* cover = nullptr;
+    if (m_pDrawDelegate) {
+        cover = m_pDrawDelegate->coverDoodleNode(this);
+        if (cover) {
+            setDoodleCoverNode(cover);
+            if (cover->getParent()) cover->removeFromParentAndCleanup(true);
+        }
+    }
+    canvas->setStartNode(cover);
+    addChild(canvas, kCanvasZ);
+    setDrawPenCanvas(canvas);
+
+    loadBursh();
+    DDLoadingIndicator::hideLoadingIndicator();
+    return true;
+}
+
+void DrawScene::setBackgroundNode(engine::Node* node) { m_pBackgroundNode = node; }
+
+void DrawScene::setDoodleCoverNode(engine::Node* node) {
+    if (node == m_pDoodleCoverNode.get()) return;
+    m_pDoodleCoverNode = node;
+}
+
+DrawPensMenu::DataControl DrawScene::getPenSettings() const {
+    DrawPensMenu::DataControl d;
+    d.m_nPenType = m_nPenType;
+    d.m_nNormalPenColorIndex = m_nNormalPenColorIndex;
+    d.m_nLightPenColorIndex = m_nLightPenColorIndex;
+    d.m_nDoubleColorPenColorIndex = m_nDoubleColorPenColorIndex;
+    d.m_nChalkPenColorIndex = m_nChalkPenColorIndex;
+    d.m_fNormalPenScale = m_fNormalPenScale;
+    d.m_fLightPenScale = m_fLightPenScale;
+    d.m_fDoubleColorPenScale = m_fDoubleColorPenScale;
+    d.m_fChalkPenScale = m_fChalkPenScale;
+    d.m_fRandomColorPenScale = m_fRandomColorPenScale;
+    return d;
+}
+
+void DrawScene::copyPenSettingsFrom(engine::Ref* sender) {
+    auto* menu = dynamic_cast<DrawPensMenu*>(sender);
+    if (!menu) return;
+    const DrawPensMenu::DataControl& d = menu->getDataControl();
+    m_nPenType = d.m_nPenType;
+    m_nNormalPenColorIndex = d.m_nNormalPenColorIndex;
+    m_nLightPenColorIndex = d.m_nLightPenColorIndex;
+    m_nDoubleColorPenColorIndex = d.m_nDoubleColorPenColorIndex;
+    m_nChalkPenColorIndex = d.m_nChalkPenColorIndex;
+    m_fNormalPenScale = d.m_fNormalPenScale;
+    m_fLightPenScale = d.m_fLightPenScale;
+    m_fDoubleColorPenScale = d.m_fDoubleColorPenScale;
+    m_fChalkPenScale = d.m_fChalkPenScale;
+    m_fRandomColorPenScale = d.m_fRandomColorPenScale;
+}
+
+void DrawScene::registerWithTouchDispatcher() {
+    if (!m_pDrawPenCanvas || m_bCanvasRegistered) return;
+    engine::Director::getInstance()->getTouchDispatcher()->addStandardDelegate(m_pDrawPenCanvas, 0);
+    m_bCanvasRegistered = true;
+}
+
+void DrawScene::onExit() {
+    // The canvas was registered in our name; take it off with us.
+    if (m_pDrawPenCanvas && m_bCanvasRegistered)
+        engine::Director::getInstance()->getTouchDispatcher()->removeDelegate(m_pDrawPenCanvas);
+    m_bCanvasRegistered = false;
+    engine::Layer::onExit();
+}
+
+void DrawScene::loadBackground() {
+    if (m_pBackgroundNode && m_pBackgroundNode->getParent() == this) m_pBackgroundNode->removeFromParentAndCleanup(true);
+    m_pBackgroundNode = nullptr;
+    if (!m_pDrawDelegate) return;
+    engine::Node* node = m_pDrawDelegate->backgroundNode(this);
+    if (!node) return;
+    // Held while it moves from its old parent to us; afterwards our child list holds it.
+    engine::RefPtr<engine::Node> keep(node);
+    setBackgroundNode(node);
+    if (node->getParent()) node->removeFromParentAndCleanup(true);
+    const engine::Size size = getContentSize();
+    node->setPosition(size.width / 2, (size.height - s_fTopBarHeight) / 2);
+    addChild(node, kBackgroundZ);
+}
+
+void DrawScene::loadTopbarPenButton() {
+    m_pDrawTopBar->setSelectedButtonType(m_nSelectedButtonType);
+    m_pDrawTopBar->setPenTypeSelectedIndex(m_nPenType);
+    switch (m_nPenType) {
+        case 0: m_pDrawTopBar->setPenColorSelectedIndex(m_nNormalPenColorIndex); break;
+        case 1: m_pDrawTopBar->setPenColorSelectedIndex(m_nLightPenColorIndex); break;
+        case 2: m_pDrawTopBar->setPenColorSelectedIndex(m_nDoubleColorPenColorIndex); break;
+        case 3: m_pDrawTopBar->setPenColorSelectedIndex(m_nChalkPenColorIndex); break;
+        default: break;
+    }
+    m_pDrawTopBar->reloadPenButton();
+    m_pDrawTopBar->getPenButton()->addTargetWithActionForControlEvents(this, &DrawScene::penButtonPressedCallback,
+                                                                       engine::ControlEvent::TouchUpInside);
+}
+
+void DrawScene::loadTopbarStampButton() {
+    m_pDrawTopBar->setStampSelectedIndex(m_nStampIndex);
+    m_pDrawTopBar->reloadStampButton();
+    m_pDrawTopBar->getStampButton()->addTargetWithActionForControlEvents(this, &DrawScene::stampButtonPressedCallback,
+                                                                         engine::ControlEvent::TouchUpInside);
+}
+
+void DrawScene::loadBursh() {
+    if (!m_pDrawPenCanvas) return;
+    const ResourcesLoader* c = catalogue();
+    Brush* brush = nullptr;
+    if (m_nSelectedButtonType == DrawTopBar::kStamp) {
+        Stamp* stamp = Stamp::create();
+        stamp->setFileName(entry(c->getStampFiles(), m_nStampIndex).m_sFileName);
+        brush = stamp;
+    } else if (m_nSelectedButtonType == DrawTopBar::kEraser) {
+        brush = Eraser::create();
+        brush->setScale(m_fEraserScale);
+    } else {
+        switch (m_nPenType) {
+            case 1: {
+                LightPen* pen = LightPen::create();
+                const engine::Color3B color = entry(c->getUsedColors(), m_nLightPenColorIndex);
+                pen->setMainColor(color);
+                pen->setShadowColor(color);
+                pen->setCenterColor(engine::Color3B{255, 255, 255});
+                pen->setScale(m_fLightPenScale);
+                brush = pen;
+                break;
+            }
+            case 2: {
+                DoubleColorPen* pen = DoubleColorPen::create();
+                const auto& pair = entry(c->getDoubleColors(), m_nDoubleColorPenColorIndex);
+                pen->setOutsideColor(pair.first);
+                pen->setInsideColor(pair.second);
+                pen->setScale(m_fDoubleColorPenScale);
+                brush = pen;
+                break;
+            }
+            case 3: {
+                ChalkPen* pen = ChalkPen::create();
+                pen->setColor(entry(c->getUsedColors(), m_nChalkPenColorIndex));
+                pen->setScale(m_fChalkPenScale);
+                brush = pen;
+                break;
+            }
+            case 4:
+                brush = RandomColorPen::create();
+                brush->setScale(m_fRandomColorPenScale);
+                break;
+            default: {
+                NormalPen* pen = NormalPen::create();
+                pen->setColor(entry(c->getUsedColors(), m_nNormalPenColorIndex));
+                pen->setScale(m_fNormalPenScale);
+                brush = pen;
+                break;
+            }
+        }
+    }
+    m_pDrawPenCanvas->setBrush(brush);
+}
+
+void DrawScene::saveCanvas() {
+    if (!m_pDrawPenCanvas) return;
+    const engine::Size size = getContentSize();
+    engine::RenderTexture* picture = engine::RenderTexture::create(int(size.width), int(size.height));
+    if (!picture) return;
+    const engine::Vec2 place = m_pDrawPenCanvas->getPosition();
+    picture->beginWithClear(0, 0, 0, 0);
+    m_pDrawPenCanvas->setPosition(size.width / 2, size.height / 2);
+    m_pDrawPenCanvas->visit();
+    picture->end();
+    // Back where the child's touches land: world points are texture points only there.
+    m_pDrawPenCanvas->setPosition(place);
+    setDoodleCoverNode(picture);
+}
+
+void DrawScene::leave() {
+    // A second press before the pop takes effect would hand back twice and pop the showcase too.
+    if (m_bLeft) return;
+    m_bLeft = true;
+    saveCanvas();
+    DDAD::showAD(false);
+    if (m_pDrawDelegate) m_pDrawDelegate->didDoodleFinish(getBackgroundNode(), getDoodleCoverNode());
+    engine::Director::getInstance()->popScene();
+}
+
+void DrawScene::backButtonPressedCallback(engine::Ref*, engine::ControlEvent) { leave(); }
+
+void DrawScene::keyBackClicked() {
+    if (m_pPopLayer) return;
+    leave();
+}
+
+void DrawScene::penButtonPressedCallback(engine::Ref*, engine::ControlEvent) {
+    m_pDrawTopBar->setSelectedButtonType(DrawTopBar::kPen);
+    m_nSelectedButtonType = DrawTopBar::kPen;
+    DrawPensMenu* menu = DrawPensMenu::create();
+    if (!menu) return;
+    menu->setListener(this);
+    menu->setCloseSelector(selector(&DrawScene::pensMenuClosedCallback));
+    menu->setPenStyleChangedSelector(selector(&DrawScene::pensMenuPenStypeChangedCallback));
+    menu->setDataControl(getPenSettings());
+    const engine::Size size = getContentSize();
+    CPDropDownPopLayer* pop = CPDropDownPopLayer::create(size.width, size.height);
+    if (!pop) return;
+    pop->setSubNode(menu);
+    pop->setAnchorPoint(engine::Vec2(0, 0));
+    pop->setPosition(0, 0);
+    addChild(pop, kPopLayerZ);
+    pop->show(true);
+    m_pPopLayer = pop;
+    pop->setWillHideTarget(this, selector(&DrawScene::hidePopLayerCallback));
+}
+
+void DrawScene::stampButtonPressedCallback(engine::Ref*, engine::ControlEvent) {
+    m_pDrawTopBar->setSelectedButtonType(DrawTopBar::kStamp);
+    m_nSelectedButtonType = DrawTopBar::kStamp;
+    DrawStampsMenu* menu = DrawStampsMenu::create();
+    if (!menu) return;
+    menu->setListener(this);
+    menu->setCloseSelector(selector(&DrawScene::stampsMenuClosedCallback));
+    menu->setStampChangedSelector(selector(&DrawScene::stampsMenuPenStypeChangedCallback));
+    menu->setSelectedIndex(m_nStampIndex);
+    const engine::Size size = getContentSize();
+    CPDropDownPopLayer* pop = CPDropDownPopLayer::create(size.width, size.height);
+    if (!pop) return;
+    pop->setSubNode(menu);
+    pop->setAnchorPoint(engine::Vec2(0, 0));
+    pop->setPosition(0, 0);
+    addChild(pop, kPopLayerZ);
+    pop->show(true);
+    m_pPopLayer = pop;
+    pop->setWillHideTarget(this, selector(&DrawScene::hidePopLayerCallback));
+}
+
+void DrawScene::eraserButtonPressedCallback(engine::Ref*, engine::ControlEvent) {
+    m_pDrawTopBar->setSelectedButtonType(DrawTopBar::kEraser);
+    m_nSelectedButtonType = DrawTopBar::kEraser;
+    m_fEraserScale = 3.0f;
+    loadBursh();
+}
+
+void DrawScene::hideChooserOf(engine::Ref* sender) {
+    auto* menu = dynamic_cast<engine::Node*>(sender);
+    if (!menu) return;
+    if (auto* pop = dynamic_cast<CPPopLayer*>(menu->getParent())) pop->hide(true, true);
+}
+
+void DrawScene::pensMenuPenStypeChangedCallback(engine::Ref* sender) {
+    copyPenSettingsFrom(sender);
+    loadTopbarPenButton();
+}
+
+void DrawScene::pensMenuClosedCallback(engine::Ref* sender) {
+    copyPenSettingsFrom(sender);
+    hideChooserOf(sender);
+    loadBursh();
+}
+
+void DrawScene::stampsMenuPenStypeChangedCallback(engine::Ref* sender) {
+    if (auto* menu = dynamic_cast<DrawStampsMenu*>(sender)) m_nStampIndex = menu->getSelectedIndex();
+    loadTopbarStampButton();
+}
+
+void DrawScene::stampsMenuClosedCallback(engine::Ref* sender) {
+    hideChooserOf(sender);
+    loadBursh();
+}
+
+void DrawScene::hidePopLayerCallback(engine::Ref*) { m_pPopLayer = nullptr; }
+
+}  // namespace VimbleDraw

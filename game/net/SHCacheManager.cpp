@@ -1,0 +1,86 @@
+#include "game/net/SHCacheManager.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Image.h"
+#include "engine/render/TextureCache.h"
+#include "game/net/SHMd5.h"
+
+namespace SHSupports {
+
+SHCacheManager* SHCacheManager::shareManager() {
+    static SHCacheManager* manager = [] {
+        auto* m = new SHCacheManager();
+        m->m_strCachePath = engine::FileUtils::instance().getWritablePath();
+        return m;
+    }();
+    return manager;
+}
+
+std::string SHCacheManager::keyForURL(const char* url) { return SHMd5::digestOfString(url ? url : ""); }
+
+std::string SHCacheManager::fullFilePathForURL(const char* url) {
+    std::string path = m_strCachePath;
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path + keyForURL(url);
+}
+
+bool SHCacheManager::deleteDataForKey(const char* url) { return std::remove(fullFilePathForURL(url).c_str()) == 0; }
+
+bool SHCacheManager::writeDataForKey(const char* url, const char* data, unsigned length) {
+    std::FILE* file = std::fopen(fullFilePathForURL(url).c_str(), "wb");
+    if (!file) return false;
+    const bool written = length == 0 || std::fwrite(data, 1, length, file) == length;
+    return std::fclose(file) == 0 && written;
+}
+
+bool SHCacheManager::writeDataForKey(const char* url, const std::string& data) {
+    return writeDataForKey(url, data.data(), unsigned(data.size()));
+}
+
+char* SHCacheManager::getDataForKey(const char* url, unsigned long& length) {
+    length = 0;
+    const std::string path = fullFilePathForURL(url);
+    if (!engine::FileUtils::instance().isFileExist(path)) return nullptr;
+    auto bytes = engine::FileUtils::instance().getDataFromFile(path);
+    if (!bytes || bytes->empty()) return nullptr;
+    char* buffer = new char[bytes->size()];
+    std::memcpy(buffer, bytes->data(), bytes->size());
+    length = bytes->size();
+    return buffer;
+}
+
+bool SHCacheManager::getDataForKey(const char* url, std::string& data) {
+    const std::string path = fullFilePathForURL(url);
+    if (!engine::FileUtils::instance().isFileExist(path)) return false;
+    auto bytes = engine::FileUtils::instance().getStringFromFile(path);
+    if (!bytes || bytes->empty()) return false;
+    data += *bytes;
+    return true;
+}
+
+bool SHCacheManager::saveImageByUrl(engine::Image* image, const char* url) {
+    return image && image->saveToPng(fullFilePathForURL(url), false);
+}
+
+engine::Image* SHCacheManager::imageForUrl(const char* url) {
+    const std::string path = fullFilePathForURL(url);
+    if (!engine::FileUtils::instance().isFileExist(path)) return nullptr;
+    auto bytes = engine::FileUtils::instance().getDataFromFile(path);
+    if (!bytes || bytes->empty()) return nullptr;
+    engine::Image* image = engine::Image::create();
+    // PNG is the one format the engine decodes; anything else (an error page) is not a picture.
+    if (!image || !image->initWithPngData(bytes->data(), bytes->size(), path)) return nullptr;
+    return image;
+}
+
+engine::Texture2D* SHCacheManager::texture2DForURL(const char* url) {
+    const std::string key = keyForURL(url);
+    if (engine::Texture2D* cached = engine::TextureCache::instance().textureForKey(key)) return cached;
+    engine::Image* image = imageForUrl(url);
+    return image ? engine::TextureCache::instance().addImage(image, key) : nullptr;
+}
+
+}  // namespace SHSupports

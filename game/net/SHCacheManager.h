@@ -1,0 +1,48 @@
+#pragma once
+// Files kept per URL in one cache directory, each named by the MD5 hex digest of its URL, so
+// no part of a URL ever becomes part of a path. GL thread only (no lock).
+#include <string>
+
+namespace engine {
+class Image;
+class Texture2D;
+}
+
+namespace SHSupports {
+
+class SHCacheManager {
+public:
+    // The single instance; its directory starts as the engine's writable directory.
+    static SHCacheManager* shareManager();
+
+    const std::string& getCachePath() const { return m_strCachePath; }
+    // The directory cache files go into; a "/" is put between it and the key when missing.
+    void setCachePath(const std::string& path) { m_strCachePath = path; }
+
+    // The cache key of a URL: 32 lowercase hex digits.
+    std::string keyForURL(const char* url);
+    // Where the URL's file lives (whether or not it exists yet).
+    std::string fullFilePathForURL(const char* url);
+
+    // True when the file was there and is gone now.
+    bool deleteDataForKey(const char* url);
+    // True when every byte reached the file.
+    bool writeDataForKey(const char* url, const char* data, unsigned length);
+    bool writeDataForKey(const char* url, const std::string& data);
+    // The file's bytes in a new[] buffer the caller delete[]s, or null; length is set.
+    char* getDataForKey(const char* url, unsigned long& length);
+    // Appends the file's bytes; true when at least one byte was read.
+    bool getDataForKey(const char* url, std::string& data);
+
+    // Writes the image as an opaque PNG into the URL's file.
+    bool saveImageByUrl(engine::Image* image, const char* url);
+    // The URL's file decoded (autoreleased), or null when missing, empty or not a picture.
+    engine::Image* imageForUrl(const char* url);
+    // The texture of the URL's picture, from the texture cache (under the key) or decoded now.
+    engine::Texture2D* texture2DForURL(const char* url);
+
+private:
+    std::string m_strCachePath;
+};
+
+}  // namespace SHSupports

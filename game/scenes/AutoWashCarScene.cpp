@@ -1,0 +1,295 @@
+#include "game/scenes/AutoWashCarScene.h"
+
+#include <string>
+
+#include "engine/action/Actions.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Audio.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "game/app/GameSharedService.h"
+#include "game/app/StationFactory.h"
+#include "game/bridge/DDAD.h"
+#include "game/scenes/ManualWashCarScene.h"
+#include "game/support/Constants.h"
+#include "game/support/SHUtilities.h"
+
+using namespace engine;
+
+Sprite* AutoWashCarScene::loadSprite(const char* file) {
+    Sprite* sprite = Sprite::create(file);
+    if (!sprite) logOnce(std::string("autowash:") + file, "automatic wash: missing picture %s", file);
+    return sprite;
+}
+
+KXTouchableSprite* AutoWashCarScene::loadTool(const char* file) {
+    KXTouchableSprite* tool = KXTouchableSprite::spriteWithFileName(file);
+    if (!tool) logOnce(std::string("autowash:") + file, "automatic wash: missing picture %s", file);
+    return tool;
+}
+
+Vec2 AutoWashCarScene::convert(const Node* from, Vec2 p, const Node* to) {
+    return to->convertToNodeSpace(from->convertToWorldSpace(p));
+}
+
+Scene* AutoWashCarScene::scene() {
+    Scene* scene = beginStationScene("bg1.png");
+    AutoWashCarScene* layer = create();
+    addStationLayers(scene, layer, layer ? &layer->m_pendingCarLayer : nullptr,
+                     layer ? &layer->m_pendingToolLayer : nullptr, layer ? &layer->m_pendingUILayer : nullptr);
+    return scene;
+}
+
+AutoWashCarScene* AutoWashCarScene::create() {
+    return createStation<AutoWashCarScene>();
+}
+
+AutoWashCarScene::~AutoWashCarScene() = default;
+
+bool AutoWashCarScene::init() {
+    if (!SHStageScene::init()) return false;
+    DDAD::showAD(true);
+    DDAD::setADPostionDown();
+
+    m_nPhase = GameSharedService::getGameInstance()->m_nAutoWashPhase == 2 ? 2 : 1;
+    m_pFadingDrops.clear();
+    m_pUILayer = Layer::create();
+    m_pCarLayer = Layer::create();
+    m_pToolLayer = Layer::create();
+    m_pendingUILayer = m_pUILayer;
+    m_pendingCarLayer = m_pCarLayer;
+    m_pendingToolLayer = m_pToolLayer;
+    m_tDesignSize = kSizeDevice;
+    m_nSwingAngle = 0;
+    m_nBrushFrame = 0;
+    m_fWheelAngle = 0;
+    m_bSwingUp = false;
+    m_bDropsShown = false;
+    for (Layer* layer : {m_pUILayer, m_pCarLayer, m_pToolLayer})
+        SHUtilities::scaleLayerToMiddleTop(layer, m_tDesignSize);
+    SHUtilities::scaleLayerToLeftTop(this, m_tDesignSize);
+
+    SHUtilities::addFloor(this, m_tDesignSize.height);
+    m_pTopRail = addRail(m_pUILayer, 0.92f, 1, true);
+    adoptCarNode();
+
+    schedule(&AutoWashCarScene::CheLunRotationSchedule, 0.001f);
+    m_nShowerSoundId = AudioEngine::instance().playEffect("shower.mp3");
+    schedule(&AutoWashCarScene::soundLinYuSchedule, 5.0f);
+
+    if (m_nPhase == 1)
+        initPassOne();
+    else
+        initPassTwo();
+    initErasers();
+    return true;
+}
+
+Sprite* AutoWashCarScene::addRail(Node* layer, float y, int z, bool flipped) {
+    Sprite* rail = loadSprite("guidaogan2.png");
+    if (!rail) return nullptr;
+    if (flipped) rail->setScaleY(-1);
+    rail->setPosition(0.5f * m_tDesignSize.width, y * m_tDesignSize.height);
+    // Layers carry the fit scale, so the rail is stretched back out to the window's edges.
+    const float railWidth = m_pTopRail ? m_pTopRail->getContentSize().width : rail->getContentSize().width;
+    if (railWidth > 0)
+        rail->setScaleX(Director::getInstance()->getWinSize().width / railWidth /
+                        SHUtilities::calculateFitScaleTimes(m_tDesignSize));
+    layer->addChild(rail, z);
+    return rail;
+}
+
+void AutoWashCarScene::adoptCarNode() {
+    GameSharedService* shared = GameSharedService::getGameInstance();
+    if (!shared->m_pCarNode) {
+        // Only reachable when the station is entered without the manual wash before it: build the
+        // car the manual wash would have built, dirt and all, so both passes have work to do.
+        log("automatic wash: no car node stored, building one as the manual wash does");
+        if (ManualWashCarScene* wash = ManualWashCarScene::create())
+            for (int k = 1; k <= 3; ++k)
+                if (Sprite* hint = wash->getWheelHint(k)) hint->removeFromParentAndCleanup(true);
+        if (!shared->m_pCarNode) shared->m_pCarNode = Node::create();
+    }
+    m_pCarNode = shared->m_pCarNode;
+    m_pCarNode->removeFromParentAndCleanup(true);
+    m_pCarLayer->addChild(m_pCarNode.get(), 2);
+    // Drops belong to one pass 2; a node seen here before must not gather a second set.
+    for (int tag = CarNodeTag::kFirstDrop; tag < CarNodeTag::kFirstDrop + CarNodeTag::kDropCount; ++tag)
+        while (Node* drop = m_pCarNode->getChildByTag(tag)) drop->removeFromParentAndCleanup(true);
+    lookUpCarChildren();
+
+    const float bodyWidth = m_pCarSprite ? m_pCarSprite->getContentSize().width : 0;
+    m_pCarNode->setPositionX(-bodyWidth);
+    // The tyres look clean at this station.
+    for (RenderTexture* tyre : {m_pTyreTexture1, m_pTyreTexture2, m_pTyreTexture3})
+        if (tyre) tyre->setVisible(false);
+}
+
+void AutoWashCarScene::lookUpCarChildren() {
+    Node* car = m_pCarNode.get();
+    auto texture = [](Node* parent, int tag) {
+        return parent ? dynamic_cast<RenderTexture*>(parent->getChildByTag(tag)) : nullptr;
+    };
+    m_pCarSprite = dynamic_cast<Sprite*>(car->getChildByTag(CarNodeTag::kBody));
+    m_pDirtTextureA = texture(car, CarNodeTag::kDirtA);
+    m_pDirtTextureB = texture(car, CarNodeTag::kDirtB);
+    m_pCoverTexture = texture(car, CarNodeTag::kCover);
+    m_pFoamTexture = texture(car, CarNodeTag::kFoam);
+    m_pWheel1 = dynamic_cast<Sprite*>(car->getChildByTag(CarNodeTag::kWheel1));
+    m_pWheel2 = dynamic_cast<Sprite*>(car->getChildByTag(CarNodeTag::kWheel2));
+    m_pWheel3 = dynamic_cast<Sprite*>(car->getChildByTag(CarNodeTag::kWheel3));
+    m_pTyreTexture1 = texture(m_pWheel1, CarNodeTag::kTyre1);
+    m_pTyreTexture2 = texture(m_pWheel2, CarNodeTag::kTyre2);
+    m_pTyreTexture3 = texture(m_pWheel3, CarNodeTag::kTyre3);
+}
+
+Sprite* AutoWashCarScene::hangFromArm(KXTouchableSprite* arm, const char* file) {
+    if (!arm) return nullptr;
+    Sprite* tool = loadSprite(file);
+    if (!tool) return nullptr;
+    const Size a = arm->getContentSize();
+    tool->setPosition(0.86f * a.width, 0.95f * a.height);
+    arm->addChild(tool, -1);
+    return tool;
+}
+
+void AutoWashCarScene::initPassOne() {
+    const float w = m_tDesignSize.width, h = m_tDesignSize.height;
+    m_pCarNode->runAction(MoveTo::create(12.0f, Vec2(w, m_pCarNode->getPositionY())));
+    if (m_pFoamTexture) m_pFoamTexture->setVisible(true);
+
+    m_pSprayHead = loadSprite("pentou.png");
+    if (m_pSprayHead) {
+        m_pSprayHead->setAnchorPoint(Vec2(0.446f, 0.11f));
+        m_pSprayHead->setPosition(0.27f * w, 0.84f * h);
+        m_pToolLayer->addChild(m_pSprayHead, 5);
+    }
+
+    m_pSpongeArm = loadTool("xichebi.png");
+    if (m_pSpongeArm) {
+        m_pSpongeArm->setPosition(0.18f * w, 0.01f * h);
+        m_pToolLayer->addChild(m_pSpongeArm, 4);
+        m_pSpongeArm->setDelegate(this);
+        m_pSpongeArm->setTouchEnabled(true);
+        m_pSponge = hangFromArm(m_pSpongeArm, "haimian.png");
+    }
+
+    m_pRotaryBrush = loadTool("10011.png");
+    if (m_pRotaryBrush) {
+        m_pRotaryBrush->setPosition(0.8f * w, 0.58f * h);
+        m_pToolLayer->addChild(m_pRotaryBrush, 20);
+        m_pRotaryBrush->setDelegate(this);
+        m_pRotaryBrush->setTouchEnabled(true);
+    }
+
+    schedule(&AutoWashCarScene::animMaoShuaSchedule, 0.03f);
+    schedule(&AutoWashCarScene::updateBubbleCarStatus, 0.001f);
+    schedule(&AutoWashCarScene::haiMianSchedule, 0.02f);
+
+    m_pLowerRail = addRail(m_pToolLayer, 0.2f, 28, false);
+}
+
+Sprite* AutoWashCarScene::addWaterHead(KXTouchableSprite* arm, const char* file, Vec2 at, const char* particles,
+                                       Vec2 particlesAt) {
+    if (!arm) return nullptr;
+    Sprite* head = loadSprite(file);
+    if (!head) return nullptr;
+    const Size a = arm->getContentSize();
+    head->setAnchorPoint(Vec2(0.12f, 0.848f));
+    head->setPosition(at.x * a.width, at.y * a.height);
+    arm->addChild(head, -1);
+    const Size hs = head->getContentSize();
+    if (ParticleSystem* spray = ParticleSystem::create(particles)) {
+        spray->setPosition(particlesAt.x * hs.width, particlesAt.y * hs.height);
+        spray->setAutoRemoveOnFinish(true);
+        spray->setVisible(true);
+        head->addChild(spray);
+    }
+    // The head picture again, over the spray's origin.
+    if (Sprite* cover = loadSprite(file)) {
+        cover->setPosition(hs.width / 2, hs.height / 2);
+        head->addChild(cover);
+    }
+    return head;
+}
+
+void AutoWashCarScene::initPassTwo() {
+    const float w = m_tDesignSize.width, h = m_tDesignSize.height;
+    m_pCarNode->runAction(MoveTo::create(12.0f, Vec2(w, m_pCarNode->getPositionY())));
+    schedule(&AutoWashCarScene::updateCarStatus, 0.001f);
+
+    auto addArm = [this](const char* file, Vec2 at) {
+        KXTouchableSprite* arm = loadTool(file);
+        if (!arm) return arm;
+        arm->setPosition(at);
+        m_pToolLayer->addChild(arm, 4);
+        arm->setDelegate(this);
+        arm->setTouchEnabled(true);
+        return arm;
+    };
+    m_pLowerWaterArm = addArm("xichebi.png", Vec2(0.2f * w, -0.25f * h));
+    m_pWaterHead1 =
+        addWaterHead(m_pLowerWaterArm, "shuiqiangtou.png", Vec2(0.62f, 1.09f), "penshui.plist", Vec2(0.15f, 0.87f));
+    // It hangs in from above.
+    m_pUpperWaterArm = addArm("xichebi1.png", Vec2(0.2f * w, 1.3f * h));
+    m_pWaterHead2 =
+        addWaterHead(m_pUpperWaterArm, "shuiqiangtou1.png", Vec2(0.6f, 0.05f), "penshui1.plist", Vec2(0.15f, 0.17f));
+    m_pClothArm = addArm("xichebi.png", Vec2(0.7f * w, 0.01f * h));
+    m_pCloth = hangFromArm(m_pClothArm, "mabu1.png");
+
+    schedule(&AutoWashCarScene::maBuSchedule, 0.02f);
+    schedule(&AutoWashCarScene::jingZhiCaShuiDiSchdule, 0.001f);
+}
+
+void AutoWashCarScene::onEnter() {
+    SHStageScene::onEnter();
+    if (m_nPhase != 1 || !m_pSprayHead) return;
+    if (ParticleSystem* bubbles = ParticleSystem::create("paopao.plist")) {
+        const Size s = m_pSprayHead->getContentSize();
+        bubbles->setPosition(0.24f * s.width, 0.21f * s.height);
+        bubbles->setAutoRemoveOnFinish(true);
+        m_pSprayHead->addChild(bubbles, -1);
+    }
+}
+
+void AutoWashCarScene::CheLunRotationSchedule(float) {
+    m_fWheelAngle += 3;
+    for (Sprite* wheel : {m_pWheel1, m_pWheel2, m_pWheel3})
+        if (wheel) wheel->setRotation(m_fWheelAngle);
+}
+
+void AutoWashCarScene::soundLinYuSchedule(float) {
+    m_nShowerSoundId = AudioEngine::instance().playEffect("shower.mp3");
+}
+
+void AutoWashCarScene::didStartMovingSprite(KXTouchableSprite* sprite) {
+    if (sprite == m_pClothArm) unschedule(&AutoWashCarScene::jingZhiCaShuiDiSchdule);
+}
+
+void AutoWashCarScene::didMoveSprite(KXTouchableSprite* sprite) {
+    const float w = m_tDesignSize.width, h = m_tDesignSize.height;
+    if (sprite == m_pSpongeArm) {
+        if (sprite->getPositionY() > 0.4f * h) sprite->setPositionY(0.4f * h);
+    } else if (sprite == m_pRotaryBrush) {
+        sprite->setPositionY(0.58f * h);
+        if (sprite->getPositionX() > 0.85f * w) sprite->setPositionX(0.85f * w);
+        if (sprite->getPositionX() < 0.75f * w) sprite->setPositionX(0.75f * w);
+    } else if (sprite == m_pLowerWaterArm || sprite == m_pUpperWaterArm) {
+        sprite->setPositionY((sprite == m_pLowerWaterArm ? -0.25f : 1.3f) * h);
+        if (sprite->getPositionX() > 0.5f * w)
+            sprite->setPositionX(0.5f * w);
+        else if (sprite->getPositionX() < 0.02f * w)
+            sprite->setPositionX(0.02f * w);
+    } else if (sprite == m_pClothArm) {
+        if (sprite->getPositionY() > 0.4f * h) sprite->setPositionY(0.4f * h);
+        wipeWithCloth();
+    }
+}
+
+void AutoWashCarScene::didEndMovingSprite(KXTouchableSprite* sprite) {
+    if (sprite == m_pClothArm && !m_bLeaving) schedule(&AutoWashCarScene::jingZhiCaShuiDiSchdule, 0.001f);
+}

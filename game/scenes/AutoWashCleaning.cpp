@@ -1,0 +1,204 @@
+// What the machine of the automatic wash does to the car's layers as the car drives through, and
+// the small animations of the machine itself.
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/action/Actions.h"
+#include "engine/core/Log.h"
+#include "engine/render/TextureCache.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Transition.h"
+#include "game/app/GameSharedService.h"
+#include "game/scenes/AutoWashCarScene.h"
+#include "game/scenes/ManualWashCarScene.h"
+#include "game/scenes/OrnamentCarScene.h"
+
+using namespace engine;
+
+namespace {
+// The rotary brush's pictures, one per tick, by frame number mod 12.
+const char* const kBrushFrames[12] = {"10022.png", "10015.png", "10016.png", "10018.png", "10020.png", "10009.png",
+                                      "10013.png", "10000.png", "10002.png", "10004.png", "10006.png", "10011.png"};
+}  // namespace
+
+int AutoWashCarScene::getRandom(int low, int high) {
+    return ManualWashCarScene::getRandom(low, high);
+}
+
+void AutoWashCarScene::initErasers() {
+    auto make = [](const char* file, float scale) {
+        RefPtr<Sprite> eraser = loadSprite(file);
+        if (eraser) {
+            eraser->setScale(scale);
+            eraser->setBlendFunc(BlendFunc::erase());
+        }
+        return eraser;
+    };
+    // The tyre layers are hidden here, so they get no erasers.
+    m_pBrushEraser = make("panding.png", 1);
+    m_pSpongeEraser = make("mouth.png", 1);
+    m_pLargeEraser1 = make("mouth.png", 3);
+    m_pLargeEraser2 = make("mouth.png", 3);
+}
+
+void AutoWashCarScene::eraseInto(RenderTexture* rt, Sprite* a, Vec2 pa, Sprite* b, Vec2 pb) {
+    if (!rt) return;
+    rt->begin();
+    for (auto [eraser, p] : {std::pair{a, pa}, std::pair{b, pb}}) {
+        if (!eraser) continue;
+        eraser->setPosition(p);
+        eraser->visit();
+    }
+    rt->end();
+}
+
+void AutoWashCarScene::swing(Node* node) {
+    int a = m_nSwingAngle;
+    if (a > 60) {
+        m_bSwingUp = false;
+        a -= 4;
+    } else if (a < -60) {
+        m_bSwingUp = true;
+        a += 4;
+    } else {
+        a += m_bSwingUp ? 4 : -4;
+    }
+    m_nSwingAngle = a;
+    if (node) node->setRotation(float(a));
+}
+
+void AutoWashCarScene::haiMianSchedule(float) {
+    swing(m_pSponge);
+}
+void AutoWashCarScene::maBuSchedule(float) {
+    swing(m_pCloth);
+}
+
+void AutoWashCarScene::animMaoShuaSchedule(float) {
+    ++m_nBrushFrame;
+    const char* file = kBrushFrames[m_nBrushFrame % 12];
+    Texture2D* texture = TextureCache::instance().addImage(file);
+    if (!texture) {
+        logOnce(std::string("autowash:") + file, "automatic wash: missing picture %s", file);
+        return;  // the brush keeps its last picture
+    }
+    if (m_pRotaryBrush) m_pRotaryBrush->setTexture(texture);
+}
+
+void AutoWashCarScene::updateBubbleCarStatus(float) {
+    if (m_pCarNode->getPositionX() >= m_tDesignSize.width) {
+        endPass(true);
+        return;
+    }
+    // The tools stand still while the car moves, so each point sweeps a band along the car.
+    const bool brush = m_pRotaryBrush != nullptr, sponge = m_pSponge != nullptr;
+    const Vec2 pb = brush ? convert(m_pToolLayer, m_pRotaryBrush->getPosition(), m_pCarNode.get()) : Vec2();
+    const Vec2 ps = sponge ? convert(m_pSpongeArm, m_pSponge->getPosition(), m_pCarNode.get()) : Vec2();
+    Sprite* brushEraser = brush ? m_pBrushEraser.get() : nullptr;
+    eraseInto(m_pCoverTexture, brushEraser, pb, sponge ? m_pSpongeEraser.get() : nullptr, ps);
+    eraseInto(m_pDirtTextureB, brushEraser, pb, sponge ? m_pLargeEraser1.get() : nullptr, ps);
+    eraseInto(m_pDirtTextureA, brushEraser, pb, sponge ? m_pSpongeEraser.get() : nullptr, ps);
+}
+
+void AutoWashCarScene::updateCarStatus(float) {
+    if (m_pCarNode->getPositionX() >= m_tDesignSize.width) {
+        endPass(false);
+        return;
+    }
+    Node* car = m_pCarNode.get();
+    const bool head1 = m_pWaterHead1 != nullptr, head2 = m_pWaterHead2 != nullptr;
+    const Vec2 p1 = head1 ? convert(m_pLowerWaterArm, m_pWaterHead1->getPosition(), car) : Vec2();
+    const Vec2 p2 = head2 ? convert(m_pUpperWaterArm, m_pWaterHead2->getPosition(), car) : Vec2();
+
+    // The front of the car has passed under both heads: the head further right decides.
+    if (head1 || head2) {
+        const float trigger = !head1 ? p2.x : !head2 ? p1.x : (p2.x >= p1.x ? p2.x : p1.x);
+        const float front = m_pCarSprite ? m_pCarSprite->getPositionX() + m_pCarSprite->getContentSize().width : 0;
+        if (front > trigger && !m_bDropsShown) {
+            dropsAppears();
+            m_bDropsShown = true;
+        }
+    }
+    eraseInto(m_pFoamTexture, head1 ? m_pLargeEraser1.get() : nullptr, p1, head2 ? m_pLargeEraser2.get() : nullptr, p2);
+}
+
+void AutoWashCarScene::jingZhiCaShuiDiSchdule(float) {
+    wipeWithCloth();
+}
+
+void AutoWashCarScene::wipeWithCloth() {
+    if (!m_pCloth) return;
+    const Vec2 p = m_pCloth->getPosition();
+    const Size s = m_pCloth->getContentSize();
+    dropsDisAppear(Rect(p.x - s.width / 2, p.y - s.height / 2, 1.5f * s.width, s.height));
+}
+
+void AutoWashCarScene::dropsAppears() {
+    const Size body = m_pCarSprite ? m_pCarSprite->getContentSize() : Size();
+    const Vec2 c(0.45f * body.width, 0.355f * body.height);
+    for (int i = 0; i < CarNodeTag::kDropCount; ++i) {
+        Sprite* drop = loadSprite("qicheshuidi.png");
+        // The draws happen even without a picture, so later random choices stay the same.
+        const float scale = float(lrand48() % 21 + 80) * 0.01f;
+        int dx = getRandom(10, 80);
+        int dy;
+        if (i <= 1) {
+            dy = -getRandom(10, 20);
+            dx = -dx;
+        } else if (i == 2) {
+            dy = getRandom(20, 35);
+            dx = -dx;
+        } else {
+            dy = getRandom(20, 35);
+        }
+        if (!drop) continue;
+        drop->setScale(scale);
+        drop->setPosition(c.x + dx, c.y + dy);
+        drop->setOpacity(0);
+        m_pCarNode->addChild(drop, 27, CarNodeTag::kFirstDrop + i);
+        drop->runAction(Spawn::create(FadeIn::create(1.0f), MoveBy::create(1.0f, Vec2(0, -6))));
+    }
+}
+
+void AutoWashCarScene::dropsDisAppear(const Rect& rect) {
+    if (!m_pClothArm) return;
+    for (int tag = CarNodeTag::kFirstDrop; tag < CarNodeTag::kFirstDrop + CarNodeTag::kDropCount; ++tag) {
+        Node* drop = m_pCarNode->getChildByTag(tag);
+        if (!drop || !drop->isVisible()) continue;
+        const Vec2 p = convert(m_pCarNode.get(), drop->getPosition(), m_pClothArm);
+        const Size s = drop->getContentSize();
+        if (!rect.intersectsRect(Rect(p.x - s.width / 2, p.y - s.height / 2, s.width, s.height))) continue;
+        const bool fading = std::any_of(m_pFadingDrops.begin(), m_pFadingDrops.end(),
+                                        [drop](const RefPtr<Node>& d) { return d.get() == drop; });
+        if (fading) continue;
+        m_pFadingDrops.emplace_back(drop);
+        drop->runAction(
+            Sequence::create(FadeOut::create(0.8f), CallFuncN::create([this](Node* n) { removeElement(n); })));
+    }
+}
+
+void AutoWashCarScene::removeElement(Node* node) {
+    RefPtr<Node> keep(node);  // the list may hold the last reference
+    node->removeFromParentAndCleanup(true);
+    std::erase_if(m_pFadingDrops, [node](const RefPtr<Node>& d) { return d.get() == node; });
+}
+
+void AutoWashCarScene::endPass(bool first) {
+    unschedule(first ? &AutoWashCarScene::updateBubbleCarStatus : &AutoWashCarScene::updateCarStatus);
+    if (m_bLeaving) return;
+    m_bLeaving = true;
+    // The wheels now belong to the next scene; two timers turning them would fight.
+    unschedule(&AutoWashCarScene::CheLunRotationSchedule);
+    Scene* next = nullptr;
+    if (first) {
+        GameSharedService::getGameInstance()->m_nAutoWashPhase = 2;
+        next = AutoWashCarScene::scene();
+    } else {
+        next = OrnamentCarScene::scene();
+    }
+    if (next) Director::getInstance()->replaceScene(TransitionFade::create(0.3f, next));
+}

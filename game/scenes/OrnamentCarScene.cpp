@@ -1,0 +1,397 @@
+#include "game/scenes/OrnamentCarScene.h"
+
+#include "game/scenes/CarNode.h"
+
+#include <cstdio>
+
+#include "engine/action/Actions.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Audio.h"
+#include "engine/render/TextureCache.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItem.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Transition.h"
+#include "game/app/GameSharedService.h"
+#include "game/app/StationFactory.h"
+#include "game/bridge/DDAD.h"
+#include "game/scenes/DisplayScene.h"
+#include "game/scenes/ManualWashCarScene.h"
+#include "game/sprites/ToeSprite.h"
+#include "game/support/Constants.h"
+#include "game/support/SHUtilities.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kEntranceDuration = 4;
+constexpr int kEntranceTag = 7101;
+
+constexpr Color3B kColours[OrnamentCarScene::kColourCount] = {
+    {242, 155, 118}, {246, 179, 127}, {250, 204, 137}, {255, 247, 153}, {204, 225, 152}, {172, 213, 152},
+    {137, 201, 152}, {133, 204, 200}, {126, 206, 244}, {137, 171, 218}, {141, 151, 203}, {143, 130, 188},
+    {170, 137, 189}, {196, 144, 191}, {241, 158, 194}, {255, 255, 255}, {236, 104, 65},  {241, 145, 73},
+    {247, 181, 81},  {255, 244, 91},  {179, 212, 101}, {127, 194, 105}, {49, 176, 108},  {18, 180, 177},
+    {0, 183, 238},   {68, 137, 201},  {85, 111, 181},  {95, 82, 160},   {137, 87, 160},  {173, 93, 161},
+    {234, 104, 162}, {170, 170, 170}, {230, 0, 19},    {235, 97, 1},    {243, 152, 0},   {255, 241, 0},
+    {143, 195, 31},  {35, 172, 57},   {0, 153, 68},    {0, 158, 151},   {0, 160, 233},   {0, 105, 183},
+    {0, 71, 157},    {29, 32, 136},   {96, 25, 134},   {147, 8, 131},   {228, 0, 127},   {111, 111, 111},
+    {164, 0, 1},     {168, 66, 0},    {172, 107, 0},   {182, 170, 0},   {100, 140, 12},  {13, 124, 37},
+    {0, 113, 48},    {0, 115, 109},   {0, 117, 169},   {0, 74, 134},    {0, 47, 115},    {17, 11, 100},
+    {69, 1, 98},     {106, 0, 95},    {164, 0, 91},    {67, 67, 61},    {125, 0, 0},     {127, 46, 0},
+    {131, 79, 0},    {138, 129, 0},   {73, 106, 0},    {0, 94, 21},     {0, 86, 32},     {0, 87, 83},
+    {0, 89, 130},    {0, 53, 103},    {0, 29, 88},     {5, 0, 76},      {50, 0, 74},     {80, 0, 71},
+    {126, 0, 67},    {27, 27, 27},
+};
+
+// Per category (1..4): item count, items per row, cell side, item picture format.
+struct PickerConfig {
+    int count, perRow;
+    float cell;
+    const char* format;
+};
+constexpr PickerConfig kPickers[4] = {
+    {80, 6, 80, "lz%d.png"},
+    {20, 4, 120, "p%d.png"},
+    {20, 6, 80, "tuan_%d.png"},
+    {20, 6, 80, "lz%d.png"},
+};
+
+std::string format(const std::string& pattern, int n) {
+    char name[64];
+    std::snprintf(name, sizeof name, pattern.c_str(), n);
+    return name;
+}
+
+}  // namespace
+
+Sprite* OrnamentCarScene::loadSprite(const std::string& file) {
+    Sprite* sprite = Sprite::create(file);
+    if (!sprite) logOnce("ornament:" + file, "decoration: missing picture %s", file.c_str());
+    return sprite;
+}
+
+Color3B OrnamentCarScene::setNailPolishColor(int n) {
+    if (n < 1 || n > kColourCount) return Color3B{255, 255, 255};
+    return kColours[n - 1];
+}
+
+Scene* OrnamentCarScene::scene() {
+    Scene* scene = beginStationScene("xunhuanyun.png");
+    OrnamentCarScene* layer = create();
+    if (!layer) return scene;
+    // The background strip draws under the station's ground, so it goes in first.
+    scene->addChild(layer->m_pendingBackgroundLayer.get(), 0);
+    layer->m_pendingBackgroundLayer.reset();
+    addStationLayers(scene, layer, &layer->m_pendingCarLayer, &layer->m_pendingToolLayer,
+                     &layer->m_pendingForegroundLayer, &layer->m_pendingUILayer);
+    return scene;
+}
+
+OrnamentCarScene* OrnamentCarScene::create() {
+    return createStation<OrnamentCarScene>();
+}
+
+OrnamentCarScene::~OrnamentCarScene() = default;
+
+bool OrnamentCarScene::init() {
+    if (!SHStageScene::init()) return false;
+    DDAD::showAD(true);
+
+    m_pBackgroundLayer = Layer::create();
+    m_pUILayer = Layer::create();
+    m_pCarLayer = Layer::create();
+    m_pToolLayer = Layer::create();
+    m_pForegroundLayer = Layer::create();
+    m_pendingBackgroundLayer = m_pBackgroundLayer;
+    m_pendingUILayer = m_pUILayer;
+    m_pendingCarLayer = m_pCarLayer;
+    m_pendingToolLayer = m_pToolLayer;
+    m_pendingForegroundLayer = m_pForegroundLayer;
+    m_nSelectedCategory = -100;
+    m_pRanSeTool = m_pPenHuiTool = nullptr;
+    m_tDesignSize = kSizeDevice;
+    m_fWheelAngle = 0;
+
+    for (Layer* layer : {m_pUILayer, m_pCarLayer, m_pToolLayer})
+        SHUtilities::scaleLayerToMiddleTop(layer, m_tDesignSize);
+    SHUtilities::scaleLayerToLeftTop(m_pBackgroundLayer, m_tDesignSize);
+    SHUtilities::scaleLayerToLeftTop(this, m_tDesignSize);
+    SHUtilities::scaleLayerToLeftbottom(m_pForegroundLayer, m_tDesignSize);
+
+    buildStrips();
+    buildToolBar();
+    buildCarNode();
+    schedule(&OrnamentCarScene::CheLunRotationSchedule, 0.001f);
+
+    const Size body = m_pCarSprite->getContentSize();
+    if (Sprite* mask = loadSprite(format("dm_%d.png", m_nCarNumber))) {
+        mask->setPosition(body.width / 2, body.height / 2);
+        mask->setBlendFunc(BlendFunc::mask());
+        m_pBodyMask = mask;
+    }
+    const int w = int(m_tDesignSize.width), h = int(m_tDesignSize.height);
+    m_pPatternTexture = RenderTexture::create(w, h);
+    if (m_pPatternTexture) {
+        m_pPatternTexture->setPosition(w / 2.0f, h / 2.0f);
+        m_pCarSprite->addChild(m_pPatternTexture, -3);
+    }
+    initRenderTextureLayer();
+
+    m_pEraser = loadSprite("mouth.png");
+    if (m_pEraser) m_pEraser->setBlendFunc(BlendFunc::erase());
+    buildNextButton();
+    return true;
+}
+
+void OrnamentCarScene::buildStrips() {
+    const float h = m_tDesignSize.height;
+    // Each strip piece starts where the previous one ends.
+    auto row = [](Node* parent, const char* file, float y, int z, bool lastCentred) {
+        float x = 0;
+        for (int i = 0; i < 3; ++i) {
+            Sprite* piece = SHUtilities::spriteOrEmpty(file);
+            const bool centred = lastCentred && i == 2;
+            piece->setAnchorPoint(Vec2(centred ? 0.5f : 0, 1));
+            piece->setPosition(x, y);
+            parent->addChild(piece, z);
+            x += piece->getContentSize().width;
+        }
+    };
+    row(this, "down2.png", 0.46f * h, 5, false);
+    row(m_pBackgroundLayer, "xunhuanbg.png", h, 0, false);
+    row(m_pForegroundLayer, "down2_zd.png", 0.46f * h, 0, true);
+}
+
+void OrnamentCarScene::buildToolBar() {
+    static const char* const kIcons[4] = {"shuazi.png", "penhuix.png", "zhangzi.png", "lz3.png"};
+    for (int i = 0; i < 4; ++i) {
+        MenuItem* item = MenuItemImage::create("newanniu1.png", "newanniu2.png",
+                                               [this](Ref* sender) { selectToolMenuItemMenuCallFunc(sender); });
+        item->setTag(kToolItemTagBase + i);
+        if (Sprite* icon = loadSprite(kIcons[i])) {
+            icon->setPosition(item->getContentSize().width / 2, item->getContentSize().height / 2);
+            if (i == 3) icon->setScale(0.6f);
+            item->addChild(icon, 3);
+        }
+        m_pToolItems[i] = item;
+    }
+    Menu* menu = Menu::createWithItems({m_pToolItems[0], m_pToolItems[1], m_pToolItems[2], m_pToolItems[3]});
+    menu->alignItemsHorizontallyWithPadding(0);
+    menu->setPosition(0.5f * m_tDesignSize.width, 0.92f * m_tDesignSize.height);
+    m_pUILayer->addChild(menu, 2);
+}
+
+MenuItem* OrnamentCarScene::getToolItem(int category) const {
+    return (category >= 1 && category <= 4) ? m_pToolItems[category - 1] : nullptr;
+}
+
+void OrnamentCarScene::buildCarNode() {
+    m_pCarNode = Node::create();
+    m_pCarLayer->addChild(m_pCarNode, 1, OrnamentTag::kCarNode);
+
+    GameSharedService* shared = GameSharedService::getGameInstance();
+    m_nCarSeries = shared->m_nCarSeries;
+    m_nCarIndex = shared->m_nSelectedCar + 1;
+    m_nCarNumber = (m_nCarSeries - 1) * 5 + m_nCarIndex;
+    const int n = m_nCarNumber;
+
+    const std::string bodyFile = format("sm_%d.png", n);
+    m_pCarSprite = ToeSprite::spriteWithFileName(bodyFile.c_str());
+    if (!m_pCarSprite) {
+        // An empty body still carries the paint layers and the sticker list.
+        logOnce("ornament:" + bodyFile, "decoration: missing picture %s", bodyFile.c_str());
+        m_pCarSprite = makeAutoreleased<ToeSprite>();
+    }
+    m_pCarSprite->setAnchorPoint(Vec2(0, 0));
+    m_pCarNode->addChild(m_pCarSprite, 2, OrnamentTag::kBody);
+    const Size body = m_pCarSprite->getContentSize();
+    if (Sprite* mask = loadSprite(format("dm_%d.png", n))) {
+        mask->setPosition(body.width / 2, body.height / 2);
+        m_pCarSprite->addChild(mask, -4, CarNodeTag::kMaskPicture);
+    }
+    if (Sprite* under = loadSprite(format("dm_%d_1.png", n))) {
+        under->setPosition(body.width / 2, body.height / 2);
+        m_pCarSprite->addChild(under, -2, CarNodeTag::kUnderPicture);
+    }
+    const int w = int(m_tDesignSize.width), h = int(m_tDesignSize.height);
+    m_pPaintTexture = RenderTexture::create(w, h);
+    if (m_pPaintTexture) {
+        m_pPaintTexture->setPosition(w / 2.0f, h / 2.0f);
+        m_pCarSprite->addChild(m_pPaintTexture, -1, CarNodeTag::kPaint);
+    }
+
+    shared->m_pCarNode = m_pCarNode;  // the shared state gives up the previous node and keeps this one
+
+    const float y = 340 * sizeScale - body.height / 2;
+    m_pCarNode->setPosition(-body.width, y);
+    Action* drive = MoveTo::create(kEntranceDuration, carEndPosition());
+    drive->setTag(kEntranceTag);
+    m_pCarNode->runAction(drive);
+    m_pCarSprite->setPosition(0, 0);
+    placeWheels();
+}
+
+Vec2 OrnamentCarScene::carEndPosition() const {
+    const Size body = m_pCarSprite ? m_pCarSprite->getContentSize() : Size();
+    return Vec2(480 * sizeScale - body.width / 2, 340 * sizeScale - body.height / 2);
+}
+
+void OrnamentCarScene::placeWheels() {
+    const int n = (m_nCarNumber >= 1 && m_nCarNumber <= 20) ? m_nCarNumber : 1;
+    Sprite** wheels[3] = {&m_pWheel1, &m_pWheel2, &m_pWheel3};
+    const int tags[3] = {CarNodeTag::kWheel1, CarNodeTag::kWheel2, CarNodeTag::kWheel3};
+    for (int k = 0; k < 3; ++k) {
+        Sprite* wheel = loadSprite("lz1.png");
+        if (!wheel) wheel = Sprite::create();  // an empty wheel still turns and takes new pictures
+        const int x = CarWheels::x(n, k);
+        const Size ws = wheel->getContentSize();
+        const Vec2 target(sizeScale * x + ws.width / 2, ws.height / 2 + 1);
+        wheel->setPosition(m_pCarNode->convertToNodeSpace(m_pCarSprite->convertToWorldSpace(target)));
+        m_pCarNode->addChild(wheel, 18, tags[k]);
+        *wheels[k] = wheel;
+    }
+    m_pWheel3->setVisible(isThreeAxle(n));
+    if (n == 2) {
+        m_pWheel1->setScale(0.77f);
+        m_pWheel3->setScale(0.77f);
+    } else if (n == 20) {
+        m_pWheel1->setScale(2.0f);
+    }
+}
+
+void OrnamentCarScene::buildNextButton() {
+    m_pNextItem = MenuItemImage::create("next1.png", "next2.png", [this](Ref* sender) { OnNextMenuClick(sender); });
+    const Size next = m_pNextItem->getContentSize();
+    m_pNextItem->setPosition(m_tDesignSize.width - next.width / 2, m_tDesignSize.height - next.height / 2);
+    Menu* menu = Menu::createWithItems({m_pNextItem});
+    menu->setPosition(0, 0);
+    m_pUILayer->addChild(menu);
+}
+
+void OrnamentCarScene::CheLunRotationSchedule(float) {
+    if (m_pCarNode->getPositionX() >= carEndPosition().x) unschedule(&OrnamentCarScene::CheLunRotationSchedule);
+    m_fWheelAngle += 3;
+    for (Sprite* wheel : {m_pWheel1, m_pWheel2, m_pWheel3}) wheel->setRotation(m_fWheelAngle);
+}
+
+void OrnamentCarScene::selectToolMenuItemMenuCallFunc(Ref* sender) {
+    auto* item = dynamic_cast<MenuItem*>(sender);
+    if (!item || m_bLeaving) return;
+    AudioEngine::instance().playEffect("main_button.wav");
+    const int tag = item->getTag();
+    m_nPickerCategory = tag - (kToolItemTagBase - 1);
+    if (m_nPickerCategory < kColour || m_nPickerCategory > kWheels) return;
+    if (m_nPickerCategory == kColour || m_nPickerCategory == kPattern) flattenPaint();
+
+    const PickerConfig& config = kPickers[m_nPickerCategory - 1];
+    m_nPickerCellCount = config.count;
+    m_nPickerCellsPerRow = config.perRow;
+    m_tPickerCellSize = Size(config.cell, config.cell);
+    m_strPickerCellFormat = config.format;
+    m_nPickerTagBase = m_nPickerCategory * kItemTagFactor;
+    SHScrollView::showPopupScrollViewWithDelegate(this);
+}
+
+MenuItem* OrnamentCarScene::itemInScrollViewAtIndex(SHScrollView*, int index) {
+    const int n = index + 1;
+    auto pick = [this](Ref* sender) { selectCellInScrollItemMenuCallFunc(sender); };
+    MenuItem* item = m_nPickerCategory == kColour
+                         ? MenuItemImage::create("yansedizi.png", "dianjiy.png", "yansedizi.png", pick)
+                         : MenuItemImage::create("ui_xzk_1.png", "ui_xzk_2.png", "ui_xzk_2.png", pick);
+    item->setTag(m_nPickerTagBase + n);
+    Sprite* picture =
+        m_nPickerCategory == kColour ? loadSprite("yansekuai.png") : loadSprite(format(m_strPickerCellFormat, n));
+    if (picture) {
+        if (m_nPickerCategory == kColour) picture->setColor(setNailPolishColor(n));
+        picture->setPosition(item->getContentSize().width / 2, item->getContentSize().height / 2);
+        item->addChild(picture);
+    }
+    return item;
+}
+
+void OrnamentCarScene::moveBrush(KXTouchableSprite* brush, Vec2 to) {
+    if (!brush) return;
+    constexpr int kBrushMoveTag = 7102;
+    brush->stopActionByTag(kBrushMoveTag);
+    Action* move = MoveTo::create(0.3f, to);
+    move->setTag(kBrushMoveTag);
+    brush->runAction(move);
+}
+
+Vec2 OrnamentCarScene::brushRestPosition() const {
+    return Vec2(0.82f * m_tDesignSize.width, 0.7f * m_tDesignSize.height);
+}
+
+Vec2 OrnamentCarScene::brushAwayPosition() const {
+    return Vec2(1.2f * m_tDesignSize.width, 0.7f * m_tDesignSize.height);
+}
+
+void OrnamentCarScene::selectCellInScrollItemMenuCallFunc(Ref* sender) {
+    auto* item = dynamic_cast<MenuItem*>(sender);
+    if (!item || m_bLeaving) return;
+    const int tag = item->getTag();
+    const int category = tag / kItemTagFactor;
+    if (category < kColour || category > kWheels) return;
+    m_nSelectedCategory = category;
+    AudioEngine::instance().playEffect("main_button.wav");
+    if (category == kColour) setNewColor();
+    SHScrollView::removePopScrollView();
+    const int n = tag - category * kItemTagFactor;
+
+    switch (category) {
+        case kColour:
+            initRanSeTool();
+            moveBrush(m_pRanSeTool, brushRestPosition());
+            moveBrush(m_pPenHuiTool, brushAwayPosition());
+            changeColorRenderTexture(n);
+            if (m_pRanSeToolTip) m_pRanSeToolTip->setColor(setNailPolishColor(n));
+            break;
+        case kPattern:
+            initPenHuiTool();
+            moveBrush(m_pPenHuiTool, brushRestPosition());
+            moveBrush(m_pRanSeTool, brushAwayPosition());
+            loadPattern(n);
+            break;
+        case kSticker:
+            moveBrush(m_pRanSeTool, brushAwayPosition());
+            moveBrush(m_pPenHuiTool, brushAwayPosition());
+            addSticker(n);
+            break;
+        case kWheels: {
+            moveBrush(m_pRanSeTool, brushAwayPosition());
+            moveBrush(m_pPenHuiTool, brushAwayPosition());
+            const std::string file = format("lz%d.png", n);
+            Texture2D* texture = TextureCache::instance().addImage(file);
+            if (!texture) {
+                logOnce("ornament:" + file, "decoration: missing picture %s", file.c_str());
+                break;
+            }
+            for (Sprite* wheel : {m_pWheel1, m_pWheel2, m_pWheel3}) wheel->setTexture(texture);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void OrnamentCarScene::OnNextMenuClick(Ref*) {
+    AudioEngine::instance().playEffect("sub_button.wav");
+    if (m_bLeaving) return;
+    m_bLeaving = true;
+    fixStickers();
+    // The entrance move would otherwise keep pulling the car back along its path.
+    m_pCarNode->stopActionByTag(kEntranceTag);
+    m_pCarNode->setPosition(carEndPosition());
+    scheduleOnce(&OrnamentCarScene::goNext, 0.1f);
+}
+
+void OrnamentCarScene::goNext(float) {
+    // The showcase takes the car layer out of this scene and keeps it.
+    if (Scene* next = DisplayScene::scene(m_pCarLayer))
+        Director::getInstance()->replaceScene(TransitionFade::create(0.3f, next));
+}

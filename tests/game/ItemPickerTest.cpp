@@ -1,0 +1,224 @@
+// The item picker opened over a scene and used with a finger: its grid geometry, opening and
+// closing, and taps that a drag of the list must not trigger.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ScreenProbe.h"
+#include "engine/core/Ref.h"
+#include "engine/render/TextureCache.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItem.h"
+#include "game/support/SHMenu.h"
+#include "game/support/SHPopLayer.h"
+#include "game/support/SHScrollView.h"
+
+using namespace engine;
+
+namespace {
+
+// A listener with a chosen grid; item i carries tag i and records its taps.
+class GridListener : public SHScrollViewDelegate {
+public:
+    GridListener(int count, int perRow, Size cell) : m_count(count), m_perRow(perRow), m_cell(cell) {}
+    int numberOfCellInScrollView(SHScrollView*) override { return m_count; }
+    int numberOfCellInARow(SHScrollView*) override { return m_perRow; }
+    Size sizeOfCellInScrollView(SHScrollView*) override { return m_cell; }
+    MenuItem* itemInScrollViewAtIndex(SHScrollView*, int index) override {
+        MenuItem* item = MenuItemImage::create("ui_xzk_1.png", "ui_xzk_2.png", [this](Ref* sender) {
+            m_picked.push_back(static_cast<Node*>(sender)->getTag());
+            if (m_closeOnPick) SHScrollView::removePopScrollView();
+        });
+        item->setTag(index);
+        return item;
+    }
+
+    int m_count, m_perRow;
+    Size m_cell;
+    bool m_closeOnPick = false;
+    std::vector<int> m_picked;
+};
+
+class ItemPickerTest : public probe::StageFixture {
+protected:
+    SHScrollView* open(GridListener& listener) {
+        m_popup = SHScrollView::showPopupScrollViewWithDelegate(&listener);
+        m_driver->runSeconds(0.35);
+        return SHScrollView::openPicker();
+    }
+    MenuItem* item(SHScrollView* view, int tag) {
+        return dynamic_cast<MenuItem*>(view->getItemMenu()->getChildByTag(tag));
+    }
+    bool allItemsEnabled(SHScrollView* view) {
+        for (Node* n : view->getItemMenu()->getChildren())
+            if (!static_cast<MenuItem*>(n)->isEnabled()) return false;
+        return view->getItemMenu()->isEnabled();
+    }
+    SHUI::SHPopLayer* m_popup = nullptr;
+};
+
+struct GridCase {
+    int count, perRow;
+    Size cell;
+    int rows, lastRowItems;
+    bool scrolls;
+};
+
+TEST_F(ItemPickerTest, TheGridFillsRowsFromTheTopUnderTheCloseRow) {
+    const GridCase cases[] = {
+        {7, 3, Size(80, 100), 3, 1, true},
+        {6, 3, Size(80, 80), 2, 3, false},
+        {7, 3, Size(80, 80), 3, 1, false},  // rows plus the close row exactly fill the view
+        {80, 6, Size(80, 80), 14, 2, true},
+    };
+    for (const GridCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " items, " << c.perRow << " a row, cell " << c.cell.height);
+        GridListener listener(c.count, c.perRow, c.cell);
+        SHScrollView* view = open(listener);
+        ASSERT_NE(view, nullptr);
+        const float height = float(c.rows + 1) * c.cell.height;
+        EXPECT_EQ(view->getCellCount(), c.count);
+        EXPECT_EQ(view->getContainer()->getContentSize(), Size(480, height));
+        EXPECT_EQ(view->isScrollEnabled(), c.scrolls);
+        EXPECT_EQ(view->getContentOffset(), Vec2(0, 320 - height)) << "the top of the grid shows";
+        EXPECT_EQ(view->getItemMenu()->getChildrenCount(), std::size_t(c.count));
+        int lastRow = 0;
+        for (int i = 0; i < c.count; ++i) {
+            MenuItem* it = item(view, i);
+            ASSERT_NE(it, nullptr);
+            const int row = i / c.perRow, column = i % c.perRow;
+            EXPECT_EQ(it->getAnchorPoint(), Vec2(0.5f, 1));
+            EXPECT_EQ(it->getPosition(),
+                      Vec2(column * c.cell.width + c.cell.width / 2, (c.rows - row) * c.cell.height));
+            EXPECT_FLOAT_EQ(it->getScale(), 1) << "grown by the opening";
+            lastRow += row == c.rows - 1;
+        }
+        EXPECT_EQ(lastRow, c.lastRowItems);
+        EXPECT_EQ(item(view, c.count - 1)->getPositionY(), c.cell.height) << "the last row sits on the bottom";
+        auto* closeMenu = dynamic_cast<SHMenu*>(view->getContainer()->getChildren().front());
+        ASSERT_NE(closeMenu, nullptr);
+        EXPECT_EQ(closeMenu->getPosition(), Vec2(240, height - c.cell.height / 2));
+        view->removeScrollView(nullptr);
+        m_driver->runSeconds(0.4);
+        EXPECT_EQ(SHScrollView::openPicker(), nullptr);
+    }
+}
+
+TEST_F(ItemPickerTest, OpensOverTheSceneAndTheCloseButtonTakesItAllAway) {
+    int below = 0;
+    MenuItem* under = MenuItemImage::create("ui_xzk_1.png", "ui_xzk_2.png", [&](Ref*) { ++below; });
+    under->setPosition(440, 20);
+    Menu* menu = Menu::createWithItems({under});
+    menu->setPosition(0, 0);
+    m_scene->addChild(menu);
+    m_driver->step(1);
+    TextureCache::instance().removeUnusedTextures();
+    const std::size_t liveBefore = Ref::liveObjectCount();
+
+    GridListener listener(7, 3, Size(80, 100));
+    SHScrollView* view = open(listener);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(probe::countContaining(m_trace, "host showAD false"), 1);
+    ASSERT_EQ(m_scene->getChildrenCount(), 3u);
+    LayerColor* backdrop = view->getColorLayer();
+    EXPECT_EQ(backdrop->getParent(), m_scene.get());
+    EXPECT_EQ(backdrop->getZOrder(), 9);
+    EXPECT_EQ(backdrop->getOpacity(), 150);
+    EXPECT_EQ(m_popup->getZOrder(), 10);
+    EXPECT_FALSE(m_popup->getIsSelfDismiss());
+    EXPECT_EQ(view->getParent(), m_popup);
+
+    // The dimmed area swallows touches: the button below never sees one.
+    m_driver->tap(Vec2(440, 20));
+    m_driver->step(2);
+    EXPECT_EQ(below, 0);
+    EXPECT_NE(SHScrollView::openPicker(), nullptr);
+
+    auto* closeMenu = dynamic_cast<SHMenu*>(view->getContainer()->getChildren().front());
+    ASSERT_NE(closeMenu, nullptr);
+    MenuItem* close = static_cast<MenuItem*>(closeMenu->getChildren().front());
+    m_driver->tap(probe::centre(close));
+    m_driver->tap(probe::centre(close));  // a second press while it closes changes nothing
+    EXPECT_EQ(probe::countContaining(m_trace, "playEffect sub_button.wav"), 2);
+    EXPECT_EQ(probe::countContaining(m_trace, "host showAD true"), 1);
+    EXPECT_FALSE(item(view, 0)->isEnabled());
+    m_driver->step(9);
+    EXPECT_LT(item(view, 0)->getScale(), 0.7f);
+    EXPECT_LT(backdrop->getOpacity(), 150);
+    m_driver->runSeconds(0.3);
+    EXPECT_EQ(m_scene->getChildrenCount(), 1u);
+    EXPECT_EQ(SHScrollView::openPicker(), nullptr);
+    m_driver->step(2);
+    TextureCache::instance().removeUnusedTextures();
+    EXPECT_EQ(Ref::liveObjectCount(), liveBefore);
+    m_driver->tap(Vec2(440, 20));
+    EXPECT_EQ(below, 1) << "the scene below works again";
+}
+
+TEST_F(ItemPickerTest, ATapPicksAndTheListenerClosesThePicker) {
+    GridListener listener(7, 3, Size(80, 100));
+    listener.m_closeOnPick = true;
+    SHScrollView* view = open(listener);
+    ASSERT_NE(view, nullptr);
+    m_driver->tap(probe::centre(item(view, 4)));
+    EXPECT_EQ(listener.m_picked, std::vector<int>{4});
+    m_driver->tap(probe::centre(item(view, 5)));  // the closing grid takes no more picks
+    EXPECT_EQ(listener.m_picked, std::vector<int>{4});
+    m_driver->runSeconds(0.4);
+    EXPECT_EQ(SHScrollView::openPicker(), nullptr);
+    SHScrollView::removePopScrollView();  // nothing open: nothing happens
+    EXPECT_EQ(probe::countContaining(m_trace, "host showAD true"), 1);
+}
+
+TEST_F(ItemPickerTest, AGridThatFitsTakesNoTouchesButItsItemsStillRespond) {
+    GridListener listener(6, 3, Size(80, 80));
+    SHScrollView* view = open(listener);
+    ASSERT_NE(view, nullptr);
+    ASSERT_FALSE(view->isScrollEnabled());
+    const Vec2 offset = view->getContentOffset();
+    m_driver->drag(Vec2(300, 100), Vec2(300, 200), 0.3);
+    EXPECT_EQ(view->getContentOffset(), offset);
+    m_driver->tap(probe::centre(item(view, 2)));
+    EXPECT_EQ(listener.m_picked, std::vector<int>{2});
+}
+
+TEST_F(ItemPickerTest, AFastDragPicksNothingAndATapAfterItWorks) {
+    GridListener listener(20, 3, Size(80, 100));
+    SHScrollView* view = open(listener);
+    ASSERT_NE(view, nullptr);
+    const Vec2 start = probe::centre(item(view, 0));
+    m_driver->down(start);
+    for (int i = 1; i <= 6; ++i) {
+        m_driver->step(1);
+        m_driver->move(start + Vec2(0, 10.0f * i));
+    }
+    EXPECT_FALSE(allItemsEnabled(view)) << "taps are off while the list moves";
+    m_driver->up(start + Vec2(0, 60));
+    EXPECT_TRUE(listener.m_picked.empty());
+    EXPECT_TRUE(allItemsEnabled(view));
+    m_driver->runSeconds(1);
+    m_driver->tap(probe::centre(item(view, 7)));
+    EXPECT_EQ(listener.m_picked, std::vector<int>{7});
+}
+
+TEST_F(ItemPickerTest, ASlowDragLeavesTheItemsEnabled) {
+    GridListener listener(20, 3, Size(80, 100));
+    SHScrollView* view = open(listener);
+    ASSERT_NE(view, nullptr);
+    const Vec2 start(470, 150);  // between items, so no item is pressed
+    const float y0 = view->getContentOffset().y;
+    m_driver->down(start);
+    m_driver->step(1);
+    m_driver->move(start + Vec2(-8, 3));  // past the widget's start threshold, 3 points up
+    for (int i = 1; i <= 10; ++i) {
+        m_driver->step(1);
+        m_driver->move(start + Vec2(-8, 3 + 4.0f * i));
+        EXPECT_TRUE(allItemsEnabled(view)) << "step " << i;
+    }
+    EXPECT_NEAR(view->getContentOffset().y, y0 + 43, 1e-3) << "it did scroll";
+    m_driver->up(start + Vec2(-8, 43));
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+#include <filesystem>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "NetFixture.h"
+#include "engine/render/Texture2D.h"
+#include "game/net/SHDownloadManager.h"
+#include "game/net/SHMd5.h"
+
+using namespace SHSupports;
+
+namespace {
+
+class Listener : public SHDownloadManagerDelegate {
+public:
+    void downloadDidFail(const std::string& url, int tag) override { add("fail " + url + " " + std::to_string(tag)); }
+    void downloadDidFinish(const std::string& url, const std::string& path, int tag) override {
+        add("finish " + url + " " + path + " " + std::to_string(tag));
+    }
+    std::vector<std::string> events() {
+        std::lock_guard lock(m_mutex);
+        return m_events;
+    }
+
+private:
+    void add(std::string e) {
+        std::lock_guard lock(m_mutex);
+        m_events.push_back(std::move(e));
+    }
+    std::mutex m_mutex;
+    std::vector<std::string> m_events;
+};
+
+class SHDownloadManagerTest : public NetFixture {
+protected:
+    SHDownloadManager* manager() { return SHDownloadManager::shareManager(); }
+    std::string cacheFile(const std::string& url) { return m_dir + "cache/" + SHMd5::digestOfString(url); }
+    bool idle(const std::string& url) {
+        return pumpUntil([&] { return !manager()->isDownloading(url); }) && settled();
+    }
+};
+
+TEST_F(SHDownloadManagerTest, ManyListenersOneRequestEveryoneToldWithTheFirstTag) {
+    m_server->route("/gate", LocalHttpServer::gate("shared body", 2));
+    const std::string url = m_server->url("/gate");
+    Listener first, second;
+    manager()->addDownloadURL(&first, url, "", 7);
+    ASSERT_TRUE(pumpUntil([&] { return m_server->waiting() == 1; }));
+    manager()->addDownloadURL(&second, url, "", 9);
+    manager()->addDownloadURL(&first, url, "", 8);  // the same listener twice is told once
+    m_server->openGate();
+    ASSERT_TRUE(idle(url));
+    EXPECT_EQ(m_server->hits("/gate"), 1);
+    const std::string told = "finish " + url + " " + cacheFile(url) + " 7";
+    EXPECT_EQ(first.events(), std::vector<std::string>{told});
+    EXPECT_EQ(second.events(), std::vector<std::string>{told});
+    EXPECT_EQ(readFile(cacheFile(url)), "shared body");
+}
+
+TEST_F(SHDownloadManagerTest, ExplicitSavePathIsUsed) {
+    m_server->route("/ok", LocalHttpServer::reply(200, "saved"));
+    const std::string url = m_server->url("/ok"), target = m_dir + "chosen.bin";
+    Listener listener;
+    manager()->addDownloadURL(&listener, url, target, 3);
+    ASSERT_TRUE(idle(url));
+    EXPECT_EQ(listener.events(), std::vector<std::string>{"finish " + url + " " + target + " 3"});
+    EXPECT_EQ(readFile(target), "saved");
+    EXPECT_FALSE(std::filesystem::exists(cacheFile(url)));
+}
+
+TEST_F(SHDownloadManagerTest, FailuresReachEveryListenerAndLeaveNoCacheFile) {
+    m_server->route("/missing", LocalHttpServer::reply(404, "error page"));
+    const std::string urls[] = {m_server->url("/missing"),
+                                "http://127.0.0.1:" + std::to_string(LocalHttpServer::closedPort()) + "/x"};
+    for (const auto& url : urls) {
+        Listener a, b;
+        manager()->addDownloadURL(&a, url, "", 4);
+        manager()->addDownloadURL(&b, url, "", 5);
+        ASSERT_TRUE(idle(url));
+        EXPECT_EQ(a.events(), std::vector<std::string>{"fail " + url + " 4"});
+        EXPECT_EQ(b.events(), a.events());
+        EXPECT_FALSE(std::filesystem::exists(cacheFile(url))) << url;
+    }
+}
+
+TEST_F(SHDownloadManagerTest, CancellingOneListenerKeepsTheDownloadForTheOther) {
+    m_server->route("/gate", LocalHttpServer::gate("for b", 2));
+    const std::string url = m_server->url("/gate");
+    Listener a, b;
+    manager()->addDownloadURL(&a, url, "", 1);
+    manager()->addDownloadURL(&b, url, "", 1);
+    ASSERT_TRUE(pumpUntil([&] { return m_server->waiting() == 1; }));
+    manager()->cancelDelegateForURL(&a, url);
+    EXPECT_TRUE(manager()->isDownloading(url));
+    m_server->openGate();
+    ASSERT_TRUE(idle(url));
+    EXPECT_TRUE(a.events().empty());
+    EXPECT_EQ(b.events().size(), 1u);
+}
+
+TEST_F(SHDownloadManagerTest, CancellingTheLastListenerCancelsTheRequest) {
+    m_server->route("/gate", LocalHttpServer::gate(std::string(50000, 'c'), 4));
+    const std::string url = m_server->url("/gate"), other = m_server->url("/other");
+    m_server->route("/other", LocalHttpServer::reply(200, "other"));
+    Listener a, b;
+    manager()->addDownloadURL(&a, url, "", 1);
+    manager()->addDownloadURL(&b, url, "", 1);
+    ASSERT_TRUE(pumpUntil([&] { return m_server->waiting() == 1; }));
+    manager()->cancelDelegateForURL(&a, url);
+    manager()->cancelDelegate(&b);
+    EXPECT_FALSE(manager()->isDownloading(url));
+    m_server->openGate();
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(a.events().empty());
+    EXPECT_TRUE(b.events().empty());
+    EXPECT_FALSE(std::filesystem::exists(cacheFile(url)));
+    // The manager is free for the URL again.
+    manager()->addDownloadURL(&a, other, "", 2);
+    ASSERT_TRUE(idle(other));
+    EXPECT_EQ(a.events().size(), 1u);
+}
+
+TEST_F(SHDownloadManagerTest, ReportsArriveOnWorkerThreadsNeverOnTheGLThread) {
+    m_server->route("/ok", LocalHttpServer::reply(200, "x"));
+    const std::string url = m_server->url("/ok");
+    struct ThreadListener : SHDownloadManagerDelegate {
+        std::atomic<bool> onGL{false}, told{false};
+        std::thread::id gl = std::this_thread::get_id();
+        void downloadDidFail(const std::string&, int) override { note(); }
+        void downloadDidFinish(const std::string&, const std::string&, int) override { note(); }
+        void note() {
+            onGL = std::this_thread::get_id() == gl;
+            told = true;
+        }
+    } listener;
+    manager()->addDownloadURL(&listener, url, "", 0);
+    ASSERT_TRUE(idle(url));
+    EXPECT_TRUE(listener.told);
+    EXPECT_FALSE(listener.onGL);
+}
+
+TEST_F(SHDownloadManagerTest, CachedFileIsFoundByTheUrlsDigest) {
+    const std::string picture = png(6, 3, 255, 0, 0);
+    m_server->route("/pic", LocalHttpServer::reply(200, picture));
+    const std::string url = m_server->url("/pic");
+    Listener listener;
+    manager()->addDownloadURL(&listener, url, "", 0);
+    ASSERT_TRUE(idle(url));
+    SHCacheManager* cache = SHCacheManager::shareManager();
+    std::string data;
+    ASSERT_TRUE(cache->getDataForKey(url.c_str(), data));
+    EXPECT_EQ(data, picture);
+    engine::Texture2D* texture = cache->texture2DForURL(url.c_str());
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixelsWide(), 6);
+    EXPECT_EQ(cache->texture2DForURL(url.c_str()), texture);  // the texture cache, under the key
+    EXPECT_EQ(m_server->hits("/pic"), 1);
+}
+
+TEST_F(SHDownloadManagerTest, CacheFilesReadWriteDeleteAndDecode) {
+    SHCacheManager* cache = SHCacheManager::shareManager();
+    const char* url = "http://example.invalid/a?b=c";
+    unsigned long length = 99;
+    EXPECT_EQ(cache->getDataForKey(url, length), nullptr);
+    EXPECT_EQ(length, 0u);
+    EXPECT_FALSE(cache->deleteDataForKey(url));
+    ASSERT_TRUE(cache->writeDataForKey(url, std::string("not a picture")));
+    char* bytes = cache->getDataForKey(url, length);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(std::string(bytes, length), "not a picture");
+    delete[] bytes;
+    EXPECT_EQ(cache->imageForUrl(url), nullptr);
+    EXPECT_EQ(cache->texture2DForURL(url), nullptr);
+
+    engine::Image* image = engine::Image::create();
+    std::vector<uint8_t> rgba(4 * 4 * 4, 200);
+    image->initWithRawData(4, 4, rgba);
+    ASSERT_TRUE(cache->saveImageByUrl(image, url));
+    engine::Image* back = cache->imageForUrl(url);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->getWidth(), 4);
+    EXPECT_EQ(back->pixel(0, 0)[3], 255);  // saved without alpha
+    EXPECT_TRUE(cache->deleteDataForKey(url));
+    EXPECT_EQ(cache->imageForUrl(url), nullptr);
+
+    cache->setCachePath(m_dir + "no/such/dir/");
+    EXPECT_FALSE(cache->writeDataForKey(url, "x", 1));
+}
+
+}  // namespace
