@@ -14,6 +14,7 @@
 #include "engine/scene/Transition.h"
 #include "game/app/GameSharedService.h"
 #include "game/scenes/AutoWashCarScene.h"
+#include "game/scenes/WaterDrops.h"
 #include "game/scenes/ManualWashCarScene.h"
 #include "game/scenes/OrnamentCarScene.h"
 
@@ -25,9 +26,7 @@ const char* const kBrushFrames[12] = {"10022.png", "10015.png", "10016.png", "10
                                       "10013.png", "10000.png", "10002.png", "10004.png", "10006.png", "10011.png"};
 }  // namespace
 
-int AutoWashCarScene::getRandom(int low, int high) {
-    return ManualWashCarScene::getRandom(low, high);
-}
+int AutoWashCarScene::getRandom(int low, int high) { return WaterDrops::random(low, high); }
 
 void AutoWashCarScene::initErasers() {
     auto make = [](const char* file, float scale) {
@@ -138,54 +137,16 @@ void AutoWashCarScene::wipeWithCloth() {
 }
 
 void AutoWashCarScene::dropsAppears() {
-    const Size body = m_pCarSprite ? m_pCarSprite->getContentSize() : Size();
-    const Vec2 c(0.45f * body.width, 0.355f * body.height);
-    for (int i = 0; i < CarNodeTag::kDropCount; ++i) {
-        Sprite* drop = loadSprite("qicheshuidi.png");
-        // The draws happen even without a picture, so later random choices stay the same.
-        const float scale = float(lrand48() % 21 + 80) * 0.01f;
-        int dx = getRandom(10, 80);
-        int dy;
-        if (i <= 1) {
-            dy = -getRandom(10, 20);
-            dx = -dx;
-        } else if (i == 2) {
-            dy = getRandom(20, 35);
-            dx = -dx;
-        } else {
-            dy = getRandom(20, 35);
-        }
-        if (!drop) continue;
-        drop->setScale(scale);
-        drop->setPosition(c.x + dx, c.y + dy);
-        drop->setOpacity(0);
-        m_pCarNode->addChild(drop, 27, CarNodeTag::kFirstDrop + i);
-        drop->runAction(Spawn::create(FadeIn::create(1.0f), MoveBy::create(1.0f, Vec2(0, -6))));
-    }
+    WaterDrops::appear(m_pCarNode.get(), m_pCarSprite ? m_pCarSprite->getContentSize() : Size(),
+                       [](const char* file) { return loadSprite(file); });
 }
 
 void AutoWashCarScene::dropsDisAppear(const Rect& rect) {
     if (!m_pClothArm) return;
-    for (int tag = CarNodeTag::kFirstDrop; tag < CarNodeTag::kFirstDrop + CarNodeTag::kDropCount; ++tag) {
-        Node* drop = m_pCarNode->getChildByTag(tag);
-        if (!drop || !drop->isVisible()) continue;
-        const Vec2 p = convert(m_pCarNode.get(), drop->getPosition(), m_pClothArm);
-        const Size s = drop->getContentSize();
-        if (!rect.intersectsRect(Rect(p.x - s.width / 2, p.y - s.height / 2, s.width, s.height))) continue;
-        const bool fading = std::any_of(m_pFadingDrops.begin(), m_pFadingDrops.end(),
-                                        [drop](const RefPtr<Node>& d) { return d.get() == drop; });
-        if (fading) continue;
-        m_pFadingDrops.emplace_back(drop);
-        drop->runAction(
-            Sequence::create(FadeOut::create(0.8f), CallFuncN::create([this](Node* n) { removeElement(n); })));
-    }
+    WaterDrops::wipe(m_pCarNode.get(), rect, m_pClothArm, m_pFadingDrops, [this](Node* n) { removeElement(n); });
 }
 
-void AutoWashCarScene::removeElement(Node* node) {
-    RefPtr<Node> keep(node);  // the list may hold the last reference
-    node->removeFromParentAndCleanup(true);
-    std::erase_if(m_pFadingDrops, [node](const RefPtr<Node>& d) { return d.get() == node; });
-}
+void AutoWashCarScene::removeElement(Node* node) { WaterDrops::remove(node, m_pFadingDrops); }
 
 void AutoWashCarScene::endPass(bool first) {
     unschedule(first ? &AutoWashCarScene::updateBubbleCarStatus : &AutoWashCarScene::updateCarStatus);
