@@ -419,7 +419,8 @@ TEST_F(OrnamentTest, StickersAreDraggedFreelyNeverEraseAndAreCutAtTheOutlineWhen
     choose(OrnamentCarScene::kSticker, 1);
     ToeSprite* body = m_station->getCarSprite();
     ASSERT_EQ(body->getSprites().size(), 1u);
-    auto* sticker = dynamic_cast<KXTouchableSprite*>(body->getSprites()[0].get());
+    // Held: fixing the sticker into the paint frees it, and the test looks at it after.
+    RefPtr<KXTouchableSprite> sticker = dynamic_cast<KXTouchableSprite*>(body->getSprites()[0].get());
     ASSERT_NE(sticker, nullptr);
     EXPECT_EQ(sticker->getParent(), m_station->getCarNode());
     EXPECT_EQ(sticker->getZOrder(), 20);

@@ -239,7 +239,10 @@ TEST_F(SHHttpRequestTest, CancelDuringTransferStopsItSilently) {
         request->sendRequest();
         m_server->openGate();
         ASSERT_TRUE(pumpUntil([&] { return !request->isRunning(); }));
-        EXPECT_EQ(rec.events(), std::vector<std::string>{"started"});
+        // "started" may or may not have come before the cancel; nothing else may come at all.
+        const std::vector<std::string> events = rec.events();
+        EXPECT_LE(events.size(), 1u);
+        for (const std::string& e : events) EXPECT_EQ(e, "started");
         EXPECT_FALSE(std::filesystem::exists(m_dir + "cancelled.bin"));
         EXPECT_EQ(partFiles(), 0);
         request->release();
