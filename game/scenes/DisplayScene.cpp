@@ -142,6 +142,7 @@ bool DisplayScene::init() {
     SHUtilities::scaleLayerToLeftbottom(m_pFlowerLayer, m_tDesignSize);
 
     buildButtons();
+    buildDrawButton();
     m_pDoodleNode = Node::create();
     m_pStageLayer->addChild(m_pDoodleNode, 100);
     buildPortalButton();
@@ -265,6 +266,11 @@ void DisplayScene::moveUpDownCarBody() {
     if (!body) return;
     // Entering the stage again must not stack a second bounce on one that survived.
     body->stopActionByTag(kBounceActionTag);
+    if (!m_bBodyRestKnown) {
+        m_tBodyRest = body->getPosition();
+        m_bBodyRestKnown = true;
+    }
+    body->setPosition(m_tBodyRest);
     const float height = 2 * sizeScale;
     Action* bounce = RepeatForever::create(
         Sequence::create(JumpBy::create(0.3f, Vec2(0, 0), height, 1), JumpBy::create(0.3f, Vec2(0, 0), height, 1)));
@@ -318,10 +324,6 @@ void DisplayScene::replayClickCallBack(Ref*) {
 
 void DisplayScene::openPlunkoClick() {
     DDSpread::openPlunkoUrl();
-}
-
-void DisplayScene::clickDrawButton() {
-    log("doodle not built yet: the draw button does nothing");
 }
 
 void DisplayScene::fbLoginDidFinish(std::string, std::string, std::string, std::string, std::string, double) {

@@ -2,6 +2,7 @@
 // The showcase at the end of the play: the decorated car drives on the spot while the road,
 // the clouds and the roadside strip scroll past. Home starts a new game; where the GL driver
 // supports PVRTC, photo, mail and Facebook buttons turn the scene into a picture for the host.
+// The draw button lends the stage to the doodle screen and shows the drawing it hands back.
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/scene/Layer.h"
 #include "game/app/SHStageScene.h"
 #include "game/bridge/DDFacebookDelegate.h"
+#include "game/draw/DrawSceneDelegate.h"
 #include "game/scenes/CarNode.h"
 
 namespace engine {
@@ -23,7 +25,7 @@ class Sprite;
 }  // namespace engine
 class SHBgLayer;
 
-class DisplayScene : public SHStageScene, public DDFacebookDelegate {
+class DisplayScene : public SHStageScene, public DDFacebookDelegate, public DrawSceneDelegate {
 public:
     // Tags of the car as the decoration station builds it; the car layer gets kCarLayerTag here.
     static constexpr int kCarLayerTag = 80010;
@@ -57,7 +59,8 @@ public:
     void emailClickCallBack(engine::Ref* sender);
     void facebookClickCallBack(engine::Ref* sender);
     void openPlunkoClick();
-    // The draw button's action. The doodle module is not in the game yet: only logs.
+    // The draw button's action: pushes the doodle screen over the showcase, which then lends
+    // it the stage. Ignored while the stage is already lent (a second tap before the push).
     void clickDrawButton();
 
     // Timers: scrolling and wheels every frame, the host's interstitial loader after 1.2 s,
@@ -83,6 +86,14 @@ public:
     void fbLoginDidFinish(std::string userId, std::string name, std::string firstName, std::string lastName,
                           std::string token, double expiry) override;
 
+    // The doodle screen's side of the hand-off. backgroundNode lends the stage node with the
+    // sky moved into it (z -500); coverDoodleNode offers the drawing shown now (an empty node
+    // before the first visit); didDoodleFinish takes the stage back to the stage layer (z 0),
+    // the sky back to the scene (z -500) and shows the drawing over the car (z 100).
+    engine::Node* backgroundNode(engine::Layer* layer) override;
+    engine::Node* coverDoodleNode(engine::Layer* layer) override;
+    void didDoodleFinish(engine::Node* background, engine::Node* cover) override;
+
     // Read access for tests and tools.
     SHBgLayer* getSkyLayer() const { return m_pSkyLayer; }
     engine::Layer* getStageLayer() const { return m_pStageLayer; }
@@ -102,6 +113,9 @@ public:
     engine::Layer* getCarLayer() const { return m_pCarLayer; }
     engine::Node* getStageNode() const { return m_pStageNode; }
     engine::Node* getDoodleNode() const { return m_pDoodleNode; }
+    engine::Sprite* getDrawRing() const { return m_pDrawRing; }
+    engine::MenuItem* getDrawItem() const { return m_pDrawItem; }
+    engine::Menu* getDrawMenu() const { return m_pDrawMenu; }
     engine::Sprite* getWheel(int k) const { return k == 1 ? m_pWheel1 : k == 2 ? m_pWheel2 : m_pWheel3; }
     float getWheelAngle() const { return m_fWheelAngle; }
     engine::ParticleSystem* getPopParticles() const { return m_pPopParticles.get(); }
@@ -115,6 +129,7 @@ private:
     void buildClouds();
     void buildButtons();
     void buildPortalButton();
+    void buildDrawButton();
     // One scroll step of a layer: move it left, and wrap its first tile to the back once that
     // tile has left the screen. Returns the wrapped tile, or null.
     engine::Sprite* scrollTiles(engine::Layer* layer, std::vector<engine::Sprite*>& tiles, float speed);
@@ -143,10 +158,16 @@ private:
     engine::Layer* m_pCarLayer = nullptr;
     engine::Node* m_pStageNode = nullptr;
     engine::Node* m_pDoodleNode = nullptr;
+    engine::Sprite* m_pDrawRing = nullptr;
+    engine::MenuItem* m_pDrawItem = nullptr;
+    engine::Menu* m_pDrawMenu = nullptr;
     engine::Sprite* m_pWheel1 = nullptr;
     engine::Sprite* m_pWheel2 = nullptr;
     engine::Sprite* m_pWheel3 = nullptr;
     float m_fWheelAngle = 0;
+    // Where the body stood when it first bounced: a bounce cut short leaves it in mid-air.
+    engine::Vec2 m_tBodyRest;
+    bool m_bBodyRestKnown = false;
     // Kept after the burst removes itself, so the pointer never dangles.
     engine::RefPtr<engine::ParticleSystem> m_pPopParticles;
     // Tile order, leftmost first; the tiles are children of their layers.

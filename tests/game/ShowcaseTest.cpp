@@ -516,6 +516,8 @@ TEST_F(ShowcaseTest, MailAndFacebookWriteScreenPngWithTheStripUnderOrOverTheCar)
     // picture differs only where the strip covers the car.
     Node* menu = m_showcase->getButtonMenu();
     const Rect buttons(menu->getPositionX() - 2 * 76 - 2, 0, 4 * 76 + 4, 64);
+    const Vec2 ring = m_showcase->getDrawRing()->getPosition();
+    const Rect drawButton(ring.x - 44, ring.y - 44, 88, 88);
     int facebookOff = 0, mailOff = 0, mailOffOutsideStrip = 0;
     for (int y = 0; y < 320; ++y)
         for (int x = 0; x < 480; ++x) {
@@ -528,7 +530,10 @@ TEST_F(ShowcaseTest, MailAndFacebookWriteScreenPngWithTheStripUnderOrOverTheCar)
             const bool fbOff = differs(fb, &window[w]);
             const bool mlOff = differs(ml, &window[w]);
             const float pointY = 319 - y;
-            if ((x < 80 && pointY > 240) || buttons.containsPoint(Vec2(float(x), pointY))) continue;
+            // The portal button, the menu and the draw button are not in the pictures.
+            if ((x < 80 && pointY > 240) || buttons.containsPoint(Vec2(float(x), pointY)) ||
+                drawButton.containsPoint(Vec2(float(x), pointY)))
+                continue;
             facebookOff += fbOff;
             mailOff += mlOff;
             mailOffOutsideStrip += mlOff && pointY > 0.46f * 320;
@@ -576,12 +581,8 @@ TEST_F(ShowcaseTest, TheBackKeyAsksForTheExitDialogAndChangesNothing) {
     EXPECT_EQ(countTrace("host saveToAlbumWithFile"), 0);
 }
 
-TEST_F(ShowcaseTest, TheDrawHandlerAndTheFacebookListenerOnlyReport) {
+TEST_F(ShowcaseTest, TheFacebookListenerOnlyReports) {
     enter();
-    m_showcase->clickDrawButton();
-    EXPECT_EQ(probe::countContaining(m_log, "doodle not built yet"), 1);
-    EXPECT_EQ(probe::onStage<DisplayScene>(), m_showcase);
-
     std::vector<std::pair<std::string, std::string>> boxes;
     setMessageBoxHandler([&](const std::string& text, const std::string& title) { boxes.emplace_back(text, title); });
     m_trace.clear();
