@@ -32,6 +32,7 @@
 #include "game/support/Constants.h"
 #include "game/support/SHUtilities.h"
 #include "hosts/desktop/driver/Driver.h"
+#include "PackWithout.h"
 #include "ScreenProbe.h"
 #include "game/scenes/OilScene.h"
 
@@ -584,15 +585,8 @@ struct MissingCase {
 class CleanInTruckMissingTest : public CleanInTruckTest, public ::testing::WithParamInterface<MissingCase> {
 protected:
     void SetUp() override {
-        const char* env = std::getenv("CARCARE_ASSETS");
-        ASSERT_NE(env, nullptr);
-        m_pack = fs::temp_directory_path() / ("carcare-interior-" + std::to_string(::getpid()));
-        fs::remove_all(m_pack);
-        fs::create_directories(m_pack);
-        const std::set<std::string> missing(GetParam().removed.begin(), GetParam().removed.end());
-        for (const auto& entry : fs::directory_iterator(env))
-            if (!missing.count(entry.path().filename().string()))
-                fs::create_symlink(fs::absolute(entry.path()), m_pack / entry.path().filename());
+        m_pack = packWithout(GetParam().removed, "interior");
+        ASSERT_FALSE(m_pack.empty());
         startDriver(480, 320, m_pack.string());
     }
     void TearDown() override {

@@ -27,6 +27,7 @@
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
 #include "game/app/GameSharedService.h"
+#include "PackWithout.h"
 #include "ScreenProbe.h"
 #include "game/scenes/CleanInTruckScene.h"
 #include "game/scenes/ManualWashCarScene.h"
@@ -690,15 +691,8 @@ struct MissingCase {
 class ManualWashMissingTest : public ManualWashTest, public ::testing::WithParamInterface<MissingCase> {
 protected:
     void SetUp() override {
-        const char* env = std::getenv("CARCARE_ASSETS");
-        ASSERT_NE(env, nullptr);
-        m_pack = fs::temp_directory_path() / ("carcare-wash-" + std::to_string(::getpid()));
-        fs::remove_all(m_pack);
-        fs::create_directories(m_pack);
-        const std::set<std::string> missing(GetParam().removed.begin(), GetParam().removed.end());
-        for (const auto& entry : fs::directory_iterator(env))
-            if (!missing.count(entry.path().filename().string()))
-                fs::create_symlink(fs::absolute(entry.path()), m_pack / entry.path().filename());
+        m_pack = packWithout(GetParam().removed, "wash");
+        ASSERT_FALSE(m_pack.empty());
         startDriver(480, 320, m_pack.string());
     }
     void TearDown() override {

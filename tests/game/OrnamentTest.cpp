@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "PackWithout.h"
 #include "ScreenProbe.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
@@ -516,15 +517,8 @@ struct MissingCase {
 class OrnamentMissingTest : public OrnamentTest, public ::testing::WithParamInterface<MissingCase> {
 protected:
     void SetUp() override {
-        const char* env = std::getenv("CARCARE_ASSETS");
-        ASSERT_NE(env, nullptr);
-        m_pack = fs::temp_directory_path() / ("carcare-ornament-" + std::to_string(::getpid()));
-        fs::remove_all(m_pack);
-        fs::create_directories(m_pack);
-        const std::set<std::string> missing(GetParam().removed.begin(), GetParam().removed.end());
-        for (const auto& entry : fs::directory_iterator(env))
-            if (!missing.count(entry.path().filename().string()))
-                fs::create_symlink(fs::absolute(entry.path()), m_pack / entry.path().filename());
+        m_pack = packWithout(GetParam().removed, "ornament");
+        ASSERT_FALSE(m_pack.empty());
         startDriver(m_pack.string());
     }
     void TearDown() override {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "PackWithout.h"
 #include "ScreenProbe.h"
 #include "engine/action/Actions.h"
 #include "engine/core/Log.h"
@@ -631,16 +632,14 @@ class ShowcaseMissingTest : public ShowcaseTest, public ::testing::WithParamInte
 protected:
     void SetUp() override {
         ShowcaseTest::SetUp();
-        const char* env = std::getenv("CARCARE_ASSETS");
-        ASSERT_NE(env, nullptr);
-        m_pack = m_dir / "pack";
-        fs::create_directories(m_pack);
-        const std::set<std::string> missing(GetParam().removed.begin(), GetParam().removed.end());
-        for (const auto& entry : fs::directory_iterator(env))
-            if (!missing.count(entry.path().filename().string()))
-                fs::create_symlink(fs::absolute(entry.path()), m_pack / entry.path().filename());
+        m_pack = packWithout(GetParam().removed, "showcase");
+        ASSERT_FALSE(m_pack.empty());
         m_driver.reset();
         startDriver(m_pack.string());
+    }
+    void TearDown() override {
+        ShowcaseTest::TearDown();
+        fs::remove_all(m_pack);
     }
     fs::path m_pack;
 };
