@@ -312,6 +312,10 @@ void DrawScene::penButtonPressedCallback(engine::Ref*, engine::ControlEvent) {
     menu->setCloseSelector(selector(&DrawScene::pensMenuClosedCallback));
     menu->setPenStyleChangedSelector(selector(&DrawScene::pensMenuPenStypeChangedCallback));
     menu->setDataControl(getPenSettings());
+    showDropDown(menu);
+}
+
+void DrawScene::showDropDown(engine::Node* menu) {
     const engine::Size size = getContentSize();
     CPDropDownPopLayer* pop = CPDropDownPopLayer::create(size.width, size.height);
     if (!pop) return;
@@ -333,16 +337,7 @@ void DrawScene::stampButtonPressedCallback(engine::Ref*, engine::ControlEvent) {
     menu->setCloseSelector(selector(&DrawScene::stampsMenuClosedCallback));
     menu->setStampChangedSelector(selector(&DrawScene::stampsMenuPenStypeChangedCallback));
     menu->setSelectedIndex(m_nStampIndex);
-    const engine::Size size = getContentSize();
-    CPDropDownPopLayer* pop = CPDropDownPopLayer::create(size.width, size.height);
-    if (!pop) return;
-    pop->setSubNode(menu);
-    pop->setAnchorPoint(engine::Vec2(0, 0));
-    pop->setPosition(0, 0);
-    addChild(pop, kPopLayerZ);
-    pop->show(true);
-    m_pPopLayer = pop;
-    pop->setWillHideTarget(this, selector(&DrawScene::hidePopLayerCallback));
+    showDropDown(menu);
 }
 
 void DrawScene::eraserButtonPressedCallback(engine::Ref*, engine::ControlEvent) {

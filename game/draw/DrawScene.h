@@ -77,6 +77,8 @@ public:
     static constexpr int kBackgroundZ = 1, kCanvasZ = 2, kTopBarZ = 3, kAdBarZ = 3, kPopLayerZ = 9999;
 
 private:
+    // Shows a chooser in the drop-down pop-up layer over the canvas.
+    void showDropDown(engine::Node* menu);
     void copyPenSettingsFrom(engine::Ref* menu);
     void hideChooserOf(engine::Ref* menu);
     void leave();

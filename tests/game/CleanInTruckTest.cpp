@@ -150,17 +150,8 @@ protected:
     }
 
     void startDriver(int w, int h, const std::string& assets = "") {
-        carcare::DriverOptions options;
-        options.width = w;
-        options.height = h;
-        options.assets = assets;
-        options.surfaceCreated = [](int fw, int fh) {
-            Director* d = Director::getInstance();
-            d->setFrameSize(Size(float(fw), float(fh)));
-            d->setDesignResolutionSize(480, 480.0f * fh / fw, ResolutionPolicy::NoBorder);
-        };
-        m_driver = std::make_unique<carcare::Driver>(options);
-        ASSERT_TRUE(m_driver->start());
+        m_driver = probe::startDesignDriver(w, h, assets);
+        ASSERT_TRUE(m_driver);
         resetLogOnce();
         setLogTap([this](const std::string& line) { m_log.push_back(line); });
         setTraceSink([this](const std::string& line) { m_trace.push_back(line); });

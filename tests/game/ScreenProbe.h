@@ -55,20 +55,29 @@ inline int countContaining(const std::vector<std::string>& lines, const std::str
     return n;
 }
 
+// A headless driver whose design size follows the window (480 wide), running no game: the
+// test builds the scenes it needs. Null when no GL surface can be made.
+inline std::unique_ptr<carcare::Driver> startDesignDriver(int width, int height, const std::string& assets = "") {
+    carcare::DriverOptions options;
+    options.width = width;
+    options.height = height;
+    options.assets = assets;
+    options.surfaceCreated = [](int w, int h) {
+        engine::Director* d = engine::Director::getInstance();
+        d->setFrameSize(engine::Size(float(w), float(h)));
+        d->setDesignResolutionSize(480, 480.0f * h / w, engine::ResolutionPolicy::NoBorder);
+    };
+    auto driver = std::make_unique<carcare::Driver>(options);
+    if (!driver->start()) return nullptr;
+    return driver;
+}
+
 // A headless driver on a 3:2 window (design 480 × 320) that shows the scene a test builds.
 class StageFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        carcare::DriverOptions options;
-        options.width = 480;
-        options.height = 320;
-        options.surfaceCreated = [](int w, int h) {
-            engine::Director* d = engine::Director::getInstance();
-            d->setFrameSize(engine::Size(float(w), float(h)));
-            d->setDesignResolutionSize(480, 480.0f * h / w, engine::ResolutionPolicy::NoBorder);
-        };
-        m_driver = std::make_unique<carcare::Driver>(options);
-        ASSERT_TRUE(m_driver->start()) << "no offscreen GL surface";
+        m_driver = startDesignDriver(480, 320);
+        ASSERT_TRUE(m_driver) << "no offscreen GL surface";
         engine::resetLogOnce();
         engine::setLogTap([this](const std::string& line) { m_log.push_back(line); });
         engine::setTraceSink([this](const std::string& line) { m_trace.push_back(line); });
