@@ -70,7 +70,8 @@ TEST(DriverProgramTest, HeadlessScriptWritesScreenshotAndDumpOfTheDemo) {
 
 TEST(DriverProgramTest, BadScriptIsRefusedWithLineNumbers) {
     fs::path dir = freshDir("badscript");
-    std::ofstream(dir / "bad.txt") << "wait 0.1\njump 3\n# fine\ntap 1\nshot " << (dir / "never.png").string() << "\n";
+    std::ofstream(dir / "bad.txt") << "wait 0.1\njump 3\n# fine\ntap 1\nshot " << (dir / "never.png").string()
+                                   << "\ndown 1 1 2\ndown 5 5 2\nup 1 1 3\n";
     std::string cmd = std::string(CARCARE_BINARY) + " --headless --demo --script " + (dir / "bad.txt").string() + " > " +
                       (dir / "out.txt").string() + " 2>&1";
     int status = std::system(cmd.c_str());
@@ -79,6 +80,8 @@ TEST(DriverProgramTest, BadScriptIsRefusedWithLineNumbers) {
     std::string out = readText(dir / "out.txt");
     EXPECT_NE(out.find("bad.txt:2: unknown command 'jump'"), std::string::npos) << out;
     EXPECT_NE(out.find("bad.txt:4: tap takes 2 numbers, got 1"), std::string::npos) << out;
+    EXPECT_NE(out.find("bad.txt:7: down: finger 2 is already down"), std::string::npos) << out;
+    EXPECT_NE(out.find("bad.txt:8: up: finger 3 is not down"), std::string::npos) << out;
     EXPECT_FALSE(fs::exists(dir / "never.png"));
 }
 
@@ -96,6 +99,8 @@ TEST(ScriptTest, ParsesGoodLines) {
         {"down -5 7.25", K::Down, {-5, 7.25}, ""},
         {"move 1e2 3", K::Move, {100, 3}, ""},
         {"up 0 0", K::Up, {0, 0}, ""},
+        {"down 1 2 10", K::Down, {1, 2, 10}, ""},
+        {"move 1 2 3", K::Move, {1, 2, 3}, ""},
         {"drag 1 2 3 4", K::Drag, {1, 2, 3, 4}, ""},
         {"drag 1 2 3 4 0.25", K::Drag, {1, 2, 3, 4, 0.25}, ""},
         {"key back", K::Key, {}, "back"},
@@ -136,6 +141,10 @@ TEST(ScriptTest, RejectsBadLines) {
         {"shot", "shot takes one argument"},
         {"dump a b", "dump takes one argument"},
         {"TAP 1 2", "unknown command 'TAP'"},
+        {"down 1 2 0", "finger must be a whole number from 1 to 10"},
+        {"move 1 2 11", "finger must be a whole number from 1 to 10"},
+        {"up 1 2 1.5", "finger must be a whole number from 1 to 10"},
+        {"down 1 2 3 4", "down takes 2 or 3 numbers, got 4"},
     };
     for (auto& c : cases) {
         std::string error;
@@ -153,6 +162,32 @@ TEST(ScriptTest, BlankAndCommentLinesAreNotCommandsAndErrorsKeepLineNumbers) {
     EXPECT_EQ(s.errors[0].line, 4);
     EXPECT_EQ(s.errors[1].line, 7);
     EXPECT_EQ(carcare::loadScript("/nonexistent/script.txt").errors.size(), 1u);
+}
+
+TEST(ScriptTest, FingersMustBeDownToMoveOrLiftAndUpToGoDown) {
+    carcare::Script s = carcare::parseScript(
+        "down 1 1\n"       // 1: finger 1
+        "down 2 2 2\n"     // 2: finger 2, independent
+        "move 3 3 2\n"     // 3
+        "down 4 4\n"       // 4: finger 1 again
+        "tap 5 5\n"        // 5: tap is finger 1
+        "up 1 1 1\n"       // 6
+        "move 6 6\n"       // 7: finger 1 is up now
+        "up 2 2 3\n"       // 8: finger 3 never went down
+        "background\n"     // 9: cancels finger 2
+        "up 2 2 2\n"       // 10
+        "down 2 2 2\nup 2 2 2\ndrag 1 1 2 2\n");
+    std::vector<std::pair<int, std::string>> errors;
+    for (const auto& e : s.errors) errors.emplace_back(e.line, e.message);
+    const std::vector<std::pair<int, std::string>> want = {
+        {4, "down: finger 1 is already down"}, {5, "tap: finger 1 is already down"},
+        {7, "move: finger 1 is not down"},     {8, "up: finger 3 is not down"},
+        {10, "up: finger 2 is not down"},
+    };
+    EXPECT_EQ(errors, want);
+    ASSERT_EQ(s.commands.size(), 8u);
+    EXPECT_EQ(carcare::scriptFinger(s.commands[1]), 2);
+    EXPECT_EQ(carcare::scriptFinger(s.commands[0]), 1);
 }
 
 TEST(SceneDumpTest, EscapesStrings) {
@@ -181,15 +216,18 @@ public:
     bool touchBegan(Touch* t, Event*) override {
         ++began;
         last = t->getLocation();
+        events.push_back("began " + std::to_string(t->getID()));
         return true;
     }
     void touchMoved(Touch* t, Event*) override {
         moveFrames.push_back(Director::getInstance()->getTotalFrames());
         last = t->getLocation();
+        events.push_back("moved " + std::to_string(t->getID()));
     }
     void touchEnded(Touch* t, Event*) override {
         ++ended;
         last = t->getLocation();
+        events.push_back("ended " + std::to_string(t->getID()));
     }
     void touchCancelled(Touch*, Event*) override { ++cancelled; }
     void keyBackClicked() override { ++backs; }
@@ -198,6 +236,7 @@ public:
 
     int began = 0, ended = 0, cancelled = 0, backs = 0, menus = 0;
     std::vector<uint64_t> moveFrames;
+    std::vector<std::string> events;
     Vec2 last;
     Acceleration accel;
 };
@@ -298,6 +337,24 @@ TEST_F(DriverTest, KeysTiltAndStrayTouchesReachTheLayerAsAPhoneWouldSendThem) {
     EXPECT_EQ(m_probe->cancelled, 1);
     m_probeDriver->tap({30, 30});
     EXPECT_EQ(m_probe->began, 2);
+}
+
+TEST_F(DriverTest, FingersAreIndependentTouches) {
+    startProbe();
+    EXPECT_TRUE(m_probeDriver->down({10, 10}, 1));
+    EXPECT_TRUE(m_probeDriver->down({100, 100}, 7));
+    EXPECT_TRUE(m_probeDriver->move({110, 100}, 7));
+    EXPECT_EQ(m_probeDriver->fingersDown(), (std::vector<int>{1, 7}));
+    EXPECT_NEAR(m_probe->last.x, 110, 0.01);
+    EXPECT_TRUE(m_probeDriver->up({10, 10}, 1));
+    EXPECT_FALSE(m_probeDriver->move({10, 10}, 1));
+    EXPECT_FALSE(m_probeDriver->down({1, 1}, 0));
+    EXPECT_FALSE(m_probeDriver->down({1, 1}, Driver::kMaxFingers + 1));
+    EXPECT_TRUE(m_probeDriver->isFingerDown(7));
+    m_probeDriver->background();
+    EXPECT_TRUE(m_probeDriver->fingersDown().empty());
+    EXPECT_EQ(m_probe->events, (std::vector<std::string>{"began 1", "began 7", "moved 7", "ended 1"}));
+    EXPECT_EQ(m_probe->cancelled, 1);
 }
 
 TEST_F(DriverTest, BackgroundStopsFramesAndForegroundResumes) {

@@ -33,7 +33,8 @@ using engine::TouchPhase;
 using engine::Vec2;
 
 constexpr float kFixedDt = 1.0f / 60;
-constexpr int kFingerId = 1;
+// The mouse is finger 1, as a script's default finger.
+constexpr int kMouseFinger = 1;
 
 std::string assetDir(const std::string& option) {
     if (!option.empty()) return option;
@@ -69,7 +70,8 @@ bool Driver::start() {
     engine::Renderer::instance().invalidateGL();
     m_framesAtStart = Director::getInstance()->getTotalFrames();
     m_lastTicks = SDL_GetPerformanceCounter();
-    m_background = m_quit = m_swapPending = m_fingerDown = m_mouseDown = false;
+    m_background = m_quit = m_swapPending = m_mouseDown = false;
+    m_fingersDown = 0;
     if (m_options.surfaceCreated) m_options.surfaceCreated(m_surface.width(), m_surface.height());
     else defaultSurfaceCreated(m_surface.width(), m_surface.height());
     return true;
@@ -145,39 +147,55 @@ uint64_t Driver::framesDrawn() const {
     return d ? d->getTotalFrames() - m_framesAtStart : 0;
 }
 
-void Driver::sendTouchInView(TouchPhase phase, Vec2 view) {
-    if (!isStarted() || m_background) return;
-    // One finger: a second down ends the first; moves and ups without a down are dropped, as a
-    // touch screen never sends them.
-    if (phase == TouchPhase::Began && m_fingerDown) sendTouchInView(TouchPhase::Ended, view);
-    if (phase != TouchPhase::Began && !m_fingerDown) return;
-    m_fingerDown = phase == TouchPhase::Began || phase == TouchPhase::Moved;
-    Director::getInstance()->getTouchDispatcher()->handleTouches(phase, {{kFingerId, view}});
+bool Driver::sendTouchInView(TouchPhase phase, Vec2 view, int finger) {
+    if (!isStarted() || m_background || finger < 1 || finger > kMaxFingers) return false;
+    const unsigned bit = 1u << finger;
+    bool asked = true;
+    if (phase == TouchPhase::Began && (m_fingersDown & bit)) {
+        sendTouchInView(TouchPhase::Ended, view, finger);
+        asked = false;
+    }
+    if (phase != TouchPhase::Began && !(m_fingersDown & bit)) return false;
+    if (phase == TouchPhase::Began || phase == TouchPhase::Moved) m_fingersDown |= bit;
+    else m_fingersDown &= ~bit;
+    Director::getInstance()->getTouchDispatcher()->handleTouches(phase, {{finger, view}});
+    return asked;
 }
 
-void Driver::sendTouch(TouchPhase phase, Vec2 p) {
-    if (!isStarted()) return;
-    sendTouchInView(phase, Director::getInstance()->convertToUI(p));
+bool Driver::sendTouch(TouchPhase phase, Vec2 p, int finger) {
+    if (!isStarted()) return false;
+    return sendTouchInView(phase, Director::getInstance()->convertToUI(p), finger);
 }
 
-void Driver::down(Vec2 p) { sendTouch(TouchPhase::Began, p); }
-void Driver::move(Vec2 p) { sendTouch(TouchPhase::Moved, p); }
-void Driver::up(Vec2 p) { sendTouch(TouchPhase::Ended, p); }
+bool Driver::down(Vec2 p, int finger) { return sendTouch(TouchPhase::Began, p, finger); }
+bool Driver::move(Vec2 p, int finger) { return sendTouch(TouchPhase::Moved, p, finger); }
+bool Driver::up(Vec2 p, int finger) { return sendTouch(TouchPhase::Ended, p, finger); }
 
-void Driver::tap(Vec2 p) {
-    down(p);
-    up(p);
+bool Driver::isFingerDown(int finger) const {
+    return finger >= 1 && finger <= kMaxFingers && (m_fingersDown & (1u << finger));
 }
 
-void Driver::drag(Vec2 from, Vec2 to, double s) {
+std::vector<int> Driver::fingersDown() const {
+    std::vector<int> out;
+    for (int f = 1; f <= kMaxFingers; ++f)
+        if (isFingerDown(f)) out.push_back(f);
+    return out;
+}
+
+void Driver::tap(Vec2 p, int finger) {
+    down(p, finger);
+    up(p, finger);
+}
+
+void Driver::drag(Vec2 from, Vec2 to, double s, int finger) {
     const int frames = std::max(1, int(std::lround(s * 60)));
-    down(from);
+    down(from, finger);
     for (int i = 1; i <= frames; ++i) {
         step(1);
         const float t = float(i) / float(frames);
-        move(from + (to - from) * t);
+        move(from + (to - from) * t, finger);
     }
-    up(to);
+    up(to, finger);
 }
 
 void Driver::key(Key k) {
@@ -198,8 +216,9 @@ void Driver::tilt(double x, double y, double z) {
 
 void Driver::background() {
     if (!isStarted() || m_background) return;
-    if (m_fingerDown) Director::getInstance()->getTouchDispatcher()->cancelAllTouches();
-    m_fingerDown = m_mouseDown = false;
+    if (m_fingersDown) Director::getInstance()->getTouchDispatcher()->cancelAllTouches();
+    m_fingersDown = 0;
+    m_mouseDown = false;
     engine::saveGLResourcesBeforeContextLoss();
     if (auto* app = engine::Application::sharedApplication()) app->applicationDidEnterBackground();
     m_background = true;
@@ -269,7 +288,7 @@ void Driver::pollEvents() {
                                      : e.type == SDL_MOUSEBUTTONUP ? TouchPhase::Ended
                                                                    : TouchPhase::Moved;
             m_mouseDown = phase != TouchPhase::Ended;
-            sendTouchInView(phase, view);
+            sendTouchInView(phase, view, kMouseFinger);
             break;
         }
         case SDL_KEYDOWN: {

@@ -63,14 +63,21 @@ public:
     bool quitRequested() const { return m_quit; }
     void requestQuit() { m_quit = true; }
 
-    // Touch input in design points, origin bottom-left. One finger.
-    void down(engine::Vec2 p);
-    void move(engine::Vec2 p);
-    void up(engine::Vec2 p);
+    // Touch input in design points, origin bottom-left. Fingers 1..kMaxFingers are independent
+    // touches, each its own event. A down on a finger that is down first ends it; a move or up on
+    // a finger that is not down is dropped (a touch screen never sends them). False when the
+    // call was not sent as asked (bad finger, dropped, or no running game).
+    static constexpr int kMaxFingers = 10;
+    bool down(engine::Vec2 p, int finger = 1);
+    bool move(engine::Vec2 p, int finger = 1);
+    bool up(engine::Vec2 p, int finger = 1);
+    bool isFingerDown(int finger) const;
+    // The fingers that are down, lowest first.
+    std::vector<int> fingersDown() const;
     // Down and up at the same point, within one frame.
-    void tap(engine::Vec2 p);
+    void tap(engine::Vec2 p, int finger = 1);
     // Down at from, one move per frame along the line, up at to.
-    void drag(engine::Vec2 from, engine::Vec2 to, double seconds = 0.5);
+    void drag(engine::Vec2 from, engine::Vec2 to, double seconds = 0.5, int finger = 1);
     void key(Key k);
     // One accelerometer sample, in g.
     void tilt(double x, double y, double z);
@@ -95,8 +102,8 @@ public:
 private:
     void frame(float dt);
     void defaultSurfaceCreated(int width, int height);
-    void sendTouch(engine::TouchPhase phase, engine::Vec2 designPoint);
-    void sendTouchInView(engine::TouchPhase phase, engine::Vec2 viewPixels);
+    bool sendTouch(engine::TouchPhase phase, engine::Vec2 designPoint, int finger);
+    bool sendTouchInView(engine::TouchPhase phase, engine::Vec2 viewPixels, int finger);
 
     DriverOptions m_options;
     engine::Surface m_surface;
@@ -107,7 +114,8 @@ private:
     bool m_background = false;
     bool m_quit = false;
     bool m_mouseDown = false;
-    bool m_fingerDown = false;
+    // Bit f set: finger f is down.
+    unsigned m_fingersDown = 0;
     double m_tiltX = 0, m_tiltY = 0;
     // GL context that was current before start(); restored at shutdown (tests nest drivers).
     void* m_outerWindow = nullptr;

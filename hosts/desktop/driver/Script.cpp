@@ -1,5 +1,6 @@
 #include "hosts/desktop/driver/Script.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -20,9 +21,9 @@ struct Syntax {
 constexpr Syntax kSyntax[] = {
     {"wait", ScriptCommand::Kind::Wait, 1, 1, false},
     {"tap", ScriptCommand::Kind::Tap, 2, 2, false},
-    {"down", ScriptCommand::Kind::Down, 2, 2, false},
-    {"move", ScriptCommand::Kind::Move, 2, 2, false},
-    {"up", ScriptCommand::Kind::Up, 2, 2, false},
+    {"down", ScriptCommand::Kind::Down, 2, 3, false},
+    {"move", ScriptCommand::Kind::Move, 2, 3, false},
+    {"up", ScriptCommand::Kind::Up, 2, 3, false},
     {"drag", ScriptCommand::Kind::Drag, 4, 5, false},
     {"key", ScriptCommand::Kind::Key, 0, 0, true},
     {"tilt", ScriptCommand::Kind::Tilt, 3, 3, false},
@@ -83,21 +84,69 @@ std::optional<ScriptCommand> parseScriptLine(const std::string& raw, int lineNum
         cmd.numbers.push_back(v);
     }
     if (cmd.kind == ScriptCommand::Kind::Wait && cmd.numbers[0] < 0) return fail("wait needs a time >= 0");
+    if (cmd.numbers.size() == 3 && (cmd.kind == ScriptCommand::Kind::Down || cmd.kind == ScriptCommand::Kind::Move ||
+                                    cmd.kind == ScriptCommand::Kind::Up)) {
+        const double f = cmd.numbers[2];
+        if (f != std::floor(f) || f < 1 || f > Driver::kMaxFingers)
+            return fail("finger must be a whole number from 1 to " + std::to_string(Driver::kMaxFingers));
+    }
     if (cmd.kind == ScriptCommand::Kind::Drag && cmd.numbers.size() == 5 && cmd.numbers[4] < 0)
         return fail("drag needs a time >= 0");
     return cmd;
 }
 
+int scriptFinger(const ScriptCommand& c) {
+    using K = ScriptCommand::Kind;
+    if ((c.kind == K::Down || c.kind == K::Move || c.kind == K::Up) && c.numbers.size() == 3) return int(c.numbers[2]);
+    return 1;
+}
+
+namespace {
+
+// A script runs straight through, so which fingers are down at each line is known before it
+// runs: a down on a finger that is down, or a move/up on one that is not, is refused up front.
+std::string fingerError(const ScriptCommand& c, std::vector<bool>& down) {
+    using K = ScriptCommand::Kind;
+    const int f = scriptFinger(c);
+    const std::string name = "finger " + std::to_string(f);
+    switch (c.kind) {
+    case K::Down:
+        if (down[f]) return "down: " + name + " is already down";
+        down[f] = true;
+        return "";
+    case K::Move:
+    case K::Up:
+        if (!down[f]) return std::string(c.kind == K::Move ? "move" : "up") + ": " + name + " is not down";
+        if (c.kind == K::Up) down[f] = false;
+        return "";
+    case K::Tap:
+    case K::Drag:
+        if (down[f]) return std::string(c.kind == K::Tap ? "tap" : "drag") + ": " + name + " is already down";
+        return "";
+    case K::Background:
+        // Going to the background cancels every touch.
+        std::fill(down.begin(), down.end(), false);
+        return "";
+    default: return "";
+    }
+}
+
+}  // namespace
+
 Script parseScript(const std::string& text) {
     Script script;
     std::istringstream in(text);
+    std::vector<bool> down(Driver::kMaxFingers + 1, false);
     int number = 0;
     for (std::string line; std::getline(in, line);) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         std::string error;
-        if (auto cmd = parseScriptLine(line, number, &error)) script.commands.push_back(*cmd);
-        else if (!error.empty()) script.errors.push_back({number, error});
+        if (auto cmd = parseScriptLine(line, number, &error)) {
+            error = fingerError(*cmd, down);
+            if (error.empty()) script.commands.push_back(*cmd);
+        }
+        if (!error.empty()) script.errors.push_back({number, error});
     }
     return script;
 }
@@ -123,9 +172,9 @@ bool runScript(Driver& driver, const Script& script) {
         switch (c.kind) {
         case K::Wait: driver.runSeconds(n[0]); break;
         case K::Tap: driver.tap({float(n[0]), float(n[1])}); break;
-        case K::Down: driver.down({float(n[0]), float(n[1])}); break;
-        case K::Move: driver.move({float(n[0]), float(n[1])}); break;
-        case K::Up: driver.up({float(n[0]), float(n[1])}); break;
+        case K::Down: driver.down({float(n[0]), float(n[1])}, scriptFinger(c)); break;
+        case K::Move: driver.move({float(n[0]), float(n[1])}, scriptFinger(c)); break;
+        case K::Up: driver.up({float(n[0]), float(n[1])}, scriptFinger(c)); break;
         case K::Drag:
             driver.drag({float(n[0]), float(n[1])}, {float(n[2]), float(n[3])}, n.size() > 4 ? n[4] : 0.5);
             break;

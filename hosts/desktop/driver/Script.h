@@ -1,9 +1,10 @@
 #pragma once
 // The script language of `carcare --script`: one command a line, '#' starts a comment.
-//   wait S | tap X Y | down X Y | move X Y | up X Y | drag X1 Y1 X2 Y2 [S] | key back|menu
+//   wait S | tap X Y | down X Y [F] | move X Y [F] | up X Y [F] | drag X1 Y1 X2 Y2 [S] | key back|menu
 //   tilt X Y Z | background | foreground | recreate-surface | shot FILE.png | dump FILE.json | quit
 // Coordinates are design points, origin bottom-left; relative files are relative to the
-// current directory.
+// current directory. F is a finger, 1 to 10 (1 when left out; tap and drag use finger 1); a
+// down on a finger that is down, or a move/up on one that is not, is an error of that line.
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,9 +31,12 @@ struct Script {
     std::vector<ScriptError> errors;
 };
 
+// The finger a down/move/up command names (1 when none is written or for other commands).
+int scriptFinger(const ScriptCommand& c);
 // One line: a command, nullopt for a blank or comment line; a bad line sets error.
 std::optional<ScriptCommand> parseScriptLine(const std::string& line, int lineNumber, std::string* error);
-// The whole text; every bad line is collected with its number.
+// The whole text; every bad line is collected with its number, as is every down/move/up that
+// does not fit the fingers that are down at that line.
 Script parseScript(const std::string& text);
 // Reads and parses a file; a missing file is one error at line 0.
 Script loadScript(const std::string& path);
