@@ -4,7 +4,8 @@
 
 class DDSharers {
 public:
-    // path: a PNG the game wrote into its writable directory.
+    // path: a PNG the game wrote into its writable directory. Mail waits for the grown-ups'
+    // gate; the album too when SHGrownUpGate::setGuardsAlbum(true) was called.
     static void shareByEmailWithFile(const std::string& path);
     static void saveToAlbumWithFile(const std::string& path);
     // The host reports that it saved a picture; nothing follows from it.

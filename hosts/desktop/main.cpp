@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     (void)demo;
 #if CARCARE_HAS_GAME
     if (!demo) options.surfaceCreated = carcare::gameSurfaceHook;
-    // The game's host services: quit dialog, browser behind a parental gate, album, mail and
+    // The game's host services: quit dialog, browser (after the game's gate), album, mail and
     // the banner strip. Headless, they only log.
     carcare::Driver* running = nullptr;
     DesktopHost::Options hostOptions;

@@ -54,10 +54,10 @@ const std::vector<BridgeCase>& bridgeCases() {
         {[] { DDAD::showAD(false); }, "showAD false"},
         {[] { DDAD::setADPostionDown(); }, "moveAdDown"},
         {[] { DDAD::showInterstritial(); }, "showADInterstritial"},
-        {[] { DDSpread::openPlunkoUrl(); }, "openPlunkoUrl"},
+        {[] { openPlunkoUrlJNI(); }, "openPlunkoUrl"},
         {[] { DDSpread::loadChartBoost(); }, "loadChartBoost"},
-        {[] { DDSharers::shareByEmailWithFile("/tmp/screen.png"); }, "shareByEmailWithFile /tmp/screen.png"},
-        {[] { DDSharers::saveToAlbumWithFile("/tmp/7.png"); }, "saveToAlbumWithFile /tmp/7.png"},
+        {[] { shareByEmailWithFileJNI("/tmp/screen.png"); }, "shareByEmailWithFile /tmp/screen.png"},
+        {[] { saveToAlbumWithFileJNI("/tmp/7.png"); }, "saveToAlbumWithFile /tmp/7.png"},
         {[] { DDLoadingIndicator::showLoadingIndicator(); }, "showLoadingIndicator"},
         {[] { DDLoadingIndicator::hideLoadingIndicator(); }, "hideLoadingIndicator"},
         {[] { showExitConfirmDlgJNI(); }, "showExitConfirmDlg"},
@@ -107,10 +107,6 @@ protected:
     DesktopHost::Options interactive() {
         DesktopHost::Options o;
         o.interactive = true;
-        o.askGate = [this](const DesktopHost::GateQuestion& q) {
-            m_asked.push_back(q.text);
-            return m_gateChoice(q);
-        };
         o.confirmQuit = [this] { ++m_quitAsked; return m_sayYes; };
         o.onQuit = [this] { ++m_quits; };
         o.launch = [this](const std::vector<std::string>& argv) { m_launched.push_back(argv); return true; };
@@ -126,46 +122,19 @@ protected:
         return m_dir.string();
     }
 
-    std::function<int(const DesktopHost::GateQuestion&)> m_gateChoice = [](const auto& q) { return q.answer; };
-    std::vector<std::string> m_asked;
     std::vector<std::vector<std::string>> m_launched;
     int m_quitAsked = 0, m_quits = 0;
     bool m_sayYes = true;
     fs::path m_dir;
 };
 
-TEST_F(DesktopHostTest, EveryGateQuestionIsAProductWhoseMarkedChoiceIsRight) {
-    for (int n = 0; n < 8; ++n) {
-        const DesktopHost::GateQuestion q = DesktopHost::gateQuestion(n);
-        int a = 0, b = 0;
-        ASSERT_EQ(std::sscanf(q.text.c_str(), "What is %d x %d?", &a, &b), 2) << q.text;
-        ASSERT_GE(q.answer, 0);
-        ASSERT_LT(q.answer, int(q.choices.size()));
-        EXPECT_EQ(q.choices[std::size_t(q.answer)], std::to_string(a * b));
-        int right = 0;
-        for (const auto& choice : q.choices) right += choice == std::to_string(a * b);
-        EXPECT_EQ(right, 1) << q.text;
-    }
-}
-
-TEST_F(DesktopHostTest, ThePortalOpensInTheBrowserOnlyPastTheGate) {
+TEST_F(DesktopHostTest, ThePortalOpensInTheBrowserThroughAnArgumentVector) {
     DesktopHost::Options o = interactive();
     o.portalUrl = "https://example.org/portal";
     DesktopHost host(o);
-
-    m_gateChoice = [](const auto& q) { return (q.answer + 1) % int(q.choices.size()); };
-    host.openPlunkoUrl();
-    m_gateChoice = [](const auto&) { return -1; };  // dismissed
-    host.openPlunkoUrl();
-    EXPECT_TRUE(m_launched.empty());
-
-    m_gateChoice = [](const auto& q) { return q.answer; };
     host.openPlunkoUrl();
     ASSERT_EQ(m_launched.size(), 1u);
     EXPECT_EQ(m_launched[0], (std::vector<std::string>{"xdg-open", "https://example.org/portal"}));
-    EXPECT_EQ(m_asked.size(), 3u);
-    // The question changes, so a wrong guess cannot simply be repeated.
-    EXPECT_NE(m_asked[0], m_asked[1]);
 }
 
 TEST_F(DesktopHostTest, HeadlessItNeverShowsDialogsOrStartsPrograms) {
@@ -180,7 +149,6 @@ TEST_F(DesktopHostTest, HeadlessItNeverShowsDialogsOrStartsPrograms) {
     host.saveToAlbumWithFile(file);
     EXPECT_EQ(m_quitAsked, 0);
     EXPECT_EQ(m_quits, 0);
-    EXPECT_TRUE(m_asked.empty());
     EXPECT_TRUE(m_launched.empty());
     EXPECT_EQ(host.albumDirectory(), "");
 }

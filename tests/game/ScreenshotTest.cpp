@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "GateProbe.h"
 #include "ScreenProbe.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
@@ -241,6 +242,9 @@ TEST_F(ScreenshotTest, MailFreesUnusedTexturesAndHandsOverScreenPngWhileFacebook
     const std::size_t cached = TextureCache::instance().size();
     SHUtilities::mail(nullptr);
     EXPECT_LT(TextureCache::instance().size(), cached);
+    EXPECT_TRUE(hostCalls().empty()) << "the grown-ups' gate asks first";
+    m_driver->step(1);
+    ASSERT_TRUE(probe::answerGate(*m_driver));
     EXPECT_EQ(hostCalls(), (std::vector<std::string>{"host shareByEmailWithFile " + path("screen.png")}));
 
     m_trace.clear();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "GateProbe.h"
 #include "PackWithout.h"
 #include "ScreenProbe.h"
 #include "engine/action/Actions.h"
@@ -465,6 +466,8 @@ TEST_F(ShowcaseTest, ButtonsPortalBurstAndHostCallsAtTheirTimes) {
     EXPECT_EQ(pop->getPosition(), Vec2(240, 128));
     EXPECT_TRUE(pop->isAutoRemoveOnFinish());
     m_driver->tap(probe::centre(portal));
+    EXPECT_EQ(countTrace("host openPlunkoUrl"), 0) << "the grown-ups' gate asks first";
+    ASSERT_TRUE(probe::answerGate(*m_driver));
     EXPECT_EQ(countTrace("host openPlunkoUrl"), 1);
     m_driver->runSeconds(10);
     EXPECT_EQ(pop->getParent(), nullptr) << "the burst removed itself";
@@ -504,6 +507,8 @@ TEST_F(ShowcaseTest, MailAndFacebookWriteScreenPngWithTheStripUnderOrOverTheCar)
     m_trace.clear();
     m_driver->tap(probe::centre(m_showcase->getMailItem()));
     EXPECT_EQ(countTrace("audio playEffect sub_button.wav"), 1);
+    EXPECT_TRUE(hostCalls().empty()) << "the grown-ups' gate asks first";
+    ASSERT_TRUE(probe::answerGate(*m_driver));
     EXPECT_EQ(hostCalls(), (std::vector<std::string>{"host shareByEmailWithFile " + picture("screen.png")}));
     RefPtr<Image> mail = load("screen.png");
 
@@ -606,6 +611,7 @@ TEST_F(ShowcaseTest, AVisitLeavesNothingBehind) {
         if (photo) {
             m_driver->tap(probe::centre(m_showcase->getPhotoItem()));
             m_driver->tap(probe::centre(m_showcase->getMailItem()));
+            EXPECT_TRUE(probe::answerGate(*m_driver));
         }
         m_driver->tap(probe::centre(m_showcase->getHomeItem()));
         m_showcase = nullptr;

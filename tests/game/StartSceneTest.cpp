@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "GateProbe.h"
 #include "LaunchFixture.h"
 #include "ScreenProbe.h"
 #include "engine/platform/Audio.h"
@@ -185,6 +186,8 @@ TEST_F(StartSceneTest, ThePortalButtonPopsUpToRestAtFourFifthsAndATapOpensThePor
     EXPECT_FLOAT_EQ(button->getScaleX(), 0.8f);
     EXPECT_EQ(count("host openPlunkoUrl"), 0);
     m_driver->tap(probe::centre(button));
+    EXPECT_EQ(count("host openPlunkoUrl"), 0) << "the grown-ups' gate asks first";
+    ASSERT_TRUE(probe::answerGate(*m_driver));
     EXPECT_EQ(count("host openPlunkoUrl"), 1);
     EXPECT_NE(probe::onStage<StartScene>(), nullptr) << "the game stays where it is";
 }

@@ -29,12 +29,16 @@ void addTextJobs(Jobs& jobs) {
                   "// Car Care: English texts of the drawing screen\n"
                   "\"Pencil\" = \"Pencil\";\n\"Highlighter\" = \"Highlighter\";\n"
                   "\"Two-color pen\" = \"Two-color pen\";\n\"Two-color Pen\" = \"Two-color Pen\";\n"
-                  "\"Chalk\" = \"Chalk\";\n\"Color Pen\" = \"Color Pen\";\n\"Stamp\" = \"Stamp\";\n");
+                  "\"Chalk\" = \"Chalk\";\n\"Color Pen\" = \"Color Pen\";\n\"Stamp\" = \"Stamp\";\n"
+                  "\"For grown-ups\" = \"For grown-ups\";\n"
+                  "\"Type the answer, then OK.\" = \"Type the answer, then OK.\";\n");
         writeText("jp.txt",
                   "// Car Care: 日本語\n"
                   "\"Pencil\" = \"えんぴつ\";\n\"Highlighter\" = \"けいこうペン\";\n"
                   "\"Two-color pen\" = \"2しょくペン\";\n\"Two-color Pen\" = \"2しょくペン\";\n"
-                  "\"Chalk\" = \"チョーク\";\n\"Color Pen\" = \"カラーペン\";\n\"Stamp\" = \"スタンプ\";\n");
+                  "\"Chalk\" = \"チョーク\";\n\"Color Pen\" = \"カラーペン\";\n\"Stamp\" = \"スタンプ\";\n"
+                  "\"For grown-ups\" = \"おとなの かたへ\";\n"
+                  "\"Type the answer, then OK.\" = \"こたえを いれて OK を おしてください。\";\n");
     }});
     jobs.push_back({"fonts", [] {
         copyFile("/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf", "fonts/ComicNeue-Bold.otf");

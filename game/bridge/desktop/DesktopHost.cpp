@@ -18,19 +18,6 @@ extern char** environ;
 namespace fs = std::filesystem;
 
 namespace {
-int showGateBox(const DesktopHost::GateQuestion& q) {
-    std::vector<SDL_MessageBoxButtonData> buttons;
-    for (std::size_t i = 0; i < q.choices.size(); ++i)
-        buttons.push_back({0, int(i), q.choices[i].c_str()});
-    buttons.push_back({SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, -1, "Cancel"});
-    const std::string text = "For grown-ups: " + q.text;
-    SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, nullptr, "Car Care", text.c_str(), int(buttons.size()),
-                           buttons.data(), nullptr};
-    int chosen = -1;
-    if (SDL_ShowMessageBox(&box, &chosen) != 0) return -1;
-    return chosen;
-}
-
 bool showQuitBox() {
     const SDL_MessageBoxButtonData buttons[] = {
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
@@ -49,7 +36,6 @@ void postQuit() {
 }  // namespace
 
 DesktopHost::DesktopHost(Options options) : m_options(std::move(options)) {
-    if (!m_options.askGate) m_options.askGate = showGateBox;
     if (!m_options.confirmQuit) m_options.confirmQuit = showQuitBox;
     if (!m_options.onQuit) m_options.onQuit = postQuit;
     if (!m_options.launch) m_options.launch = spawnDetached;
@@ -78,31 +64,9 @@ void DesktopHost::showExitConfirmDlg() {
     if (m_options.confirmQuit()) m_options.onQuit();
 }
 
-DesktopHost::GateQuestion DesktopHost::gateQuestion(int n) {
-    // Products a reader knows by heart and a small child does not; the right answer moves.
-    static const GateQuestion questions[] = {
-        {"What is 7 x 8?", {"48", "56", "63"}, 1},
-        {"What is 6 x 9?", {"54", "45", "56"}, 0},
-        {"What is 8 x 4?", {"28", "36", "32"}, 2},
-        {"What is 9 x 7?", {"72", "63", "56"}, 1},
-    };
-    const int count = int(std::size(questions));
-    return questions[((n % count) + count) % count];
-}
-
-bool DesktopHost::passParentalGate() {
-    if (!m_options.interactive) return false;
-    const GateQuestion q = gateQuestion(m_gateCount++);
-    return m_options.askGate(q) == q.answer;
-}
-
 bool DesktopHost::openUrl(const std::string& url) {
     if (!m_options.interactive) {
-        engine::log("desktop host: would open %s after the parental gate (headless: not opened)", url.c_str());
-        return false;
-    }
-    if (!passParentalGate()) {
-        engine::log("desktop host: parental gate not passed; %s stays closed", url.c_str());
+        engine::log("desktop host: would open %s (headless: not opened)", url.c_str());
         return false;
     }
     return m_options.launch({"xdg-open", url});

@@ -1,7 +1,7 @@
 #pragma once
 // The host services of the desktop program, where no Java VM exists: a quit dialog for the back
-// key, web pages in the system browser behind a parental gate, the album as a picture folder,
-// mail through the desktop's mail handler, and a strip where the banner would be. Headless, it
+// key, web pages in the system browser (the game has asked its grown-ups' gate before), the album
+// as a picture folder, mail through the desktop's mail handler, and a strip where the banner would be. Headless, it
 // only logs what a person would have seen; it never opens a browser or mail.
 #include <functional>
 #include <string>
@@ -12,13 +12,6 @@
 
 class DesktopHost : public HostServices {
 public:
-    // A question a small child cannot answer; `answer` indexes `choices`.
-    struct GateQuestion {
-        std::string text;
-        std::vector<std::string> choices;
-        int answer = 0;
-    };
-
     struct Options {
         // False: no dialogs, browser or mail; each is logged instead.
         bool interactive = true;
@@ -29,9 +22,6 @@ public:
         std::string portalUrl = "https://www.plunko.com/";
         // Yes in the quit dialog; default posts SDL_QUIT to the program's event loop.
         std::function<void()> onQuit;
-        // Shows the gate question and returns the chosen index, or -1 when dismissed.
-        // Default: an SDL message box with one button per choice.
-        std::function<int(const GateQuestion&)> askGate;
         // Asks "quit?"; true for yes. Default: an SDL message box.
         std::function<bool()> confirmQuit;
         // Starts a program from an argument vector, never through a shell. Default: posix_spawnp.
@@ -52,12 +42,8 @@ public:
     void hideLoadingIndicator() override;
     void showExitConfirmDlg() override;
 
-    // Opens a web page once the parental gate is passed. Returns true if the browser was started.
+    // Opens a web page in the browser. Returns true if the browser was started (never headless).
     bool openUrl(const std::string& url);
-    // Asks the next gate question; true only for the right answer. Headless: always false.
-    bool passParentalGate();
-    // The n-th question of the gate's rotation (the rotation never touches the game's lrand48).
-    static GateQuestion gateQuestion(int n);
 
     bool isBannerShown() const { return m_options.banner && m_bannerShown; }
     bool isBannerAtBottom() const { return m_bannerAtBottom; }
@@ -76,5 +62,4 @@ private:
     Options m_options;
     bool m_bannerShown = false;
     bool m_bannerAtBottom = false;
-    int m_gateCount = 0;
 };

@@ -76,7 +76,7 @@ public final class JvmHostTest {
         frames(1);
         CarCareLib.nativeTouchesEnd(1, viewX(x), viewY(y));
         frames(2);
-        check(count("openPlunkoUrl") == 1, "tapping the portal button opens the portal");
+        check(count("openPlunkoUrl") == 0, "tapping the portal button asks the grown-ups' gate first");
 
         // Background and a recreated surface: no second launch.
         CarCareLib.nativeOnPause();

@@ -1,0 +1,150 @@
+// The grown-ups' gate as a child and as a grown-up meet it, on the start screen's portal button.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <set>
+
+#include "GateProbe.h"
+#include "LaunchFixture.h"
+#include "ScreenProbe.h"
+#include "engine/ui/ControlButton.h"
+#include "game/scenes/StartScene.h"
+#include "game/support/SHPlunkoSprite.h"
+
+using namespace engine;
+
+namespace {
+
+class GrownUpGateTest : public LaunchFixture {
+protected:
+    // The start screen with its portal button grown to rest.
+    Vec2 startAndFindPortal(int width = 960, int height = 640) {
+        launch(width, height);
+        m_driver->runSeconds(2.0);
+        SHPlunkoSprite* letters = probe::onStage<SHPlunkoSprite>();
+        EXPECT_TRUE(letters);
+        return letters ? probe::centre(letters->getParent()) : Vec2();
+    }
+};
+
+// Each try is a new question, as a child gets after every wrong OK; keys as a child hits them.
+TEST(GrownUpGatePad, RandomKeyPressesPassFewerThanOnceInAHundredTries) {
+    std::mt19937 child(12);
+    std::uniform_int_distribution<int> key(0, SHGatePad::kOk);  // digits, erase and OK
+    std::uniform_int_distribution<int> presses(1, 8);
+    int passed = 0;
+    constexpr int kTries = 10000;
+    for (int i = 0; i < kTries; ++i) {
+        SHGatePad pad{SHGrownUpGate::nextTask()};
+        for (int n = presses(child); n > 0; --n) pad.press(key(child));
+        if (pad.press(SHGatePad::kOk) == SHGatePad::State::Passed) ++passed;
+        ASSERT_NE(pad.state, SHGatePad::State::Asking) << "OK always ends the question";
+    }
+    EXPECT_LT(passed, kTries / 100);
+}
+
+TEST(GrownUpGatePad, OnlyTheAnswerTypedThenOkPasses) {
+    const SHGateTask task{347, 285};
+    struct Case {
+        std::vector<int> keys;
+        SHGatePad::State end;
+    };
+    const Case cases[] = {
+        {{6, 3, 2, SHGatePad::kOk}, SHGatePad::State::Passed},
+        {{6, 3, 1, SHGatePad::kErase, 2, SHGatePad::kOk}, SHGatePad::State::Passed},
+        {{6, 3, 2, 2, SHGatePad::kOk}, SHGatePad::State::Passed},  // a fourth digit is not taken
+        {{6, 3, SHGatePad::kOk, 2, SHGatePad::kOk}, SHGatePad::State::Failed},  // over at the first OK
+        {{6, 3, 2, SHGatePad::kClose, SHGatePad::kOk}, SHGatePad::State::Closed},
+        {{SHGatePad::kOk}, SHGatePad::State::Failed},
+    };
+    for (const Case& c : cases) {
+        SHGatePad pad{task};
+        for (int k : c.keys) pad.press(k);
+        EXPECT_EQ(pad.state, c.end) << pad.typed;
+    }
+}
+
+TEST_F(GrownUpGateTest, EachQuestionIsANewPlainSumWithAThreeDigitAnswer) {
+    startAndFindPortal();
+    std::set<std::pair<int, int>> seen;
+    SHGateTask last;
+    for (int i = 0; i < 50; ++i) {
+        const SHGateTask t = SHGrownUpGate::nextTask();
+        EXPECT_FALSE(t.left == last.left && t.right == last.right) << "never the same question twice running";
+        EXPECT_GE(t.answer(), 100);
+        EXPECT_LE(t.answer(), 999);
+        int a = 0, b = 0;
+        ASSERT_EQ(std::sscanf(t.sum().c_str(), "%d + %d = ?", &a, &b), 2) << t.sum();
+        EXPECT_EQ(a + b, t.answer());
+        seen.insert({t.left, t.right});
+        last = t;
+    }
+    EXPECT_GT(seen.size(), 40u);
+    SHGrownUpGate* gate = SHGrownUpGate::ask(nullptr);  // on the start screen
+    ASSERT_TRUE(gate);
+    EXPECT_NE(gate->questionText().find("For grown-ups"), std::string::npos);
+    EXPECT_NE(gate->questionText().find(gate->task().sum()), std::string::npos);
+    gate->press(SHGrownUpGate::kClose);
+}
+
+TEST_F(GrownUpGateTest, ThePortalOpensOnlyAfterAGrownUpTypesTheSum) {
+    const Vec2 portal = startAndFindPortal();
+    m_driver->tap(portal);
+    SHGrownUpGate* gate = SHGrownUpGate::current();
+    ASSERT_TRUE(gate) << "the portal button asks first";
+    EXPECT_EQ(count("host openPlunkoUrl"), 0);
+    const SHGateTask first = gate->task();
+
+    // The gate is modal: the portal button underneath does not answer a second tap.
+    m_driver->tap(portal);
+    EXPECT_EQ(SHGrownUpGate::current(), gate);
+
+    ASSERT_TRUE(probe::answerGate(*m_driver, false));
+    EXPECT_EQ(SHGrownUpGate::current(), nullptr) << "a wrong answer ends the gate";
+    EXPECT_EQ(count("host openPlunkoUrl"), 0);
+
+    m_driver->tap(portal);
+    ASSERT_TRUE(SHGrownUpGate::current());
+    m_driver->tap(probe::centre(SHGrownUpGate::current()->keyItem(SHGrownUpGate::kClose)));
+    EXPECT_EQ(SHGrownUpGate::current(), nullptr);
+    EXPECT_EQ(count("host openPlunkoUrl"), 0);
+
+    m_driver->tap(portal);
+    ASSERT_TRUE(SHGrownUpGate::current());
+    EXPECT_FALSE(SHGrownUpGate::current()->task().left == first.left &&
+                 SHGrownUpGate::current()->task().right == first.right);
+    // Erase takes back a slip of the finger.
+    m_driver->tap(probe::centre(SHGrownUpGate::current()->keyItem(7)));
+    m_driver->tap(probe::centre(SHGrownUpGate::current()->keyItem(SHGrownUpGate::kErase)));
+    EXPECT_EQ(SHGrownUpGate::current()->typed(), "");
+    ASSERT_TRUE(probe::answerGate(*m_driver));
+    EXPECT_EQ(count("host openPlunkoUrl"), 1);
+    EXPECT_EQ(SHGrownUpGate::current(), nullptr);
+    EXPECT_NE(probe::onStage<StartScene>(), nullptr) << "the game stays where it is";
+}
+
+TEST_F(GrownUpGateTest, EveryKeyIsAtLeastFortyFourPointsAndOnScreenOnTheShortestWindow) {
+    for (auto [w, h] : {std::pair{960, 640}, std::pair{2400, 1080}, std::pair{1024, 768}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        TearDown();
+        launch(w, h);
+        m_driver->step(2);
+        SHGrownUpGate* gate = SHGrownUpGate::ask(nullptr);
+        m_driver->step(1);
+        ASSERT_TRUE(gate);
+        const Director* d = Director::getInstance();
+        const Rect visible(d->getVisibleOrigin(), d->getVisibleSize());
+        for (int k = 0; k < SHGrownUpGate::kKeyCount; ++k) {
+            MenuItem* key = gate->keyItem(k);
+            ASSERT_TRUE(key);
+            const Size s = key->getContentSize();
+            const Vec2 lo = key->convertToWorldSpace(Vec2(0, 0)), hi = key->convertToWorldSpace(Vec2(s.width, s.height));
+            EXPECT_GE(std::min(hi.x - lo.x, hi.y - lo.y), 44.0f - 1e-3f) << k;
+            EXPECT_TRUE(visible.containsPoint(lo) && visible.containsPoint(hi)) << k;
+        }
+        gate->press(SHGrownUpGate::kClose);
+    }
+}
+
+}  // namespace
