@@ -1,5 +1,8 @@
 #pragma once
 // A rectangle of a texture, as a sprite shows it (one frame of a sprite sheet).
+#include <string>
+#include <utility>
+
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Texture2D.h"
@@ -18,8 +21,12 @@ public:
     bool isRotated() const { return m_rotated; }
     Vec2 getOffset() const { return m_offset; }
     Size getOriginalSize() const { return m_originalSize; }
+    // The name the frame is listed under in the sprite-frame cache ("" for a frame made by hand).
+    const std::string& getName() const { return m_name; }
+    void setName(std::string name) { m_name = std::move(name); }
 
 private:
+    std::string m_name;
     RefPtr<Texture2D> m_texture;
     Rect m_rect;
     bool m_rotated = false;

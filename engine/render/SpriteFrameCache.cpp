@@ -57,6 +57,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         bool rotated = entry.value.boolean("rotated") || entry.value.boolean("textureRotated");
         SpriteFrame* frame = SpriteFrame::create(texture, rect, rotated, offset, original);
         if (!frame) continue;
+        frame->setName(entry.key);
         m_frames[entry.key] = frame;
         names.push_back(entry.key);
     }
@@ -64,7 +65,9 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
-    if (frame) m_frames[name] = frame;
+    if (!frame) return;
+    if (frame->getName().empty()) frame->setName(name);
+    m_frames[name] = frame;
 }
 
 SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) const {

@@ -89,6 +89,7 @@ bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
 void Sprite::setTexture(Texture2D* texture) {
     m_texture = texture;
     m_frameOffset = {};
+    m_frameName.clear();
     if (texture) setTextureRect(Rect(Vec2(), texture->getContentSize()));
 }
 
@@ -104,6 +105,7 @@ void Sprite::setDisplayFrame(SpriteFrame* frame) {
     if (frame->isRotated()) logOnce("rotated-frame", "sprite: rotated sprite frames are drawn unrotated");
     m_texture = frame->getTexture();
     m_rect = frame->getRect();
+    m_frameName = frame->getName();
     Size original = frame->getOriginalSize();
     setContentSize(original);
     // Trimmed frames: centre the rect in the original size, then apply the offset.

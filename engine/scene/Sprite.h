@@ -37,6 +37,8 @@ public:
     void setDisplayFrame(SpriteFrame* frame);
     bool isFrameDisplayed(SpriteFrame* frame) const;
     SpriteFrame* displayFrame() const;
+    // The cache name of the frame last shown ("" after setTexture or for an unnamed frame).
+    const std::string& getFrameName() const { return m_frameName; }
 
     void setFlipX(bool flip) { m_flipX = flip; m_quadDirty = true; }
     void setFlipY(bool flip) { m_flipY = flip; m_quadDirty = true; }
@@ -58,6 +60,7 @@ protected:
     bool m_quadDirty = true;
     float m_u0 = 0, m_v0 = 0, m_u1 = 0, m_v1 = 0;  // texture coords of the bottom-left and top-right corners
     Rect m_quadRect;                                // local rectangle covered by the quad
+    std::string m_frameName;
 };
 
 }  // namespace engine

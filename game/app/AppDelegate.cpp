@@ -5,11 +5,10 @@
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/app/GameSharedService.h"
+#include "game/app/StationLaunch.h"
 #include "game/bridge/DDAD.h"
 #include "game/bridge/DDSpread.h"
 #include "game/support/Constants.h"
-
-#include "game/scenes/StartScene.h"
 
 using namespace engine;
 
@@ -44,7 +43,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     GameSharedService::getGameInstance()->m_bMusicOn = true;
     audio.setBackgroundMusicVolume(0.2f);
 
-    director->runWithScene(StartScene::scene());
+    runLaunchStation();
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/runtime/Director.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "game/app/AppDelegate.h"
+#include "game/app/StationLaunch.h"
 
 using namespace engine;
 
@@ -110,4 +111,5 @@ void carcareNativeShutdown() {
 
 namespace carcare {
 void gameSurfaceHook(int width, int height) { carcareNativeInit(width, height); }
+bool gameStartAtStation(const std::string& station, std::string* error) { return setLaunchStation(station, error); }
 }  // namespace carcare

@@ -1,6 +1,8 @@
 #pragma once
 // The entries a host drives the game through, in C++: the desktop driver calls them directly,
 // the Java host through the JNI methods of com.carcare.game.CarCareLib. GL thread only.
+#include <string>
+
 #include "engine/runtime/TouchDispatcher.h"
 
 // Call whenever the GL surface is created. The first call sets the frame size and launches the
@@ -28,4 +30,6 @@ constexpr int kAndroidKeyMenu = 82;
 namespace carcare {
 // The desktop program's "surface created" hook: the same entry as carcareNativeInit.
 void gameSurfaceHook(int width, int height);
+// The desktop driver's station choice (setLaunchStation).
+bool gameStartAtStation(const std::string& station, std::string* error);
 }  // namespace carcare

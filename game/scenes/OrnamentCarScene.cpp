@@ -384,10 +384,14 @@ void OrnamentCarScene::OnNextMenuClick(Ref*) {
     if (m_bLeaving) return;
     m_bLeaving = true;
     fixStickers();
+    parkCar();
+    scheduleOnce(&OrnamentCarScene::goNext, 0.1f);
+}
+
+void OrnamentCarScene::parkCar() {
     // The entrance move would otherwise keep pulling the car back along its path.
     m_pCarNode->stopActionByTag(kEntranceTag);
     m_pCarNode->setPosition(carEndPosition());
-    scheduleOnce(&OrnamentCarScene::goNext, 0.1f);
 }
 
 void OrnamentCarScene::goNext(float) {

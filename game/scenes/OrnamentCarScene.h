@@ -106,6 +106,8 @@ public:
     float getWheelAngle() const { return m_fWheelAngle; }
     // Where the entrance move ends, in m_pCarLayer space.
     engine::Vec2 carEndPosition() const;
+    // Ends the entrance at once: the car stands where the showcase takes it over.
+    void parkCar();
     engine::Vec2 brushRestPosition() const;
     engine::Vec2 brushAwayPosition() const;
 

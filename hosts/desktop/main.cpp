@@ -21,14 +21,18 @@ namespace {
 void usage() {
     std::puts(
         "usage: carcare [--headless] [--size WxH] [--script FILE] [--trace FILE]\n"
-        "               [--assets DIR] [--writable DIR] [--demo] [--no-banner]\n"
+        "               [--assets DIR] [--writable DIR] [--demo] [--no-banner] [--station NAME]\n"
+        "  --station NAME begins there with the first car (start, select, refuel, wash, interior,\n"
+        "    oil, autowash, decorate, showcase, doodle)\n"
         "  --demo runs the engine demo instead of the game\n"
         "  --no-banner draws no strip where the advertising banner would be\n"
         "  mouse = finger, Escape/Backspace = back, F1 = menu, arrows = tilt, close = quit\n"
         "  script commands, one a line ('#' comments; points, origin bottom-left):\n"
         "    wait S | tap X Y | down X Y | move X Y | up X Y | drag X1 Y1 X2 Y2 [S]\n"
         "    key back|menu | tilt X Y Z | background | foreground | recreate-surface\n"
-        "    shot FILE.png | dump FILE.json | quit");
+        "    shot FILE.png | dump FILE.json | quit\n"
+        "    tap-node NAME|#TAG | drag-node NAME|#TAG X Y [S]  (the topmost visible node with\n"
+        "    that texture file name or tag, as dump shows them)");
 }
 
 bool parseSize(const char* text, int* w, int* h) {
@@ -73,6 +77,7 @@ int main(int argc, char** argv) {
         else if (arg == "--writable") options.writable = value();
         else if (arg == "--demo") demo = true;
         else if (arg == "--no-banner") banner = false;
+        else if (arg == "--station") options.station = value();
         else if (arg == "--help" || arg == "-h") {
             usage();
             return 0;
@@ -97,7 +102,15 @@ int main(int argc, char** argv) {
     // Without the game the driver's default hook runs the demo anyway.
     (void)demo;
 #if CARCARE_HAS_GAME
-    if (!demo) options.surfaceCreated = carcare::gameSurfaceHook;
+    if (!demo) {
+        options.surfaceCreated = carcare::gameSurfaceHook;
+        options.startAtStation = carcare::gameStartAtStation;
+        std::string error;
+        if (!options.station.empty() && !carcare::gameStartAtStation(options.station, &error)) {
+            std::fprintf(stderr, "carcare: %s\n", error.c_str());
+            return 2;
+        }
+    }
     // The game's host services: quit dialog, browser (after the game's gate), album, mail and
     // the banner strip. Headless, they only log.
     carcare::Driver* running = nullptr;
@@ -113,6 +126,10 @@ int main(int argc, char** argv) {
 #else
     (void)banner;
 #endif
+    if (!options.station.empty() && !options.startAtStation) {
+        std::fprintf(stderr, "carcare: --station needs the game (not --demo)\n");
+        return 2;
+    }
 
     // Video stays up until the process ends: quitting it unloads the GL driver, and leak
     // checkers can then no longer tell the driver's own allocations from ours.

@@ -112,6 +112,12 @@ TEST(ScriptTest, ParsesGoodLines) {
         {"shot out/a.png", K::Shot, {}, "out/a.png"},
         {"dump scene.json", K::Dump, {}, "scene.json"},
         {"quit", K::Quit, {}, ""},
+        {"tap-node play1.png", K::TapNode, {}, "play1.png"},
+        {"tap-node #5000", K::TapNode, {}, "#5000"},
+        {"tap-node #-3 # the tag, then a comment", K::TapNode, {}, "#-3"},
+        {"tap 1 2 #5 is a comment here", K::Tap, {1, 2}, ""},
+        {"drag-node youqiang.png 300 120", K::DragNode, {300, 120}, "youqiang.png"},
+        {"drag-node #7 1 2 0.75", K::DragNode, {1, 2, 0.75}, "#7"},
     };
     for (const GoodLine& c : cases) {
         std::string error;
@@ -145,6 +151,13 @@ TEST(ScriptTest, RejectsBadLines) {
         {"move 1 2 11", "finger must be a whole number from 1 to 10"},
         {"up 1 2 1.5", "finger must be a whole number from 1 to 10"},
         {"down 1 2 3 4", "down takes 2 or 3 numbers, got 4"},
+        {"tap-node", "tap-node takes one argument"},
+        {"tap-node # a comment", "tap-node takes one argument"},
+        {"tap-node a.png 1", "tap-node takes one argument"},
+        {"drag-node a.png 1", "drag-node takes 2 or 3 numbers, got 1"},
+        {"drag-node 1 2", "drag-node takes 2 or 3 numbers, got 1"},
+        {"drag-node", "drag-node takes a node name or #tag first"},
+        {"drag-node a.png 1 2 -1", "drag-node needs a time >= 0"},
     };
     for (auto& c : cases) {
         std::string error;

@@ -11,6 +11,7 @@
 #include "engine/core/Trace.h"
 #include "game/app/GameSharedService.h"
 #include "game/app/NativeEntry.h"
+#include "game/app/StationLaunch.h"
 #include "game/bridge/HostServices.h"
 #include "hosts/desktop/driver/Driver.h"
 
@@ -26,8 +27,9 @@ protected:
         state->m_bMusicOn = true;
     }
 
-    // Starts the game on a width × height frame; the trace is collected from here on.
-    void launch(int width = 960, int height = 640) {
+    // Starts the game on a width × height frame, at a station when one is named (see
+    // game/app/StationLaunch.h); the trace is collected from here on.
+    void launch(int width = 960, int height = 640, const std::string& station = "") {
         setenv("CARCARE_AUDIO", "silent", 0);
         m_trace.clear();
         engine::setTraceSink([this](const std::string& line) { m_trace.push_back(line); });
@@ -36,6 +38,8 @@ protected:
         options.height = height;
         options.headless = true;
         options.surfaceCreated = carcareNativeInit;
+        options.station = station;
+        options.startAtStation = carcare::gameStartAtStation;
         m_driver = std::make_unique<carcare::Driver>(options);
         ASSERT_TRUE(m_driver->start()) << "no offscreen GL surface";
     }

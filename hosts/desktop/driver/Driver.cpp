@@ -52,6 +52,13 @@ Driver::~Driver() { shutdown(); }
 
 bool Driver::start() {
     if (isStarted()) return true;
+    if (!m_options.station.empty()) {
+        std::string error = "this program cannot start at a station";
+        if (!m_options.startAtStation || !m_options.startAtStation(m_options.station, &error)) {
+            engine::log("driver: %s", error.c_str());
+            return false;
+        }
+    }
     m_outerWindow = SDL_GL_GetCurrentWindow();
     m_outerContext = SDL_GL_GetCurrentContext();
 
@@ -265,6 +272,49 @@ bool Driver::dump(const std::string& path) const {
     }
     out << dumpJson();
     return bool(out);
+}
+
+engine::Node* Driver::findNode(const std::string& spec) const {
+    Director* d = Director::peekInstance();
+    return d ? findTopmostNode(d->getRunningScene(), spec) : nullptr;
+}
+
+bool Driver::tapNode(const std::string& spec) {
+    const engine::Node* node = findNode(spec);
+    if (!node) return false;
+    tap(touchPoint(node));
+    return true;
+}
+
+bool Driver::dragNode(const std::string& spec, Vec2 to, double s) {
+    const engine::Node* node = findNode(spec);
+    if (!node) return false;
+    drag(touchPoint(node), to, s);
+    return true;
+}
+
+engine::Rect Driver::windowInPoints() const {
+    Director* d = Director::peekInstance();
+    if (!d) return {};
+    return engine::Rect(d->getVisibleOrigin(), d->getVisibleSize());
+}
+
+engine::Rect Driver::pixelsToPoints(const engine::Rect& px) const {
+    Director* d = Director::peekInstance();
+    if (!d) return {};
+    const float h = d->getFrameSize().height;
+    // convertToGL takes view pixels, origin top-left.
+    const Vec2 a = d->convertToGL(Vec2(px.minX(), h - px.minY()));
+    const Vec2 b = d->convertToGL(Vec2(px.maxX(), h - px.maxY()));
+    return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+std::vector<ControlFault> Driver::misplacedControls(const engine::Rect& bannerPixels) const {
+    Director* d = Director::peekInstance();
+    if (!d) return {};
+    const bool banner = bannerPixels.size.width > 0 && bannerPixels.size.height > 0;
+    return carcare::misplacedControls(d->getRunningScene(), windowInPoints(),
+                                      banner ? pixelsToPoints(bannerPixels) : engine::Rect());
 }
 
 void Driver::pollEvents() {

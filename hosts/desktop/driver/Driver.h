@@ -10,6 +10,7 @@
 #include "engine/core/Geometry.h"
 #include "engine/platform/Surface.h"
 #include "engine/runtime/TouchDispatcher.h"
+#include "hosts/desktop/driver/SceneQuery.h"
 
 namespace engine {
 class Application;
@@ -35,6 +36,12 @@ struct DriverOptions {
     std::function<void(int width, int height)> surfaceCreated;
     // Called after each frame is drawn, before it is shown (overlays such as the desktop banner).
     std::function<void(int width, int height)> afterFrame;
+    // Begin at this station instead of the start screen ("" = the start screen). start() hands
+    // the name to startAtStation before the surface hook launches the game, and fails when the
+    // hook is missing or refuses the name (its message is logged).
+    std::string station;
+    // The game's side: carcare::gameStartAtStation (GameHook.h) in programs built with the game.
+    std::function<bool(const std::string& station, std::string* error)> startAtStation;
 };
 
 class Driver {
@@ -95,6 +102,21 @@ public:
     // The running scene as JSON (see SceneDump.h); dump() writes it to a file.
     std::string dumpJson() const;
     bool dump(const std::string& path) const;
+
+    // The topmost visible node of the running scene that spec names ("#TAG" or a texture's file
+    // name, as the scene dump shows them); null if none.
+    engine::Node* findNode(const std::string& spec) const;
+    // A tap on that node's visible centre, or a drag from there to `to` (design points). False,
+    // and nothing sent, when no node matches.
+    bool tapNode(const std::string& spec);
+    bool dragNode(const std::string& spec, engine::Vec2 to, double seconds = 0.5);
+    // The window in design points (the visible rectangle).
+    engine::Rect windowInPoints() const;
+    // A rectangle of frame pixels (origin bottom-left, as hosts report the banner) in design points.
+    engine::Rect pixelsToPoints(const engine::Rect& pixels) const;
+    // The visible, touchable controls lying partly outside the window, or overlapping the banner
+    // (frame pixels, origin bottom-left; empty = no banner). Cheap: one walk of the scene.
+    std::vector<ControlFault> misplacedControls(const engine::Rect& bannerPixels = engine::Rect()) const;
 
     // Windowed: reads SDL events and turns them into input. The program's loop and step() call it.
     void pollEvents();

@@ -4,8 +4,13 @@
 // later calls reload GL resources). The carcare program uses it when built with the game
 // (CARCARE_HAS_GAME); otherwise the driver's demo runs.
 
+#include <string>
+
 namespace carcare {
 
 void gameSurfaceHook(int width, int height);
+// The next launch begins at the named station (see game/app/StationLaunch.h). False for an
+// unknown name, with *error listing the names. Fits DriverOptions::startAtStation.
+bool gameStartAtStation(const std::string& station, std::string* error);
 
 }  // namespace carcare

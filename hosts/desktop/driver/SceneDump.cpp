@@ -8,6 +8,7 @@
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "hosts/desktop/driver/SceneQuery.h"
 
 namespace carcare {
 namespace {
@@ -32,13 +33,10 @@ void write(const engine::Node* n, std::string& out, int depth) {
     using engine::Rect;
     const std::string pad(std::size_t(depth) * 2, ' ');
     engine::Size size = n->getContentSize();
-    Rect world = n->nodeToWorldTransform().apply(Rect(0, 0, size.width, size.height));
     // A render texture shows its picture through a sprite of its own, centred on its position.
-    if (auto* rt = dynamic_cast<const engine::RenderTexture*>(n); rt && rt->getSprite()) {
-        const engine::Sprite* s = rt->getSprite();
-        size = s->getContentSize();
-        world = (n->nodeToWorldTransform() * s->nodeToParentTransform()).apply(Rect(0, 0, size.width, size.height));
-    }
+    if (auto* rt = dynamic_cast<const engine::RenderTexture*>(n); rt && rt->getSprite())
+        size = rt->getSprite()->getContentSize();
+    const Rect world = worldBounds(n);
     out += pad + "{\"class\":" + jsonString(n->className());
     out += ",\"tag\":" + std::to_string(n->getTag());
     out += ",\"z\":" + std::to_string(n->getZOrder());
@@ -54,6 +52,8 @@ void write(const engine::Node* n, std::string& out, int depth) {
     if (auto* sprite = dynamic_cast<const engine::Sprite*>(n)) {
         const engine::Texture2D* t = sprite->getTexture();
         out += ",\"texture\":" + jsonString(t ? baseName(t->getPath()) : "");
+        // A frame of a sprite sheet is known by its own name; the sheet's file says little.
+        if (!sprite->getFrameName().empty()) out += ",\"frame\":" + jsonString(sprite->getFrameName());
     }
     const auto& children = n->getChildren();
     if (children.empty()) {

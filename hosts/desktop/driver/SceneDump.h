@@ -9,7 +9,8 @@ class Node;
 namespace carcare {
 
 // One object per node: class, tag, z, position, anchor, size, scale, rotation, visible,
-// opacity, world (bounding box in design points), texture (sprites only), children in draw order.
+// opacity, world (bounding box in design points), texture (sprites only; its file name), frame
+// (sprites showing a named sheet frame), children in draw order.
 std::string dumpNodeJson(const engine::Node* node);
 // The director's running scene, or "null" when none runs.
 std::string dumpRunningSceneJson();

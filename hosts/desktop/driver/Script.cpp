@@ -1,6 +1,7 @@
 #include "hosts/desktop/driver/Script.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -33,6 +34,8 @@ constexpr Syntax kSyntax[] = {
     {"shot", ScriptCommand::Kind::Shot, 0, 0, true},
     {"dump", ScriptCommand::Kind::Dump, 0, 0, true},
     {"quit", ScriptCommand::Kind::Quit, 0, 0, false},
+    {"tap-node", ScriptCommand::Kind::TapNode, 0, 0, true},
+    {"drag-node", ScriptCommand::Kind::DragNode, 2, 3, true},
 };
 
 bool parseNumber(const std::string& word, double* out) {
@@ -47,10 +50,19 @@ bool parseNumber(const std::string& word, double* out) {
 }  // namespace
 
 std::optional<ScriptCommand> parseScriptLine(const std::string& raw, int lineNumber, std::string* error) {
-    std::string line = raw.substr(0, raw.find('#'));
-    std::istringstream in(line);
+    std::istringstream in(raw);
     std::vector<std::string> words;
-    for (std::string w; in >> w;) words.push_back(w);
+    for (std::string w; in >> w;) {
+        // '#' starts a comment, except the "#TAG" (a number) that a node command aims at.
+        const bool tag = words.size() == 1 && (words[0] == "tap-node" || words[0] == "drag-node") && w.size() > 1 &&
+                         w[0] == '#' && (std::isdigit(static_cast<unsigned char>(w[1])) || w[1] == '-');
+        const auto hash = tag ? std::string::npos : w.find('#');
+        if (hash != std::string::npos) {
+            if (hash > 0) words.push_back(w.substr(0, hash));
+            break;
+        }
+        words.push_back(w);
+    }
     if (words.empty()) return std::nullopt;
     auto fail = [&](const std::string& why) -> std::optional<ScriptCommand> {
         if (error) *error = why;
@@ -64,21 +76,25 @@ std::optional<ScriptCommand> parseScriptLine(const std::string& raw, int lineNum
     ScriptCommand cmd;
     cmd.kind = syntax->kind;
     cmd.line = lineNumber;
-    const std::size_t args = words.size() - 1;
+    std::size_t first = 1;
     if (syntax->takesText) {
-        if (args != 1) return fail(words[0] + " takes one argument");
+        const bool textOnly = syntax->maxNumbers == 0;
+        if (words.size() < 2 || (textOnly && words.size() > 2))
+            return fail(words[0] + (textOnly ? " takes one argument" : " takes a node name or #tag first"));
         cmd.text = words[1];
         if (cmd.kind == ScriptCommand::Kind::Key && cmd.text != "back" && cmd.text != "menu")
             return fail("key must be back or menu, not '" + cmd.text + "'");
-        return cmd;
+        if (textOnly) return cmd;
+        first = 2;
     }
+    const std::size_t args = words.size() - first;
     if (int(args) < syntax->minNumbers || int(args) > syntax->maxNumbers) {
         std::string want = syntax->minNumbers == syntax->maxNumbers
                                ? std::to_string(syntax->minNumbers)
                                : std::to_string(syntax->minNumbers) + " or " + std::to_string(syntax->maxNumbers);
         return fail(words[0] + " takes " + want + " numbers, got " + std::to_string(args));
     }
-    for (std::size_t i = 1; i < words.size(); ++i) {
+    for (std::size_t i = first; i < words.size(); ++i) {
         double v;
         if (!parseNumber(words[i], &v)) return fail("'" + words[i] + "' is not a number");
         cmd.numbers.push_back(v);
@@ -90,8 +106,9 @@ std::optional<ScriptCommand> parseScriptLine(const std::string& raw, int lineNum
         if (f != std::floor(f) || f < 1 || f > Driver::kMaxFingers)
             return fail("finger must be a whole number from 1 to " + std::to_string(Driver::kMaxFingers));
     }
-    if (cmd.kind == ScriptCommand::Kind::Drag && cmd.numbers.size() == 5 && cmd.numbers[4] < 0)
-        return fail("drag needs a time >= 0");
+    if ((cmd.kind == ScriptCommand::Kind::Drag && cmd.numbers.size() == 5 && cmd.numbers[4] < 0) ||
+        (cmd.kind == ScriptCommand::Kind::DragNode && cmd.numbers.size() == 3 && cmd.numbers[2] < 0))
+        return fail(words[0] + " needs a time >= 0");
     return cmd;
 }
 
@@ -121,7 +138,12 @@ std::string fingerError(const ScriptCommand& c, std::vector<bool>& down) {
         return "";
     case K::Tap:
     case K::Drag:
-        if (down[f]) return std::string(c.kind == K::Tap ? "tap" : "drag") + ": " + name + " is already down";
+    case K::TapNode:
+    case K::DragNode:
+        if (down[f]) {
+            const bool tap = c.kind == K::Tap || c.kind == K::TapNode;
+            return std::string(tap ? "tap" : "drag") + ": " + name + " is already down";
+        }
         return "";
     case K::Background:
         // Going to the background cancels every touch.
@@ -204,6 +226,19 @@ bool runScript(Driver& driver, const Script& script) {
                 ok = false;
             }
             break;
+        case K::TapNode:
+        case K::DragNode: {
+            const bool found = c.kind == K::TapNode
+                                   ? driver.tapNode(c.text)
+                                   : driver.dragNode(c.text, {float(n[0]), float(n[1])}, n.size() > 2 ? n[2] : 0.5);
+            if (!found) {
+                // Everything after this line would aim at the wrong screen.
+                std::fprintf(stderr, "script line %d: no visible node '%s' to %s\n", c.line, c.text.c_str(),
+                             c.kind == K::TapNode ? "tap" : "drag");
+                return false;
+            }
+            break;
+        }
         case K::Quit: return ok;
         }
     }

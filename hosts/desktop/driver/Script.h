@@ -1,10 +1,14 @@
 #pragma once
-// The script language of `carcare --script`: one command a line, '#' starts a comment.
+// The script language of `carcare --script`: one command a line, '#' starts a comment (but
+// not the #TAG of a node command).
 //   wait S | tap X Y | down X Y [F] | move X Y [F] | up X Y [F] | drag X1 Y1 X2 Y2 [S] | key back|menu
 //   tilt X Y Z | background | foreground | recreate-surface | shot FILE.png | dump FILE.json | quit
+//   tap-node NAME|#TAG | drag-node NAME|#TAG X Y [S]
 // Coordinates are design points, origin bottom-left; relative files are relative to the
 // current directory. F is a finger, 1 to 10 (1 when left out; tap and drag use finger 1); a
-// down on a finger that is down, or a move/up on one that is not, is an error of that line.
+// down on a finger that is down, or a move/up on one that is not, is an error of that line. A
+// node command aims at the topmost visible node with that texture file or sheet-frame name or
+// tag (as `dump` shows them); when none matches, the script stops with an error.
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,10 +18,13 @@ namespace carcare {
 class Driver;
 
 struct ScriptCommand {
-    enum class Kind { Wait, Tap, Down, Move, Up, Drag, Key, Tilt, Background, Foreground, RecreateSurface, Shot, Dump, Quit };
+    enum class Kind {
+        Wait, Tap, Down, Move, Up, Drag, Key, Tilt, Background, Foreground, RecreateSurface, Shot, Dump, Quit,
+        TapNode, DragNode
+    };
     Kind kind = Kind::Wait;
     std::vector<double> numbers;  // coordinates, seconds or tilt, in the order written
-    std::string text;             // file name, or "back"/"menu"
+    std::string text;             // file name, "back"/"menu", or the node a node command aims at
     int line = 0;
 };
 
@@ -42,7 +49,8 @@ Script parseScript(const std::string& text);
 Script loadScript(const std::string& path);
 
 // Plays the commands; stops early at `quit` or when the window closes. False when a shot or
-// dump could not be written (the run goes on; the error is printed).
+// dump could not be written (the run goes on; the error is printed) or when a node command
+// found no node (the run stops there; the error names the line).
 bool runScript(Driver& driver, const Script& script);
 
 }  // namespace carcare

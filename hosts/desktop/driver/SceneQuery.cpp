@@ -1,0 +1,191 @@
+#include "hosts/desktop/driver/SceneQuery.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+#include "engine/render/Texture2D.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/TouchDispatcher.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItem.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Control.h"
+#include "engine/ui/ScrollView.h"
+
+namespace carcare {
+namespace {
+using engine::Node;
+using engine::Rect;
+
+// Rect has no empty state of its own: a zero or negative size means "nothing".
+bool isEmpty(const Rect& r) { return r.size.width <= 0 || r.size.height <= 0; }
+
+Rect intersection(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.minX(), b.minX()), y0 = std::max(a.minY(), b.minY());
+    const float x1 = std::min(a.maxX(), b.maxX()), y1 = std::min(a.maxY(), b.maxY());
+    return Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+}
+
+// A little slack for float error in transformed corners, far below a pixel.
+constexpr float kSlack = 0.01f;
+
+bool inside(const Rect& inner, const Rect& outer) {
+    return inner.minX() >= outer.minX() - kSlack && inner.minY() >= outer.minY() - kSlack &&
+           inner.maxX() <= outer.maxX() + kSlack && inner.maxY() <= outer.maxY() + kSlack;
+}
+
+bool overlaps(const Rect& a, const Rect& b) {
+    const Rect i = intersection(a, b);
+    return i.size.width > kSlack && i.size.height > kSlack;
+}
+
+std::string textureName(const Node* n) {
+    auto* sprite = dynamic_cast<const engine::Sprite*>(n);
+    const engine::Texture2D* t = sprite ? sprite->getTexture() : nullptr;
+    if (!t) return "";
+    const std::string& path = t->getPath();
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A sprite answers to its texture's file name and, for a sheet's frame, to the frame's name.
+bool namedBy(const Node* n, const std::string& name) {
+    if (auto* sprite = dynamic_cast<const engine::Sprite*>(n); sprite && sprite->getFrameName() == name) return true;
+    return textureName(n) == name;
+}
+
+std::string displayName(const Node* n) {
+    auto* sprite = dynamic_cast<const engine::Sprite*>(n);
+    if (sprite && !sprite->getFrameName().empty()) return sprite->getFrameName();
+    return textureName(n);
+}
+
+std::string firstName(const Node* n) {
+    if (std::string name = displayName(n); !name.empty()) return name;
+    for (const Node* child : n->getChildren())
+        if (child->isVisible())
+            if (std::string name = firstName(child); !name.empty()) return name;
+    return "";
+}
+
+// The clip rectangle every node under a clipping scroll view is drawn through; an "infinite"
+// rectangle stands for no clipping.
+constexpr Rect kNoClip(-1e9f, -1e9f, 2e9f, 2e9f);
+
+// Visits the visible nodes under root in drawing order, with the clip each is drawn through.
+void walkVisible(Node* node, const Rect& clip, const std::function<void(Node*, const Rect&)>& fn) {
+    if (!node->isVisible()) return;
+    Rect inner = clip;
+    if (auto* view = dynamic_cast<engine::ScrollView*>(node); view && view->isClippingToBounds()) {
+        const engine::Size s = view->getViewSize();
+        inner = intersection(clip, node->nodeToWorldTransform().apply(Rect(0, 0, s.width, s.height)));
+        if (isEmpty(inner)) return;
+    }
+    const auto& children = node->getChildren();
+    std::size_t i = 0;
+    for (; i < children.size() && children[i]->getZOrder() < 0; ++i) walkVisible(children[i], inner, fn);
+    fn(node, clip);
+    for (; i < children.size(); ++i) walkVisible(children[i], inner, fn);
+}
+
+Rect clipOf(const Node* target) {
+    Rect clip = kNoClip;
+    for (const Node* n = target->getParent(); n; n = n->getParent())
+        if (auto* view = dynamic_cast<const engine::ScrollView*>(n); view && view->isClippingToBounds()) {
+            const engine::Size s = view->getViewSize();
+            clip = intersection(clip, n->nodeToWorldTransform().apply(Rect(0, 0, s.width, s.height)));
+        }
+    return clip;
+}
+
+bool registered(const engine::Node* n) {
+    auto* delegate = dynamic_cast<const engine::TouchDelegate*>(n);
+    engine::Director* d = engine::Director::peekInstance();
+    return delegate && d && d->getTouchDispatcher()->hasDelegate(const_cast<engine::TouchDelegate*>(delegate));
+}
+
+// Whether a finger on this node would do something now.
+bool touchable(const Node* n) {
+    if (auto* item = dynamic_cast<const engine::MenuItem*>(n)) {
+        if (!item->isEnabled()) return false;
+        for (const Node* p = n->getParent(); p; p = p->getParent())
+            if (auto* menu = dynamic_cast<const engine::Menu*>(p)) return menu->isEnabled() && registered(menu);
+        return false;
+    }
+    if (auto* control = dynamic_cast<const engine::Control*>(n)) return control->isEnabled() && registered(n);
+    // Whole layers (a station's touch layer, a scroll view) are the surface, not a control on it.
+    if (dynamic_cast<const engine::Layer*>(n)) return false;
+    return registered(n);
+}
+
+}  // namespace
+
+Rect worldBounds(const Node* n) {
+    engine::Size size = n->getContentSize();
+    if (auto* rt = dynamic_cast<const engine::RenderTexture*>(n); rt && rt->getSprite()) {
+        const engine::Sprite* s = rt->getSprite();
+        size = s->getContentSize();
+        return (n->nodeToWorldTransform() * s->nodeToParentTransform()).apply(Rect(0, 0, size.width, size.height));
+    }
+    return n->nodeToWorldTransform().apply(Rect(0, 0, size.width, size.height));
+}
+
+Node* findTopmostNode(Node* root, const std::string& spec) {
+    if (!root || spec.empty()) return nullptr;
+    bool byTag = spec[0] == '#';
+    int tag = 0;
+    if (byTag) {
+        char* end = nullptr;
+        const long v = std::strtol(spec.c_str() + 1, &end, 10);
+        if (end == spec.c_str() + 1 || *end) return nullptr;
+        tag = int(v);
+    }
+    Node* hit = nullptr;
+    walkVisible(root, kNoClip, [&](Node* n, const Rect& clip) {
+        if (byTag ? n->getTag() != tag : !namedBy(n, spec)) return;
+        if (isEmpty(intersection(worldBounds(n), clip)) && !isEmpty(worldBounds(n))) return;
+        hit = n;  // later in drawing order is on top
+    });
+    return hit;
+}
+
+engine::Vec2 touchPoint(const Node* node) {
+    const Rect all = worldBounds(node);
+    Rect r = intersection(all, clipOf(node));
+    if (isEmpty(r)) r = all;
+    return engine::Vec2(r.midX(), r.midY());
+}
+
+std::string ControlFault::describe() const {
+    std::string out = node ? node->className() : "node";
+    if (node) {
+        // A menu item or button shows its picture through a sprite below it.
+        if (const std::string name = firstName(node); !name.empty()) out += " " + name;
+        if (node->getTag() != engine::kNodeTagInvalid) out += " #" + std::to_string(node->getTag());
+    }
+    char where[96];
+    std::snprintf(where, sizeof where, " at [%.1f,%.1f %.1fx%.1f]: ", bounds.origin.x, bounds.origin.y,
+                  bounds.size.width, bounds.size.height);
+    return out + where + problem;
+}
+
+std::vector<ControlFault> misplacedControls(Node* root, const Rect& window, const Rect& banner) {
+    std::vector<ControlFault> faults;
+    if (!root) return faults;
+    walkVisible(root, kNoClip, [&](Node* n, const Rect& clip) {
+        if (!touchable(n)) return;
+        const Rect all = worldBounds(n);
+        if (isEmpty(all)) return;
+        // Only what a clipping view lets show can be seen or touched.
+        const Rect seen = intersection(all, clip);
+        if (isEmpty(seen)) return;
+        if (!inside(seen, window)) faults.push_back({n, seen, "outside the window"});
+        else if (!isEmpty(banner) && overlaps(seen, banner)) faults.push_back({n, seen, "under the banner"});
+    });
+    return faults;
+}
+
+}  // namespace carcare

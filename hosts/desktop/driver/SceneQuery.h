@@ -1,0 +1,44 @@
+#pragma once
+// Looks into the running scene the way a child's eye and finger meet it: which node a name
+// points at (for script commands that aim at a node), and which controls a child cannot fully
+// see or reach (cut by the window edge, or under the advertising banner).
+#include <string>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+
+namespace engine {
+class Node;
+}
+
+namespace carcare {
+
+// A node's content box in world points (design points, origin bottom-left); a render texture
+// by the picture it shows.
+engine::Rect worldBounds(const engine::Node* node);
+
+// The topmost visible node under root that `spec` names: "#TAG" by tag, anything else by the
+// file name of its texture or the name of its sheet frame, as the scene dump shows them (e.g.
+// "play1.png"). Visible means the node
+// and all its parents are, and a scroll view's clipping leaves some of it showing. Null if none.
+engine::Node* findTopmostNode(engine::Node* root, const std::string& spec);
+// Where a finger touches that node: the centre of its part that is not clipped away.
+engine::Vec2 touchPoint(const engine::Node* node);
+
+// A control that is in the child's way of seeing or reaching it.
+struct ControlFault {
+    const engine::Node* node;
+    engine::Rect bounds;  // its visible part, world points
+    std::string problem;  // "outside the window" or "under the banner"
+    // e.g. "MenuItemImage play1.png #5000 at [400,290 60x40]: outside the window"
+    std::string describe() const;
+};
+
+// The visible controls a child can touch now (enabled menu items of an active menu, enabled
+// controls, touch-registered sprites and nodes; not whole layers) that lie even partly outside
+// `window`, or overlap `banner` when it is non-empty. Rectangles in world points. One walk of
+// the tree: cheap enough to call every frame.
+std::vector<ControlFault> misplacedControls(engine::Node* root, const engine::Rect& window,
+                                            const engine::Rect& banner = engine::Rect());
+
+}  // namespace carcare
