@@ -1,6 +1,11 @@
 #include "engine/render/Image.h"
 
 #include <png.h>
+// jpeglib.h needs size_t and FILE declared before it.
+#include <cstddef>
+#include <cstdio>
+#include <jpeglib.h>
+#include <jerror.h>
 
 #include <algorithm>
 #include <csetjmp>
@@ -36,6 +41,27 @@ void writeCallback(png_structp png, png_bytep data, png_size_t length) {
 
 void flushCallback(png_structp) {}
 
+// Pictures larger than this on a side are refused before any pixel memory is taken.
+constexpr unsigned kMaxSide = 16384;
+
+bool isPng(const uint8_t* data, std::size_t size) { return size >= 8 && png_sig_cmp(data, 0, 8) == 0; }
+bool isJpeg(const uint8_t* data, std::size_t size) {
+    return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+}
+
+// libjpeg reports fatal errors through error_exit, which must not return: jump back out.
+struct JpegError {
+    jpeg_error_mgr mgr;
+    std::jmp_buf jump;
+    bool endedEarly = false;
+};
+void jpegErrorExit(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
+// Warnings are not fatal to libjpeg, but a cut-off file (filled up with grey) is to us.
+void jpegMessage(j_common_ptr info, int level) {
+    auto* error = reinterpret_cast<JpegError*>(info->err);
+    if (level < 0 && error->mgr.msg_code == JWRN_JPEG_EOF) error->endedEarly = true;
+}
+
 }  // namespace
 
 bool Image::initWithFile(const std::string& path) {
@@ -45,14 +71,77 @@ bool Image::initWithFile(const std::string& path) {
         return false;
     }
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return initWithPngData(bytes.data(), bytes.size(), path);
+    return initWithImageData(bytes.data(), bytes.size(), path);
 }
 
-bool Image::initWithPngData(const uint8_t* data, std::size_t size, const std::string& name) {
-    if (size < 8 || png_sig_cmp(data, 0, 8) != 0) {
-        logOnce("image-bad:" + name, "image: %s is not a PNG", name.c_str());
+bool Image::initWithImageData(const uint8_t* data, std::size_t size, const std::string& name) {
+    if (data && isPng(data, size)) return decodePng(data, size, name);
+    if (data && isJpeg(data, size)) return decodeJpeg(data, size, name);
+    logOnce("image-bad:" + name, "image: %s is neither PNG nor JPEG, not decoded", name.c_str());
+    return false;
+}
+
+bool Image::decodeJpeg(const uint8_t* data, std::size_t size, const std::string& name) {
+    jpeg_decompress_struct info{};
+    JpegError error{};
+    info.err = jpeg_std_error(&error.mgr);
+    error.mgr.error_exit = jpegErrorExit;
+    error.mgr.emit_message = jpegMessage;
+    // Declared before setjmp so longjmp leaves them in a defined state.
+    std::vector<uint8_t> pixels;
+    std::vector<uint8_t> row;
+    if (setjmp(error.jump)) {
+        jpeg_destroy_decompress(&info);
+        logOnce("image-bad:" + name, "image: %s is a corrupt or truncated JPEG", name.c_str());
         return false;
     }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&info, TRUE);
+    if (info.image_width == 0 || info.image_height == 0 || info.image_width > kMaxSide ||
+        info.image_height > kMaxSide)
+        std::longjmp(error.jump, 1);
+    // CMYK (Adobe files store it inverted) is converted by hand; everything else to RGB here.
+    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    jpeg_start_decompress(&info);
+    const unsigned w = info.output_width, h = info.output_height, channels = unsigned(info.output_components);
+    pixels.resize(std::size_t(w) * h * 4);
+    row.resize(std::size_t(w) * channels);
+    const bool inverted = cmyk && info.saw_Adobe_marker;
+    while (info.output_scanline < h) {
+        const unsigned y = info.output_scanline;
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_read_scanlines(&info, rows, 1);
+        uint8_t* out = pixels.data() + std::size_t(y) * w * 4;
+        for (unsigned x = 0; x < w; ++x, out += 4) {
+            const uint8_t* in = row.data() + std::size_t(x) * channels;
+            if (cmyk) {
+                int c = in[0], m = in[1], yy = in[2], k = in[3];
+                if (inverted) c = 255 - c, m = 255 - m, yy = 255 - yy, k = 255 - k;
+                out[0] = uint8_t((255 - c) * (255 - k) / 255);
+                out[1] = uint8_t((255 - m) * (255 - k) / 255);
+                out[2] = uint8_t((255 - yy) * (255 - k) / 255);
+            } else {
+                out[0] = in[0], out[1] = in[1], out[2] = in[2];
+            }
+            out[3] = 255;
+        }
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    if (error.endedEarly) {
+        logOnce("image-bad:" + name, "image: %s is a truncated JPEG", name.c_str());
+        return false;
+    }
+    m_width = int(w);
+    m_height = int(h);
+    m_premultiplied = false;
+    m_data = std::move(pixels);
+    return true;
+}
+
+bool Image::decodePng(const uint8_t* data, std::size_t size, const std::string& name) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, silentWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
@@ -72,7 +161,7 @@ bool Image::initWithPngData(const uint8_t* data, std::size_t size, const std::st
     png_read_info(png, info);
     png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
     int depth = png_get_bit_depth(png, info), type = png_get_color_type(png, info);
-    if (w == 0 || h == 0 || w > 16384 || h > 16384) png_error(png, "bad size");
+    if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) png_error(png, "bad size");
     if (depth == 16) png_set_strip_16(png);
     if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
     if (type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);

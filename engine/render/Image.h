@@ -1,6 +1,6 @@
 #pragma once
 // RGBA8 pixels in memory, rows top to bottom, straight (not premultiplied) alpha unless
-// isPremultiplied() says otherwise. Decodes and encodes PNG.
+// isPremultiplied() says otherwise. Decodes PNG and JPEG, encodes PNG.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,10 +14,13 @@ public:
     static Image* create() { return makeAutoreleased<Image>(); }
     bool init() { return true; }
 
-    // Decodes a PNG file (any bit depth or colour type) to RGBA8. Logs and returns false on a
-    // missing, truncated or corrupt file.
+    // Decodes a picture file to RGBA8, see initWithImageData. Logs and returns false on a
+    // missing file.
     bool initWithFile(const std::string& path);
-    bool initWithPngData(const uint8_t* data, std::size_t size, const std::string& nameForLog = "png data");
+    // The one decoder entry: the format comes from the first bytes, never from a name. PNG (any
+    // bit depth or colour type) and JPEG (baseline or progressive, grey, RGB or CMYK); anything
+    // else, and truncated or corrupt data, is logged and refused.
+    bool initWithImageData(const uint8_t* data, std::size_t size, const std::string& nameForLog = "image data");
     // Takes width × height RGBA8 pixels, rows top to bottom.
     bool initWithRawData(int width, int height, std::vector<uint8_t> rgba, bool premultiplied = false);
 
@@ -40,6 +43,9 @@ public:
     const uint8_t* pixel(int x, int y) const { return &m_data[(std::size_t(y) * m_width + x) * 4]; }
 
 private:
+    bool decodePng(const uint8_t* data, std::size_t size, const std::string& name);
+    bool decodeJpeg(const uint8_t* data, std::size_t size, const std::string& name);
+
     int m_width = 0, m_height = 0;
     bool m_premultiplied = false;
     std::vector<uint8_t> m_data;

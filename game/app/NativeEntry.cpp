@@ -14,6 +14,7 @@
 #include "engine/runtime/NotificationCenter.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/StationLaunch.h"
+#include "game/net/SHDownloadManager.h"
 
 using namespace engine;
 
@@ -104,6 +105,7 @@ void carcareNativeAccelerometer(float x, float y, float z, double timestamp) {
 }
 
 void carcareNativeShutdown() {
+    carcare::gameShutdownHook();
     g_delegate.reset();
     g_ownSurface.reset();
     g_haveLastFrame = false;
@@ -112,4 +114,8 @@ void carcareNativeShutdown() {
 namespace carcare {
 void gameSurfaceHook(int width, int height) { carcareNativeInit(width, height); }
 bool gameStartAtStation(const std::string& station, std::string* error) { return setLaunchStation(station, error); }
+void gameShutdownHook() {
+    // No download may outlive the objects it reports to; a stuck one is given up on.
+    SHSupports::SHDownloadManager::shareManager()->shutdown(std::chrono::seconds(2));
+}
 }  // namespace carcare

@@ -22,6 +22,7 @@ void carcareNativeResume();
 // An accelerometer sample in g.
 void carcareNativeAccelerometer(float x, float y, float z, double timestamp);
 // Drops the delegate and the library's own GL context; the next init launches afresh.
+// Downloads are cancelled and their threads joined first.
 void carcareNativeShutdown();
 
 constexpr int kAndroidKeyBack = 4;
@@ -32,4 +33,6 @@ namespace carcare {
 void gameSurfaceHook(int width, int height);
 // The desktop driver's station choice (setLaunchStation).
 bool gameStartAtStation(const std::string& station, std::string* error);
+// Cancels the downloads and joins their threads (bounded); the driver calls it at shut-down.
+void gameShutdownHook();
 }  // namespace carcare

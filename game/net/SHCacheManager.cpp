@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
@@ -69,11 +70,14 @@ engine::Image* SHCacheManager::imageForUrl(const char* url) {
     const std::string path = fullFilePathForURL(url);
     if (!engine::FileUtils::instance().isFileExist(path)) return nullptr;
     auto bytes = engine::FileUtils::instance().getDataFromFile(path);
-    if (!bytes || bytes->empty()) return nullptr;
     engine::Image* image = engine::Image::create();
-    // PNG is the one format the engine decodes; anything else (an error page) is not a picture.
-    if (!image || !image->initWithPngData(bytes->data(), bytes->size(), path)) return nullptr;
-    return image;
+    if (bytes && !bytes->empty() && image && image->initWithImageData(bytes->data(), bytes->size(), path))
+        return image;
+    // An error page or a cut-off file would fail again on every later look-up, without a new
+    // download ever being tried: drop it, so the next request for the URL fetches it afresh.
+    engine::log("net: cached file for %s is not a picture, removed", url ? url : "");
+    std::remove(path.c_str());
+    return nullptr;
 }
 
 engine::Texture2D* SHCacheManager::texture2DForURL(const char* url) {

@@ -36,7 +36,8 @@ public:
 
     // Writes the image as an opaque PNG into the URL's file.
     bool saveImageByUrl(engine::Image* image, const char* url);
-    // The URL's file decoded (autoreleased), or null when missing, empty or not a picture.
+    // The URL's file decoded (autoreleased), or null when missing, empty or not a picture; a
+    // file that is there but does not decode is removed.
     engine::Image* imageForUrl(const char* url);
     // The texture of the URL's picture, from the texture cache (under the key) or decoded now.
     engine::Texture2D* texture2DForURL(const char* url);

@@ -26,8 +26,7 @@ void SHDownloadManager::addDownloadURL(SHDownloadManagerDelegate* listener, cons
     m_pRequests[url] = request;
     request->setTag(tag);
     request->setFileSavePath(path);
-    request->setConnectTimeout(kConnectTimeout);
-    request->setTimeout(kTimeout);
+    request->setLimits(m_limits);
     // Packaged files would report on this thread with the lock held; they are the caller's job.
     if (SHHttpRequest::isLocalNetworkUrl(url)) {
         engine::log("net: bundle URLs are not downloaded: %s", url.c_str());
@@ -38,7 +37,8 @@ void SHDownloadManager::addDownloadURL(SHDownloadManagerDelegate* listener, cons
     }
     // Unlocked: a worker that cannot be started reports at once, and that report takes m_mutex.
     lock.unlock();
-    request->sendRequest();
+    // A fresh request always starts; should it not, its listeners must not wait for ever.
+    if (!request->sendRequest()) requestDidFailed(request);
 }
 
 void SHDownloadManager::detach(SHHttpRequest* request) {
@@ -85,6 +85,28 @@ void SHDownloadManager::cancelDelegate(SHDownloadManagerDelegate* listener) {
 bool SHDownloadManager::isDownloading(const std::string& url) {
     std::lock_guard lock(m_mutex);
     return m_pRequests.count(url) != 0;
+}
+
+SHHttpLimits SHDownloadManager::getLimits() {
+    std::lock_guard lock(m_mutex);
+    return m_limits;
+}
+
+void SHDownloadManager::setLimits(const SHHttpLimits& limits) {
+    std::lock_guard lock(m_mutex);
+    m_limits = limits;
+}
+
+int SHDownloadManager::shutdown(std::chrono::milliseconds budget) {
+    std::vector<SHHttpRequest*> dropped;
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto& [url, request] : m_pRequests) dropped.push_back(request);
+        m_pRequests.clear();
+        m_mapDelegates.clear();
+    }
+    for (SHHttpRequest* request : dropped) detach(request);
+    return SHHttpRequest::stopAllWorkers(budget);
 }
 
 void SHDownloadManager::requestDidFinished(SHHttpRequest* request) { finish(request, true); }

@@ -20,10 +20,6 @@ public:
 
 class SHDownloadManager : public SHHttpRequestDelegate {
 public:
-    // Seconds given to every download: reaching the server, and the whole transfer.
-    static constexpr unsigned kConnectTimeout = 15;
-    static constexpr unsigned kTimeout = 120;
-
     // The single instance, never destroyed. Use it from the GL thread.
     static SHDownloadManager* shareManager();
 
@@ -38,6 +34,14 @@ public:
     // True while a download for url runs.
     bool isDownloading(const std::string& url);
 
+    // The time and size limits given to downloads started from now on.
+    SHHttpLimits getLimits();
+    void setLimits(const SHHttpLimits& limits);
+
+    // At shut-down: forgets every listener without telling it anything, then cancels and
+    // joins every worker within budget (see SHHttpRequest::stopAllWorkers). GL thread.
+    int shutdown(std::chrono::milliseconds budget);
+
     void requestDidFinished(SHHttpRequest* request) override;
     void requestDidFailed(SHHttpRequest* request) override;
 
@@ -49,6 +53,7 @@ private:
     std::mutex m_mutex;
     std::map<std::string, SHHttpRequest*> m_pRequests;  // each holds one reference
     std::map<std::string, std::set<SHDownloadManagerDelegate*>> m_mapDelegates;
+    SHHttpLimits m_limits;
 };
 
 }  // namespace SHSupports

@@ -2,7 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <condition_variable>
 #include <cstdio>
+#include <list>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -22,17 +24,42 @@ struct SHHttpRequest::Job {
     std::string postData;
     std::string savePath;
     bool post = false;
-    unsigned timeout = 0;
-    unsigned connectTimeout = 0;
+    SHHttpLimits limits;
 };
 
 namespace {
 
-// A transfer slower than this for this long is dropped even without a whole-transfer limit,
-// so a dead peer cannot keep a worker (and its listener) waiting for ever.
-constexpr long kStallBytesPerSecond = 1;
-constexpr long kStallSeconds = 60;
 constexpr long kMaxRedirects = 5;
+// The transfer's result when it ended for want of progress (beyond every CURLcode).
+constexpr long kStalled = 10000;
+// How often a worker looks at its cancel flag and its stall clock while the socket is quiet.
+constexpr int kPollMs = 50;
+
+// Every worker thread, so shut-down can cancel and join them. Entries stay in the list until
+// joined; the list is never destroyed (a detached straggler may still mark its entry).
+struct Worker {
+    std::thread thread;
+    SHHttpRequest* request = nullptr;  // valid while !done: the worker holds a reference
+    bool done = false;
+};
+struct Workers {
+    std::mutex mutex;
+    std::condition_variable ended;
+    std::list<Worker> list;
+
+    // Joins the threads that have ended; with the mutex held.
+    void reapLocked() {
+        for (auto it = list.begin(); it != list.end();) {
+            if (it->done && it->thread.joinable()) it->thread.join();
+            if (it->done) it = list.erase(it);
+            else ++it;
+        }
+    }
+};
+Workers& workers() {
+    static Workers* all = new Workers();
+    return *all;
+}
 
 bool unsafeBundleName(const std::string& name) {
     if (name.empty() || name[0] == '/' || name.find('\\') != std::string::npos ||
@@ -93,12 +120,15 @@ std::string SHHttpRequest::localNetworkFile(const std::string& url) {
     return name;
 }
 
-void SHHttpRequest::sendRequest() {
+bool SHHttpRequest::sendRequest() {
     {
         std::lock_guard lock(m_mutex);
         // A worker that is still winding down after a cancel must stay cancelled: clearing the
         // flag or the body under it would let it report into the new request.
-        if (m_bWorkerAlive) return;
+        if (m_bWorkerAlive) {
+            engine::log("net: %s is still running, not sent again", m_strRequestURL.c_str());
+            return false;
+        }
         m_bCancelled = false;
         m_strResponseData.clear();
         m_nResponseCode = 0;
@@ -111,13 +141,14 @@ void SHHttpRequest::sendRequest() {
             const std::string path = engine::FileUtils::instance().fullPathForFilename(name);
             if (!path.empty()) data = engine::FileUtils::instance().getStringFromFile(path);
         }
+        if (!m_pDelegate) return false;
         if (data && !data->empty()) {
             m_strResponseData = std::move(*data);
-            if (m_pDelegate) m_pDelegate->requestDidFinished(this);
-        } else if (m_pDelegate) {
+            m_pDelegate->requestDidFinished(this);
+        } else {
             m_pDelegate->requestDidFailed(this);
         }
-        return;
+        return true;
     }
 
     auto job = std::make_shared<Job>();
@@ -125,26 +156,85 @@ void SHHttpRequest::sendRequest() {
     job->postData = m_strPostData;
     job->savePath = m_strFileSavePath;
     job->post = m_bIsPostMethod;
-    job->timeout = m_nTimeout;
-    job->connectTimeout = m_nConnectTimeout;
+    job->limits = m_limits;
 
     std::unique_lock lock(m_mutex);
-    if (!m_pDelegate || m_hThread != std::thread::id()) return;
+    if (!m_pDelegate || m_bWorkerAlive) return false;
     retain();  // the worker's reference, given back on the GL thread when it ends
     m_bWorkerAlive = true;
+    // Not under m_mutex: stopAllWorkers takes the list's lock first and then a request's.
+    lock.unlock();
+    Workers& all = workers();
+    std::unique_lock listLock(all.mutex);
+    all.reapLocked();
+    Worker& entry = all.list.emplace_back();
+    entry.request = this;
     try {
-        std::thread worker([this, job] { runWorker(*job); });
-        m_hThread = worker.get_id();
-        worker.detach();
+        entry.thread = std::thread([this, job, &entry] {
+            runWorker(*job);
+            endWorker();
+            {
+                std::lock_guard ended(workers().mutex);
+                entry.done = true;
+            }
+            workers().ended.notify_all();
+            // The last touch of this object from the worker.
+            releaseOnGLThread(this);
+        });
+        const std::thread::id id = entry.thread.get_id();
+        listLock.unlock();
+        std::lock_guard relock(m_mutex);
+        // The worker may have ended already; only a live one is recorded.
+        if (m_bWorkerAlive) m_hThread = id;
+        return true;
     } catch (const std::system_error&) {
+        all.list.pop_back();
+        listLock.unlock();
+        lock.lock();
         m_bWorkerAlive = false;
-        m_hThread = {};
         engine::log("net: could not start a worker for %s", m_strRequestURL.c_str());
         SHHttpRequestDelegate* listener = m_pDelegate;
         lock.unlock();
         if (listener) listener->requestDidFailed(this);
         release();
+        return true;
     }
+}
+
+int SHHttpRequest::stopAllWorkers(std::chrono::milliseconds budget) {
+    Workers& all = workers();
+    std::vector<SHHttpRequest*> running;
+    {
+        std::lock_guard lock(all.mutex);
+        for (Worker& w : all.list)
+            if (!w.done) running.push_back(w.request);
+    }
+    // Requests are released on this (the GL) thread only, so each of these is still alive.
+    for (SHHttpRequest* request : running) request->cancelRequest();
+    std::unique_lock lock(all.mutex);
+    const auto deadline = std::chrono::steady_clock::now() + budget;
+    all.ended.wait_until(lock, deadline, [&] {
+        for (Worker& w : all.list)
+            if (!w.done) return false;
+        return true;
+    });
+    int left = 0;
+    for (Worker& w : all.list) {
+        if (w.done) continue;
+        ++left;
+        if (w.thread.joinable()) w.thread.detach();
+    }
+    all.reapLocked();
+    if (left) engine::log("net: %d worker(s) did not stop in time and were left running", left);
+    return left;
+}
+
+int SHHttpRequest::runningWorkers() {
+    Workers& all = workers();
+    std::lock_guard lock(all.mutex);
+    int n = 0;
+    for (Worker& w : all.list) n += !w.done;
+    return n;
 }
 
 void SHHttpRequest::cancelRequest() {
@@ -161,20 +251,13 @@ bool SHHttpRequest::reportUnlessCancelled(void (SHHttpRequestDelegate::*event)(S
 }
 
 void SHHttpRequest::endWorker() {
-    {
-        std::lock_guard lock(m_mutex);
-        m_hThread = {};
-        m_bWorkerAlive = false;
-    }
-    // The last touch of this object from the worker.
-    releaseOnGLThread(this);
+    std::lock_guard lock(m_mutex);
+    m_hThread = {};
+    m_bWorkerAlive = false;
 }
 
 void SHHttpRequest::runWorker(const Job& job) {
-    if (!reportUnlessCancelled(&SHHttpRequestDelegate::requestDidStarted)) {
-        endWorker();
-        return;
-    }
+    if (!reportUnlessCancelled(&SHHttpRequestDelegate::requestDidStarted)) return;
 
     m_strResponseData.clear();
     // The body goes beside the target and replaces it only when complete, so a reader of the
@@ -189,10 +272,12 @@ void SHHttpRequest::runWorker(const Job& job) {
         if (!m_pFile) {
             engine::log("net: cannot write %s", partPath.c_str());
             reportUnlessCancelled(&SHHttpRequestDelegate::requestDidFailed);
-            endWorker();
             return;
         }
     }
+    m_nBodyBytes = 0;
+    m_nBodyCap = m_pFile ? job.limits.maxFileBytes : job.limits.maxMemoryBytes;
+    m_bTooLarge = false;
 
     CURL* curl = nullptr;
     {
@@ -202,12 +287,12 @@ void SHHttpRequest::runWorker(const Job& job) {
         if (initialised) curl = curl_easy_init();
     }
 
-    CURLcode result = CURLE_FAILED_INIT;
+    long result = CURLE_FAILED_INIT;
     if (curl) {
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT, long(job.timeout));
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(job.connectTimeout));
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, job.limits.timeoutMs);
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, job.limits.connectMs);
+        // Refused up front when the announced length is already too large.
+        if (m_nBodyCap) curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(m_nBodyCap));
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
@@ -225,7 +310,7 @@ void SHHttpRequest::runWorker(const Job& job) {
             curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, long(job.postData.size()));
             curl_easy_setopt(curl, CURLOPT_POSTFIELDS, job.postData.c_str());
         }
-        result = curl_easy_perform(curl);
+        result = transfer(curl, job);
         long status = 0;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         m_nResponseCode = status;
@@ -239,24 +324,88 @@ void SHHttpRequest::runWorker(const Job& job) {
             fileOk = std::rename(partPath.c_str(), job.savePath.c_str()) == 0;
         if (result != CURLE_OK || !fileOk || m_bCancelled) std::remove(partPath.c_str());
     }
-    if (result != CURLE_OK) engine::log("net: %s failed: %s", job.url.c_str(), curl_easy_strerror(result));
+    if (m_bTooLarge)
+        engine::log("net: %s failed: body larger than %zu bytes", job.url.c_str(), m_nBodyCap);
+    else if (result == kStalled)
+        engine::log("net: %s failed: nothing arrived for %ld ms", job.url.c_str(), job.limits.stallMs);
+    else if (result != CURLE_OK && !m_bCancelled)
+        engine::log("net: %s failed: %s", job.url.c_str(), curl_easy_strerror(CURLcode(result)));
+    if (result != CURLE_OK) std::string().swap(m_strResponseData);  // give a failed body's memory back
 
     reportUnlessCancelled(result == CURLE_OK && fileOk ? &SHHttpRequestDelegate::requestDidFinished
                                                        : &SHHttpRequestDelegate::requestDidFailed);
     if (curl) curl_easy_cleanup(curl);
-    endWorker();
+}
+
+// Runs the transfer in short polls, so a cancel or a stall ends it within kPollMs however
+// quiet the socket is. Returns a CURLcode, or kStalled.
+long SHHttpRequest::transfer(void* handle, const Job& job) {
+    CURL* curl = static_cast<CURL*>(handle);
+    CURLM* multi = curl_multi_init();
+    if (!multi) return CURLE_OUT_OF_MEMORY;
+    curl_multi_add_handle(multi, curl);
+    using Clock = std::chrono::steady_clock;
+    auto lastMove = Clock::now();
+    curl_off_t lastBytes = -1;
+    long result = CURLE_OK;
+    for (;;) {
+        int active = 0;
+        if (curl_multi_perform(multi, &active) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        if (!active) {
+            int left = 0;
+            CURLMsg* message = curl_multi_info_read(multi, &left);
+            result = message && message->msg == CURLMSG_DONE ? message->data.result : CURLE_FAILED_INIT;
+            break;
+        }
+        if (m_bCancelled) {
+            result = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        // Bytes either way; the clock starts once connected (connecting has its own limit).
+        curl_off_t down = 0, up = 0, connected = 0;
+        curl_easy_getinfo(curl, CURLINFO_SIZE_DOWNLOAD_T, &down);
+        curl_easy_getinfo(curl, CURLINFO_SIZE_UPLOAD_T, &up);
+        curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connected);
+        const curl_off_t bytes = connected ? down + up : -1;
+        const auto now = Clock::now();
+        if (bytes != lastBytes) {
+            lastBytes = bytes;
+            lastMove = now;
+        } else if (connected && job.limits.stallMs > 0 &&
+                   now - lastMove >= std::chrono::milliseconds(job.limits.stallMs)) {
+            result = kStalled;
+            break;
+        }
+        curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
+    }
+    curl_multi_remove_handle(multi, curl);
+    curl_multi_cleanup(multi);
+    return result;
+}
+
+bool SHHttpRequest::takeBytes(std::size_t n) {
+    if (m_bCancelled) return false;
+    if (m_nBodyCap && n > m_nBodyCap - m_nBodyBytes) {
+        m_bTooLarge = true;
+        return false;
+    }
+    m_nBodyBytes += n;
+    return true;
 }
 
 std::size_t SHHttpRequest::writeToMemory(char* data, std::size_t size, std::size_t count, void* self) {
     auto* request = static_cast<SHHttpRequest*>(self);
-    if (request->m_bCancelled) return 0;
+    if (!request->takeBytes(size * count)) return 0;
     request->m_strResponseData.append(data, size * count);
     return size * count;
 }
 
 std::size_t SHHttpRequest::writeToFile(char* data, std::size_t size, std::size_t count, void* self) {
     auto* request = static_cast<SHHttpRequest*>(self);
-    if (request->m_bCancelled) return 0;
+    if (!request->takeBytes(size * count)) return 0;
     return std::fwrite(data, size, count, request->m_pFile) * size;
 }
 

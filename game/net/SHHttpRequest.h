@@ -2,6 +2,7 @@
 // One HTTP(S) GET or form POST on a worker thread of its own, into memory or into a file.
 // "bundle://name" URLs read a packaged file instead, at once, on the caller's thread.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
@@ -13,6 +14,20 @@
 namespace SHSupports {
 
 class SHHttpRequest;
+
+// How long and how much one transfer may take. Times in milliseconds, 0 meaning no limit.
+struct SHHttpLimits {
+    // Reaching the server.
+    long connectMs = 15000;
+    // No byte in either direction for this long once connected: the peer is gone. This is
+    // what ends a dead transfer; slow ones that keep moving are left alone.
+    long stallMs = 10000;
+    // The whole transfer: only a backstop for one that keeps trickling for ever.
+    long timeoutMs = 10 * 60 * 1000;
+    // A body larger than this fails instead of growing the process (into memory, or a file).
+    std::size_t maxMemoryBytes = 16u << 20;
+    std::size_t maxFileBytes = 16u << 20;
+};
 
 // Remote results arrive on the worker thread: hand them to the GL thread
 // (engine::Director::runOnGLThread) before touching nodes or textures, and do not call the
@@ -41,12 +56,15 @@ public:
     virtual void setIsPostMethod(bool post) { m_bIsPostMethod = post; }
     virtual double getCurrentProgress() const { return m_dCurrentProgress.load(); }
     virtual void setCurrentProgress(double progress) { m_dCurrentProgress.store(progress); }
-    // Whole-transfer limit in seconds; 0 means none (a stalled transfer still ends, see .cpp).
-    virtual unsigned getTimeout() const { return m_nTimeout; }
-    virtual void setTimeout(unsigned seconds) { m_nTimeout = seconds; }
+    // Whole-transfer limit in seconds; 0 means none (a stalled transfer still ends).
+    virtual unsigned getTimeout() const { return unsigned(m_limits.timeoutMs / 1000); }
+    virtual void setTimeout(unsigned seconds) { m_limits.timeoutMs = long(seconds) * 1000; }
     // Connection limit in seconds; 0 means libcurl's default.
-    virtual unsigned getConnectTimeout() const { return m_nConnectTimeout; }
-    virtual void setConnectTimeout(unsigned seconds) { m_nConnectTimeout = seconds; }
+    virtual unsigned getConnectTimeout() const { return unsigned(m_limits.connectMs / 1000); }
+    virtual void setConnectTimeout(unsigned seconds) { m_limits.connectMs = long(seconds) * 1000; }
+    // Every limit at once; read when the request is sent.
+    const SHHttpLimits& getLimits() const { return m_limits; }
+    void setLimits(const SHHttpLimits& limits) { m_limits = limits; }
     virtual const std::string& getRequestURL() const { return m_strRequestURL; }
     virtual void setRequestURL(const std::string& url) { m_strRequestURL = url; }
     virtual const std::string& getPostData() const { return m_strPostData; }
@@ -69,10 +87,20 @@ public:
 
     // Appends name=value (value escaped) to the post data, joined by "&".
     void putPostField(const char* name, const char* value);
-    // Starts the request. Remote ones need a listener and start nothing while a worker runs.
-    void sendRequest();
-    // Stops reporting; the worker ends at its next write or progress callback.
+    // Starts the request. True when the listener will hear (or, for a bundle file or a worker
+    // that could not start, has already heard) exactly one outcome. False when nothing was
+    // done and nothing will be reported: no listener, or a worker for this request still runs
+    // (also one that was cancelled and has not wound down yet).
+    bool sendRequest();
+    // Stops reporting; the worker ends within a fraction of a second.
     void cancelRequest();
+
+    // Cancels every running worker and waits up to budget for all of them to end and be
+    // joined; call it on the GL thread at shut-down, before the director goes. Returns how
+    // many did not end in time (those are left detached and logged).
+    static int stopAllWorkers(std::chrono::milliseconds budget);
+    // Workers started and not yet ended, for tests and logs.
+    static int runningWorkers();
 
     static bool isLocalNetworkUrl(const std::string& url);
     // The packaged file name after "bundle://"; "" (logged) for names that could leave the
@@ -83,6 +111,9 @@ private:
     struct Job;
     void runWorker(const Job& job);
     void endWorker();
+    long transfer(void* curl, const Job& job);
+    // Counts n more body bytes against the cap; false (stop) when over it or cancelled.
+    bool takeBytes(std::size_t n);
     bool reportUnlessCancelled(void (SHHttpRequestDelegate::*event)(SHHttpRequest*));
     static std::size_t writeToMemory(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t writeToFile(char* data, std::size_t size, std::size_t count, void* self);
@@ -96,8 +127,11 @@ private:
     mutable std::mutex m_mutex;
     bool m_bIsPostMethod = false;
     std::atomic<double> m_dCurrentProgress{0};
-    unsigned m_nTimeout = 0;
-    unsigned m_nConnectTimeout = 0;
+    SHHttpLimits m_limits;
+    // Written by the worker's write callbacks only.
+    std::size_t m_nBodyBytes = 0;
+    std::size_t m_nBodyCap = 0;
+    bool m_bTooLarge = false;
     std::string m_strRequestURL;
     std::string m_strPostData;
     std::string m_strFileSavePath;

@@ -110,6 +110,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "carcare: %s\n", error.c_str());
             return 2;
         }
+        options.beforeShutdown = carcare::gameShutdownHook;
     }
     // The game's host services: quit dialog, browser (after the game's gate), album, mail and
     // the banner strip. Headless, they only log.

@@ -17,6 +17,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
 #include "game/net/SHCacheManager.h"
+#include "game/net/SHDownloadManager.h"
 
 class NetFixture : public testsupport::EngineTest {
 protected:
@@ -34,6 +35,9 @@ protected:
         m_server = std::make_unique<LocalHttpServer>();
     }
     void TearDown() override {
+        // As the game does at exit: nothing may still run when the director goes.
+        EXPECT_EQ(SHSupports::SHDownloadManager::shareManager()->shutdown(std::chrono::seconds(2)), 0);
+        SHSupports::SHDownloadManager::shareManager()->setLimits({});
         m_server.reset();
         // Workers give their last reference back through the GL queue; let it run.
         pumpUntil([] { return false; }, 0.05);

@@ -86,6 +86,7 @@ bool Driver::start() {
 
 void Driver::shutdown() {
     if (!isStarted()) return;
+    if (m_options.beforeShutdown) m_options.beforeShutdown();
     Director::destroyInstance();
     engine::SpriteFrameCache::instance().removeAllSpriteFrames();
     engine::TextureCache::instance().removeAllTextures();

@@ -42,6 +42,8 @@ struct DriverOptions {
     std::string station;
     // The game's side: carcare::gameStartAtStation (GameHook.h) in programs built with the game.
     std::function<bool(const std::string& station, std::string* error)> startAtStation;
+    // Runs first when the driver shuts down, while the director still exists.
+    std::function<void()> beforeShutdown;
 };
 
 class Driver {

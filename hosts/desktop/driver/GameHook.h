@@ -12,5 +12,7 @@ void gameSurfaceHook(int width, int height);
 // The next launch begins at the named station (see game/app/StationLaunch.h). False for an
 // unknown name, with *error listing the names. Fits DriverOptions::startAtStation.
 bool gameStartAtStation(const std::string& station, std::string* error);
+// Called before the director goes: the game stops the threads of its own.
+void gameShutdownHook();
 
 }  // namespace carcare
