@@ -1,6 +1,7 @@
 #pragma once
-// A tiny HTTP/1.1 server on 127.0.0.1 for the network tests: fixed answers per path, one
-// thread per connection, so tests never need the internet.
+// A tiny HTTP/1.1 server on 127.0.0.1 (a free port, never another address) for the network
+// tests: fixed answers per path, well-behaved or not, one thread per connection, so tests
+// never need the internet.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -26,6 +28,9 @@ public:
         int chunkPauseMs = 0;   // ...with this pause between them
         bool hang = false;      // read the request, then answer nothing until stopped
         bool gated = false;     // send headers and the first piece, then wait for openGate()
+        bool endless = false;   // after the headers (no length), send bytes until the peer goes
+        bool stall = false;     // send the headers, then nothing until the peer goes
+        std::size_t announced = 0;  // Content-Length to claim instead of the body's own
     };
     static Response reply(int status, std::string body) {
         Response r;
@@ -50,6 +55,23 @@ public:
         r.hang = true;
         return r;
     }
+    static Response endlessBody() {
+        Response r;
+        r.endless = true;
+        return r;
+    }
+    static Response stallAfterHeaders(std::size_t length) {
+        Response r;
+        r.stall = true;
+        r.announced = length;
+        return r;
+    }
+    // Claims length bytes, sends body, then closes.
+    static Response shortBody(std::string body, std::size_t length) {
+        Response r = reply(200, std::move(body));
+        r.announced = length;
+        return r;
+    }
     static Response redirect(std::string location) {
         Response r = reply(302, "");
         r.location = std::move(location);
@@ -67,7 +89,7 @@ public:
         socklen_t len = sizeof addr;
         ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len);
         m_port = ntohs(addr.sin_port);
-        ::listen(m_listen, 16);
+        ::listen(m_listen, 128);
         m_acceptor = std::thread([this] { acceptLoop(); });
     }
     ~LocalHttpServer() {
@@ -92,6 +114,10 @@ public:
         std::lock_guard lock(m_mutex);
         return m_bodies[path];
     }
+    // Connections being served right now.
+    int open() const { return m_open.load(); }
+    // Body bytes the endless answers have sent in all.
+    std::size_t endlessBytes() const { return m_endlessBytes.load(); }
     // Gated answers that have sent their first piece and now wait.
     int waiting() {
         std::lock_guard lock(m_mutex);
@@ -156,16 +182,38 @@ private:
         return true;
     }
 
-    void sendAll(int fd, const std::string& s) {
+    // False when the peer went away or the server stops (a full socket never blocks a stop).
+    bool sendAll(int fd, const std::string& s) {
         std::size_t off = 0;
         while (off < s.size()) {
-            ssize_t n = ::send(fd, s.data() + off, s.size() - off, MSG_NOSIGNAL);
-            if (n <= 0) return;
+            if (m_stop) return false;
+            pollfd p{fd, POLLOUT, 0};
+            if (::poll(&p, 1, 20) <= 0) continue;
+            ssize_t n = ::send(fd, s.data() + off, s.size() - off, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+            if (n <= 0) return false;
             off += std::size_t(n);
+        }
+        return true;
+    }
+
+    // Until the client closes its end (or the server stops).
+    void waitForPeerClose(int fd) {
+        char buf[256];
+        while (!m_stop) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 20) > 0 && ::recv(fd, buf, sizeof buf, 0) <= 0) return;
         }
     }
 
     void serve(int fd) {
+        ++m_open;
+        answer(fd);
+        ::close(fd);
+        --m_open;
+    }
+
+    void answer(int fd) {
         std::string path, body;
         if (readRequest(fd, path, body)) {
             Response r;
@@ -173,16 +221,27 @@ private:
                 std::lock_guard lock(m_mutex);
                 ++m_hits[path];
                 m_bodies[path] = body;
+                // "/a?x" is served as "/a" (but counted apart), to make many URLs of one answer.
                 auto found = m_routes.find(path);
+                if (found == m_routes.end()) found = m_routes.find(path.substr(0, path.find('?')));
                 r = found != m_routes.end() ? found->second : reply(404, "no route");
             }
             if (r.hang) {
-                while (!m_stop) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                waitForPeerClose(fd);
+            } else if (r.endless) {
+                const std::string piece(16384, 'e');
+                if (!sendAll(fd, "HTTP/1.1 200 X\r\nConnection: close\r\n\r\n")) return;
+                while (!m_stop && sendAll(fd, piece)) m_endlessBytes += piece.size();
             } else {
+                const std::size_t length = r.announced ? r.announced : r.body.size();
                 std::string head = "HTTP/1.1 " + std::to_string(r.status) + " X\r\nContent-Length: " +
-                                   std::to_string(r.body.size()) + "\r\nConnection: close\r\n";
+                                   std::to_string(length) + "\r\nConnection: close\r\n";
                 if (!r.location.empty()) head += "Location: " + r.location + "\r\n";
                 sendAll(fd, head + "\r\n");
+                if (r.stall) {
+                    waitForPeerClose(fd);
+                    return;
+                }
                 const std::size_t piece = (r.body.size() + r.chunks - 1) / std::max(1, r.chunks);
                 for (std::size_t off = 0; off < r.body.size() && !m_stop; off += piece) {
                     sendAll(fd, r.body.substr(off, piece));
@@ -196,10 +255,11 @@ private:
                 }
             }
         }
-        ::close(fd);
     }
 
     int m_listen = -1;
+    std::atomic<int> m_open{0};
+    std::atomic<std::size_t> m_endlessBytes{0};
     int m_port = 0;
     std::atomic<bool> m_stop{false};
     std::thread m_acceptor;

@@ -13,6 +13,7 @@
 
 #include "EngineTest.h"
 #include "LocalHttpServer.h"
+#include "TestPictures.h"
 #include "engine/core/Ref.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
@@ -62,14 +63,18 @@ protected:
         return pumpUntil([this] { return engine::Ref::liveObjectCount() <= m_liveAtStart; }, seconds);
     }
 
-    // A w × h picture of one colour as PNG bytes.
     static std::string png(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
-        std::vector<uint8_t> rgba;
-        for (int i = 0; i < w * h; ++i) rgba.insert(rgba.end(), {r, g, b, 255});
-        engine::Image image;
-        image.initWithRawData(w, h, rgba);
-        std::vector<uint8_t> bytes = image.encodePng(true);
-        return std::string(bytes.begin(), bytes.end());
+        return testsupport::pngBytes(w, h, r, g, b);
+    }
+    // Files in the cache directory that are not pictures (the cache must never keep one).
+    int undecodableCacheFiles() const {
+        int n = 0;
+        for (auto& e : std::filesystem::directory_iterator(m_dir + "cache")) {
+            const std::string bytes = readFile(e.path().string());
+            engine::Image image;
+            n += !image.initWithImageData(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "check");
+        }
+        return n;
     }
     // Puts a file into the extra asset directory.
     void packFile(const std::string& name, const std::string& bytes) {

@@ -171,7 +171,15 @@ TEST_F(SHDownloadManagerTest, CacheFilesReadWriteDeleteAndDecode) {
     EXPECT_EQ(std::string(bytes, length), "not a picture");
     delete[] bytes;
     EXPECT_EQ(cache->imageForUrl(url), nullptr);
+    // A file that does not decode is not kept to fail again on every later look-up.
+    EXPECT_FALSE(std::filesystem::exists(cache->fullFilePathForURL(url)));
     EXPECT_EQ(cache->texture2DForURL(url), nullptr);
+
+    // A JPEG is a picture like a PNG.
+    ASSERT_TRUE(cache->writeDataForKey(url, testsupport::jpegBytes(5, 3, 10, 20, 30)));
+    engine::Image* jpeg = cache->imageForUrl(url);
+    ASSERT_NE(jpeg, nullptr);
+    EXPECT_EQ(jpeg->getWidth(), 5);
 
     engine::Image* image = engine::Image::create();
     std::vector<uint8_t> rgba(4 * 4 * 4, 200);

@@ -67,10 +67,15 @@ private:
 class SHHttpRequestTest : public NetFixture {
 protected:
     // Sends a request for url and waits until its worker has ended and been released.
-    std::string fetch(const std::string& url, Recorder& rec, unsigned timeout = 0) {
+    std::string fetch(const std::string& url, Recorder& rec, unsigned timeout = 0, std::size_t cap = 0) {
         SHHttpRequest* request = SHHttpRequest::requestWithURL(url.c_str(), &rec);
         request->setTimeout(timeout);
-        request->sendRequest();
+        if (cap) {
+            SHHttpLimits limits = request->getLimits();
+            limits.maxMemoryBytes = cap;
+            request->setLimits(limits);
+        }
+        EXPECT_TRUE(request->sendRequest());
         EXPECT_TRUE(settled()) << url;
         return rec.outcome();
     }
@@ -109,7 +114,7 @@ TEST_F(SHHttpRequestTest, BundleNamesCannotLeaveTheAssetPack) {
 TEST_F(SHHttpRequestTest, RemoteRequestWithoutListenerIsNotStarted) {
     m_server->route("/ok", LocalHttpServer::reply(200, "hello"));
     SHHttpRequest* request = SHHttpRequest::requestWithURL(m_server->url("/ok").c_str(), nullptr);
-    request->sendRequest();
+    EXPECT_FALSE(request->sendRequest());
     EXPECT_FALSE(request->isRunning());
     runFrames(2);
     EXPECT_EQ(m_server->hits("/ok"), 0);
@@ -132,13 +137,23 @@ TEST_F(SHHttpRequestTest, OutcomesOfTroubledTransfers) {
     m_server->route("/hang", LocalHttpServer::hanging());
     m_server->route("/moved", LocalHttpServer::redirect("/ok"));
     m_server->route("/to-file", LocalHttpServer::redirect("file:///etc/hostname"));
+    m_server->route("/endless", LocalHttpServer::endlessBody());
+    m_server->route("/big", LocalHttpServer::reply(200, std::string(5000, 'b')));
+    m_server->route("/claims-big", LocalHttpServer::stallAfterHeaders(1u << 30));
     const std::string refused = "http://127.0.0.1:" + std::to_string(LocalHttpServer::closedPort()) + "/x";
     struct Case {
         std::string url;
         unsigned timeout;
         std::string outcome;
         std::string body;
+        std::size_t cap = 0;
     } cases[] = {
+        // Into memory never past the cap: a body that never ends, one just over it, and one
+        // whose announced length is over it (refused before a byte arrives).
+        {m_server->url("/endless"), 0, "failed", "", 100000},
+        {m_server->url("/big"), 0, "failed", "", 4999},
+        {m_server->url("/big"), 0, "finished", std::string(5000, 'b'), 5000},
+        {m_server->url("/claims-big"), 0, "failed", "", 100000},
         // An HTTP error status is a finished transfer; its body is delivered as it is.
         {m_server->url("/missing"), 0, "finished", "not here"},
         {refused, 0, "failed", ""},
@@ -151,7 +166,7 @@ TEST_F(SHHttpRequestTest, OutcomesOfTroubledTransfers) {
     };
     for (auto& c : cases) {
         Recorder rec;
-        EXPECT_EQ(fetch(c.url, rec, c.timeout), c.outcome) << c.url;
+        EXPECT_EQ(fetch(c.url, rec, c.timeout, c.cap), c.outcome) << c.url;
         EXPECT_EQ(rec.body(), c.body) << c.url;
     }
 }
@@ -213,9 +228,10 @@ TEST_F(SHHttpRequestTest, SendingAgainWhileRunningDoesNothing) {
     m_server->route("/gate", LocalHttpServer::gate(std::string(1000, 'g'), 2));
     Recorder rec;
     SHHttpRequest* request = SHHttpRequest::requestWithURL(m_server->url("/gate").c_str(), &rec);
-    request->sendRequest();
+    EXPECT_TRUE(request->sendRequest());
     ASSERT_TRUE(pumpUntil([&] { return m_server->waiting() == 1; }));
-    request->sendRequest();
+    // Said no to, and the listener is told nothing for it: one answer for one request.
+    EXPECT_FALSE(request->sendRequest());
     EXPECT_TRUE(request->isRunning());
     m_server->openGate();
     ASSERT_TRUE(settled());
@@ -235,8 +251,8 @@ TEST_F(SHHttpRequestTest, CancelDuringTransferStopsItSilently) {
         request->sendRequest();
         ASSERT_TRUE(pumpUntil([&] { return m_server->waiting() == 1; }));
         request->cancelRequest();
-        // Sending while the cancelled worker winds down must not revive it.
-        request->sendRequest();
+        // Sending while the cancelled worker winds down must not revive it, and says so.
+        EXPECT_FALSE(request->sendRequest());
         m_server->openGate();
         ASSERT_TRUE(pumpUntil([&] { return !request->isRunning(); }));
         // "started" may or may not have come before the cancel; nothing else may come at all.
@@ -245,6 +261,14 @@ TEST_F(SHHttpRequestTest, CancelDuringTransferStopsItSilently) {
         for (const std::string& e : events) EXPECT_EQ(e, "started");
         EXPECT_FALSE(std::filesystem::exists(m_dir + "cancelled.bin"));
         EXPECT_EQ(partFiles(), 0);
+        // Once wound down it is idle again: a new send runs a new transfer.
+        if (!intoFile) {
+            Recorder again;
+            request->setDelegate(&again);
+            EXPECT_TRUE(request->sendRequest());
+            ASSERT_TRUE(pumpUntil([&] { return again.outcome() == "finished"; }));
+            ASSERT_TRUE(pumpUntil([&] { return !request->isRunning(); }));
+        }
         request->release();
         ASSERT_TRUE(settled());
     }
