@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git clang libclang-rt-14-dev
   libsdl2-dev libsdl2-mixer-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev libpugixml-dev
   libcurl4-openssl-dev libcairo2-dev libmp3lame-dev
   libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0

@@ -7,4 +7,7 @@ scripts/setup.sh
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-ctest --preset "$preset" -j"$(nproc)"
+run=()
+# ThreadSanitizer cannot place its shadow memory under the widest address randomisation.
+if [ "$preset" = tsan ] && setarch "$(uname -m)" -R true 2>/dev/null; then run=(setarch "$(uname -m)" -R); fi
+"${run[@]}" ctest --preset "$preset" -j"$(nproc)"
