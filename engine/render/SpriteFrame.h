@@ -11,7 +11,7 @@ namespace engine {
 
 class SpriteFrame : public Ref {
 public:
-    // rect is in texture pixels (origin top-left); offset and originalSize describe trimming.
+    // rect is in texture points (origin top-left); offset and originalSize describe trimming.
     static SpriteFrame* create(Texture2D* texture, Rect rect, bool rotated = false, Vec2 offset = {},
                                Size originalSize = {});
     bool init(Texture2D* texture, Rect rect, bool rotated, Vec2 offset, Size originalSize);

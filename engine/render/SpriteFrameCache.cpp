@@ -44,8 +44,9 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
                     entry.key.c_str());
             continue;
         }
-        if (rect.minX() < 0 || rect.minY() < 0 || rect.maxX() > texture->getPixelsWide() ||
-            rect.maxY() > texture->getPixelsHigh()) {
+        // Frame rectangles are in points, like the texture's size, so one list serves every density.
+        const Size points = texture->getContentSize();
+        if (rect.minX() < 0 || rect.minY() < 0 || rect.maxX() > points.width || rect.maxY() > points.height) {
             logOnce("sheet-frame:" + plist + entry.key, "sprite sheet %s: frame %s lies outside its texture",
                     plist.c_str(), entry.key.c_str());
             continue;

@@ -16,6 +16,13 @@ std::vector<Texture2D*>& registry() {
 
 const std::vector<Texture2D*>& Texture2D::allTextures() { return registry(); }
 
+std::size_t Texture2D::totalBytes() {
+    std::size_t bytes = 0;
+    for (const Texture2D* t : registry())
+        if (t->m_name) bytes += std::size_t(t->m_pixelsWide) * std::size_t(t->m_pixelsHigh) * 4;
+    return bytes;
+}
+
 Texture2D::Texture2D() { registry().push_back(this); }
 
 Texture2D::~Texture2D() {
@@ -41,11 +48,11 @@ bool Texture2D::upload(const uint8_t* pixels) {
     return m_name != 0;
 }
 
-bool Texture2D::initWithImage(const Image* image, const std::string& sourcePath) {
-    if (!image || image->getWidth() <= 0 || image->getHeight() <= 0) return false;
+bool Texture2D::initWithImage(const Image* image, const std::string& sourcePath, float scale) {
+    if (!image || image->getWidth() <= 0 || image->getHeight() <= 0 || !(scale > 0)) return false;
     m_pixelsWide = image->getWidth();
     m_pixelsHigh = image->getHeight();
-    m_contentSize = Size(float(m_pixelsWide), float(m_pixelsHigh));
+    m_contentSize = Size(float(m_pixelsWide) / scale, float(m_pixelsHigh) / scale);
     m_path = sourcePath;
     if (image->isPremultiplied()) {
         if (m_path.empty()) m_keptPixels = image->getData();

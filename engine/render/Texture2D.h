@@ -18,8 +18,9 @@ public:
     ~Texture2D() override;
 
     // Uploads the image (premultiplying a copy when needed). sourcePath, when given, is re-read
-    // after a context loss; otherwise the pixels are kept in memory for that.
-    bool initWithImage(const Image* image, const std::string& sourcePath = "");
+    // after a context loss; otherwise the pixels are kept in memory for that. scale is the
+    // image's pixels per point: a 3x picture of 300 pixels is 100 points wide.
+    bool initWithImage(const Image* image, const std::string& sourcePath = "", float scale = 1);
     // An empty RGBA texture for a render target; its owner restores its contents.
     bool initAsRenderTarget(int pixelsWide, int pixelsHigh, Size contentSize);
 
@@ -28,6 +29,8 @@ public:
     int getPixelsHigh() const { return m_pixelsHigh; }
     // Size in points (pixels / content scale).
     Size getContentSize() const { return m_contentSize; }
+    // Pixels per point.
+    float getContentScale() const { return m_contentSize.width > 0 ? m_pixelsWide / m_contentSize.width : 1; }
     const std::string& getPath() const { return m_path; }
     bool isRenderTarget() const { return m_renderTarget; }
     // Nearest-neighbour sampling (crisp pixels) or linear (smooth, the default).
@@ -43,6 +46,8 @@ public:
 
     // Every texture alive, for reload after a context loss.
     static const std::vector<Texture2D*>& allTextures();
+    // The GL memory of every texture alive (RGBA8), in bytes.
+    static std::size_t totalBytes();
 
 private:
     bool upload(const uint8_t* premultipliedRgba);

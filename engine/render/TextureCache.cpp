@@ -1,5 +1,7 @@
 #include "engine/render/TextureCache.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
@@ -11,16 +13,32 @@ TextureCache& TextureCache::instance() {
     return cache;
 }
 
+void TextureCache::setDensity(int density) { m_density = std::clamp(density, 1, kMaxDensity); }
+
+std::string TextureCache::densityFolder(int density) {
+    return density <= 1 ? std::string() : std::to_string(density) + "x/";
+}
+
+TextureCache::Found TextureCache::find(const std::string& file, bool reportMissing) const {
+    FileUtils& files = FileUtils::instance();
+    if (!file.empty() && file.front() != '/')
+        for (int d = m_density; d > 1; --d)
+            if (files.isFileExist(densityFolder(d) + file)) return {files.fullPathForFilename(densityFolder(d) + file), d};
+    if (!reportMissing && !files.isFileExist(file)) return {};
+    return {files.fullPathForFilename(file), 1};
+}
+
 Texture2D* TextureCache::addImage(const std::string& file) {
     if (file.empty()) return nullptr;
-    std::string path = FileUtils::instance().fullPathForFilename(file);
+    Found found = find(file, true);
+    const std::string& path = found.path;
     if (path.empty()) return nullptr;  // FileUtils logged it
     if (auto it = m_textures.find(path); it != m_textures.end()) return it->second.get();
     Image image;
     if (!image.initWithFile(path)) return nullptr;
     RefPtr<Texture2D> texture(new Texture2D());
     texture->release();
-    if (!texture->initWithImage(&image, path)) {
+    if (!texture->initWithImage(&image, path, float(found.scale))) {
         logOnce("texture:" + path, "texture: cannot upload %s", path.c_str());
         return nullptr;
     }
@@ -40,8 +58,8 @@ Texture2D* TextureCache::addImage(const Image* image, const std::string& key) {
 Texture2D* TextureCache::textureForKey(const std::string& key) const {
     auto it = m_textures.find(key);
     // Keys that are not files (pictures made at run time) must not be reported as missing files.
-    if (it == m_textures.end() && FileUtils::instance().isFileExist(key))
-        it = m_textures.find(FileUtils::instance().fullPathForFilename(key));
+    if (it == m_textures.end())
+        if (Found found = find(key, false); !found.path.empty()) it = m_textures.find(found.path);
     return it == m_textures.end() ? nullptr : it->second.get();
 }
 
@@ -60,8 +78,8 @@ void TextureCache::removeTexture(Texture2D* texture) {
 }
 
 void TextureCache::removeTextureForKey(const std::string& key) {
-    if (m_textures.erase(key) == 0 && FileUtils::instance().isFileExist(key))
-        m_textures.erase(FileUtils::instance().fullPathForFilename(key));
+    if (m_textures.erase(key) != 0) return;
+    if (Found found = find(key, false); !found.path.empty()) m_textures.erase(found.path);
 }
 
 void TextureCache::removeAllTextures() { m_textures.clear(); }

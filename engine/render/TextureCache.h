@@ -1,5 +1,8 @@
 #pragma once
-// Textures shared per file. Files are found through FileUtils' search paths.
+// Textures shared per file. Files are found through FileUtils' search paths. A picture may come
+// in denser sets: "2x/name.png" ... "4x/name.png" beside "name.png" under a search path. The
+// cache loads the densest set it has up to its density and the texture reports its size in
+// points, so nothing else knows which set was used.
 #include <string>
 #include <unordered_map>
 
@@ -13,6 +16,13 @@ class Image;
 class TextureCache {
 public:
     static TextureCache& instance();
+    static constexpr int kMaxDensity = 4;
+    // Pixels per point of the picture set to prefer (1 to 4); the director sets it from the window.
+    void setDensity(int density);
+    int getDensity() const { return m_density; }
+    // The folder of a density's pictures: "" for 1, "2x/" for 2, ...
+    static std::string densityFolder(int density);
+
     // The texture of a picture file, loaded once. Null (logged once) when missing or corrupt.
     Texture2D* addImage(const std::string& file);
     // Registers an image under a key of its own (a picture made at run time).
@@ -28,7 +38,15 @@ public:
     std::size_t size() const { return m_textures.size(); }
 
 private:
+    struct Found {
+        std::string path;
+        int scale = 1;
+    };
+    // The densest copy of a picture up to the cache's density; path "" when there is none.
+    Found find(const std::string& file, bool reportMissing) const;
+
     std::unordered_map<std::string, RefPtr<Texture2D>> m_textures;
+    int m_density = 1;
 };
 
 }  // namespace engine

@@ -1,11 +1,13 @@
 #include "engine/runtime/Director.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/platform/Audio.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transition.h"
 
@@ -66,6 +68,9 @@ void Director::updateViewport() {
     m_scaleY = sy;
     float w = m_designSize.width * sx, h = m_designSize.height * sy;
     m_viewport = Rect((m_frameSize.width - w) / 2, (m_frameSize.height - h) / 2, w, h);
+    // A hair of slack so 1440 pixels over 480 points is 3, not 4, after float rounding.
+    m_density = std::clamp(int(std::ceil(std::max(sx, sy) - 1e-3f)), 1, TextureCache::kMaxDensity);
+    TextureCache::instance().setDensity(m_density);
 }
 
 Size Director::getVisibleSize() const {
@@ -178,12 +183,16 @@ void Director::mainLoop(float dt) {
         AudioEngine::instance().update(dt);
         for (auto& hook : m_frameHooks) hook(dt);
     }
-    if (m_nextScene) setNextScene();
+    const bool sceneChanged = m_nextScene != nullptr;
+    if (sceneChanged) setNextScene();
     Renderer& renderer = Renderer::instance();
     renderer.beginFrame(m_frameSize, m_viewport, m_designSize);
     if (m_runningScene) m_runningScene->visit();
     renderer.endFrame();
     AutoreleasePool::instance().drain();
+    // Once the old scene is gone, the pictures only it showed go too: at four pixels a point
+    // a screen's pictures are too big to keep for later.
+    if (sceneChanged) TextureCache::instance().removeUnusedTextures();
 }
 
 }  // namespace engine

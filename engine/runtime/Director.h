@@ -46,6 +46,10 @@ public:
     // Pixels per point, x and y.
     float getScaleX() const { return m_scaleX; }
     float getScaleY() const { return m_scaleY; }
+    // The density everything is drawn at: pixels per point rounded up, 1 to 4. Pictures come
+    // from that set, and labels and render textures keep that many pixels per point; every
+    // size and position stays in points.
+    int getContentScaleFactor() const { return m_density; }
     // Where the design box lands in the frame, pixels from the lower-left corner.
     Rect getViewportInPixels() const { return m_viewport; }
     // Frame pixels (origin top-left) to design points (origin bottom-left), and back.
@@ -67,7 +71,8 @@ public:
     bool isSendCleanupToScene() const { return m_sendCleanupToScene; }
 
     // One frame: queued GL-thread work, actions, timers, a scene change, drawing, then the
-    // autorelease pool. Does nothing while the frame loop is stopped.
+    // autorelease pool; after a scene change, cached textures nothing uses are dropped.
+    // Does nothing while the frame loop is stopped.
     void mainLoop(float dt);
     // The frame loop stops in the background and starts again in the foreground.
     void stopAnimation() { m_animating = false; }
@@ -103,6 +108,7 @@ private:
     Size m_designSize{960, 640};
     ResolutionPolicy m_policy = ResolutionPolicy::ExactFit;
     float m_scaleX = 1, m_scaleY = 1;
+    int m_density = 1;
     Rect m_viewport{0, 0, 960, 640};
     bool m_hasView = false;
     double m_animationInterval = 1.0 / 60;

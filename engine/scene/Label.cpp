@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/render/Image.h"
+#include "engine/runtime/Director.h"
 
 namespace engine {
 
@@ -68,19 +69,25 @@ void Label::setVerticalAlignment(TextVAlign align) {
 void Label::rebuild() {
     const int boxW = std::max(0, int(m_dimensions.width + 0.5f));
     const int boxH = std::max(0, int(m_dimensions.height + 0.5f));
+    // The size in points comes from the text laid out at one pixel a point, so a label is as
+    // big on every screen; its pixels are drawn again at the screen's density.
     TextBitmap bitmap = m_text.empty() ? TextBitmap{} : renderText(m_text, m_fontName, m_fontSize, m_hAlign, boxW);
-    const int w = boxW > 0 ? boxW : bitmap.width;
-    const int h = boxH > 0 ? boxH : bitmap.height;
-    if (bitmap.width <= 0 || bitmap.height <= 0 || w <= 0 || h <= 0) {
+    const int pointsW = boxW > 0 ? boxW : bitmap.width;
+    const int pointsH = boxH > 0 ? boxH : bitmap.height;
+    if (bitmap.width <= 0 || bitmap.height <= 0 || pointsW <= 0 || pointsH <= 0) {
         setTexture(nullptr);
-        setTextureRect(Rect(0, 0, float(w), float(h)));
+        setTextureRect(Rect(0, 0, float(pointsW), float(pointsH)));
         return;
     }
+    const int density = Director::getInstance()->getContentScaleFactor();
+    if (density > 1) bitmap = renderText(m_text, m_fontName, m_fontSize * float(density), m_hAlign, boxW * density);
+    const int w = pointsW * density, h = pointsH * density;
     int top = 0;
-    if (m_vAlign == TextVAlign::Center) top = (h - bitmap.height) / 2;
+    // Without a fixed height the text at the density may be a pixel off its point size: centre it.
+    if (m_vAlign == TextVAlign::Center || boxH == 0) top = (h - bitmap.height) / 2;
     else if (m_vAlign == TextVAlign::Bottom) top = h - bitmap.height;
     int left = 0;
-    if (boxW > 0 && bitmap.width != w) {
+    if (bitmap.width != w) {
         if (m_hAlign == TextAlign::Center) left = (w - bitmap.width) / 2;
         else if (m_hAlign == TextAlign::Right) left = w - bitmap.width;
     }
@@ -101,7 +108,7 @@ void Label::rebuild() {
     image.initWithRawData(w, h, std::move(rgba), true);
     auto* texture = new Texture2D();
     // No source path: the texture keeps these pixels to come back after a context loss.
-    if (texture->initWithImage(&image)) setTexture(texture);
+    if (texture->initWithImage(&image, "", float(density))) setTexture(texture);
     else setTexture(nullptr);
     texture->release();
 }

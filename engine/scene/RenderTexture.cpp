@@ -7,6 +7,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
+#include "engine/runtime/Director.h"
 
 namespace engine {
 namespace {
@@ -21,7 +22,8 @@ RenderTexture* RenderTexture::create(int width, int height, float pixelScale) {
 }
 
 bool RenderTexture::init(int width, int height, float pixelScale) {
-    if (width <= 0 || height <= 0 || pixelScale <= 0) return false;
+    if (pixelScale == 0) pixelScale = float(Director::getInstance()->getContentScaleFactor());
+    if (width <= 0 || height <= 0 || !(pixelScale > 0)) return false;
     if (!Renderer::instance().isReady()) Renderer::instance().initGL();
     m_width = width;
     m_height = height;

@@ -17,8 +17,9 @@ class Image;
 
 class RenderTexture : public Node {
 public:
-    // width × height points; pixelScale > 1 keeps more pixels for crisper paint.
-    static RenderTexture* create(int width, int height, float pixelScale = 1);
+    // width × height points at pixelScale pixels a point; 0 takes the director's density, so
+    // paint is as sharp as the screen.
+    static RenderTexture* create(int width, int height, float pixelScale = 0);
     bool init(int width, int height, float pixelScale);
     ~RenderTexture() override;
 
@@ -33,6 +34,7 @@ public:
     Texture2D* getTexture() const { return m_texture.get(); }
     int getPixelsWide() const { return m_pixelsWide; }
     int getPixelsHigh() const { return m_pixelsHigh; }
+    float getPixelScale() const { return float(m_pixelsWide) / float(m_width); }
 
     // A copy of the contents, rows top to bottom, premultiplied alpha (autoreleased).
     Image* newImage() const;

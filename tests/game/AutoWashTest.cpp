@@ -49,9 +49,10 @@ struct Picture {
     const uint8_t* at(int x, int y) const { return &px[(std::size_t(y) * w + x) * 4]; }
     bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h; }
 };
-// A 480 × 320 render texture at one pixel a point: pixel (x, y) is car-node point (x, y).
+// A 480 × 320 render texture, one pixel a point: pixel (x, y) is car-node point (x, y).
 Picture pixelsOf(const RenderTexture* rt) {
-    return {rt->getPixelsWide(), rt->getPixelsHigh(), rt->readPixels()};
+    probe::PointPixels p = probe::pointPixels(rt);
+    return {p.w, p.h, std::move(p.px)};
 }
 
 // What the car node shows, in its own frame.

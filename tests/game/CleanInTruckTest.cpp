@@ -98,7 +98,10 @@ struct Picture {
     std::vector<uint8_t> px;  // rows bottom to top, so (x, y) is the layer's point
     uint8_t alpha(int x, int y) const { return px[(std::size_t(y) * w + x) * 4 + 3]; }
 };
-Picture pixelsOf(const RenderTexture* rt) { return {rt->getPixelsWide(), rt->getPixelsHigh(), rt->readPixels()}; }
+Picture pixelsOf(const RenderTexture* rt) {
+    probe::PointPixels p = probe::pointPixels(rt);
+    return {p.w, p.h, std::move(p.px)};
+}
 
 float distance(Vec2 p, Vec2 a, Vec2 b) {
     const Vec2 ab = b - a, ap = p - a;
@@ -277,8 +280,10 @@ TEST_P(CleanInTruckFrameTest, BuildsTheStationInItsDrawingOrderAnchoredMiddleBot
     const float w = kSizeDevice.width, h = kSizeDevice.height;
     for (RenderTexture* rt : {m_station->getDirtTextureA(), m_station->getDirtTextureB()}) {
         EXPECT_EQ(rt->getPosition(), Vec2(w / 2, h / 2));
-        EXPECT_EQ(rt->getPixelsWide(), 480);
-        EXPECT_EQ(rt->getPixelsHigh(), 320);
+        EXPECT_EQ(rt->getSprite()->getContentSize(), Size(480, 320));
+        const int d = Director::getInstance()->getContentScaleFactor();
+        EXPECT_EQ(rt->getPixelsWide(), 480 * d) << "as sharp as the screen";
+        EXPECT_EQ(rt->getPixelsHigh(), 320 * d);
     }
     EXPECT_EQ(m_station->getInteriorSprite()->getPosition(), Vec2(w / 2, h / 2));
     KXTouchableSprite* vacuum = m_station->getVacuum();

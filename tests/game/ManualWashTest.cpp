@@ -147,7 +147,10 @@ struct Picture {
     const uint8_t* at(int x, int y) const { return &px[(std::size_t(y) * w + x) * 4]; }
 };
 
-Picture pixelsOf(const RenderTexture* rt) { return {rt->getPixelsWide(), rt->getPixelsHigh(), rt->readPixels()}; }
+Picture pixelsOf(const RenderTexture* rt) {
+    probe::PointPixels p = probe::pointPixels(rt);
+    return {p.w, p.h, std::move(p.px)};
+}
 
 // What `node` draws on its own, in its parent's space.
 Picture render(Node* node) {

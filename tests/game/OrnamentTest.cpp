@@ -136,10 +136,13 @@ protected:
         dragSprite(brush, {from, to});
     }
 
-    // RGBA (premultiplied) of a render texture at a body point.
+    // RGBA (premultiplied) of a render texture at a body point (the texture keeps the screen's
+    // pixels per point).
     static std::vector<int> texel(RenderTexture* rt, Vec2 p) {
         const std::vector<uint8_t> px = rt->readPixels();
-        const std::size_t i = (std::size_t(p.y) * std::size_t(rt->getPixelsWide()) + std::size_t(p.x)) * 4;
+        const float k = rt->getPixelScale();
+        const std::size_t i =
+            (std::size_t(p.y * k) * std::size_t(rt->getPixelsWide()) + std::size_t(p.x * k)) * 4;
         return {px[i], px[i + 1], px[i + 2], px[i + 3]};
     }
     int paintAlpha(Vec2 p) const { return texel(m_station->getPaintTexture(), p)[3]; }

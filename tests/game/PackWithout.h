@@ -18,8 +18,20 @@ inline std::filesystem::path packWithout(const std::vector<std::string>& removed
     fs::remove_all(pack);
     fs::create_directories(pack);
     const std::set<std::string> missing(removed.begin(), removed.end());
-    for (const auto& entry : fs::directory_iterator(assets))
-        if (!missing.count(entry.path().filename().string()))
-            fs::create_symlink(fs::absolute(entry.path()), pack / entry.path().filename());
+    // The denser copies of the pictures ("2x/" ... "4x/") lack them too.
+    const std::set<std::string> densityFolders{"2x", "3x", "4x"};
+    auto linkAll = [&](const fs::path& from, const fs::path& to, auto& self) -> void {
+        for (const auto& entry : fs::directory_iterator(from)) {
+            const std::string file = entry.path().filename().string();
+            if (missing.count(file)) continue;
+            if (from == fs::path(assets) && densityFolders.count(file) && entry.is_directory()) {
+                fs::create_directories(to / file);
+                self(entry.path(), to / file, self);
+            } else {
+                fs::create_symlink(fs::absolute(entry.path()), to / file);
+            }
+        }
+    };
+    linkAll(fs::path(assets), pack, linkAll);
     return pack;
 }

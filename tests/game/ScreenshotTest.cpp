@@ -108,8 +108,9 @@ TEST_F(ScreenshotTest, AnEmptyListWritesABlackOpaquePictureOfTheTruncatedWindowS
         int frameW, frameH;
         int pictureW, pictureH;
     };
-    // 1000 × 667 gives a window 320.16 points high.
-    const Case cases[] = {{960, 640, 480, 320}, {1000, 667, 480, 320}, {1280, 720, 480, 270}, {1000, 751, 480, 360}};
+    // 1000 × 667 gives a window 320.16 points high. The picture keeps the screen's density:
+    // 2 pixels a point at 960 wide, 3 at 1000 and 1280.
+    const Case cases[] = {{960, 640, 960, 640}, {1000, 667, 1440, 960}, {1280, 720, 1440, 810}, {1000, 751, 1440, 1080}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.frameW) + "x" + std::to_string(c.frameH));
         start(c.frameW, c.frameH);
@@ -153,20 +154,24 @@ TEST_F(ScreenshotTest, LayersLandWhereTheyShowAndDrawInListOrder) {
     ASSERT_TRUE(SHUtilities::saveScreenToFile("alone.png", {fitted}));
     RefPtr<Image> alone = load("alone.png");
 
-    // Every point of the picture shows what the window shows there (window: 1280 / 480 px a point).
+    // Every point of the picture shows what the window shows there (window: 1280 / 480 px a
+    // point; the picture: the density, 3).
     const float k = 1280.0f / 480;
+    const float d = float(Director::getInstance()->getContentScaleFactor());
+    ASSERT_EQ(asShown->getWidth(), int(480 * d));
     int mismatched = 0, green = 0;
     for (int y = 2; y < int(win.height) - 2; y += 3)
         for (int x = 2; x < 478; x += 3) {
             const std::size_t wx = std::size_t((x + 0.5f) * k), wy = std::size_t((y + 0.5f) * k);
             const uint8_t* shown = &window[(wy * 1280 + wx) * 4];
-            const uint8_t* pic = asShown->pixel(x, y);
+            const int px = int((x + 0.5f) * d), py = int((y + 0.5f) * d);
+            const uint8_t* pic = asShown->pixel(px, py);
             mismatched +=
                 std::abs(shown[0] - pic[0]) > 8 || std::abs(shown[1] - pic[1]) > 8 || std::abs(shown[2] - pic[2]) > 8;
             green += pic[1] > 200;
-            const uint8_t* r = reversed->pixel(x, y);
+            const uint8_t* r = reversed->pixel(px, py);
             EXPECT_TRUE(r[2] == 255 && r[1] == 0) << "the sky drawn last covers the box at " << x << "," << y;
-            const uint8_t* a = alone->pixel(x, y);
+            const uint8_t* a = alone->pixel(px, py);
             const bool isGreen = pic[1] > 200;
             EXPECT_EQ(a[1] > 200, isGreen);
             if (!isGreen) {

@@ -1,21 +1,36 @@
 #include "canvas.h"
 
+#include <png.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstdint>
 #include <filesystem>
+#include <vector>
 
 namespace assetgen {
 
 namespace {
 std::string g_root = ".";
-}
+thread_local int g_density = 1;
+constexpr int kPngLevel = 4;
+}  // namespace
+
+int density() { return g_density; }
+void setDensity(int d) { g_density = std::clamp(d, 1, kMaxDensity); }
+std::string densityFolder(int d) { return d <= 1 ? std::string() : std::to_string(d) + "x/"; }
 
 Rgb mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
 Rgb lighter(Rgb c, double t) { return mix(c, pal::white, t); }
 Rgb darker(Rgb c, double t) { return mix(c, Rgb{0, 0, 0}, t); }
 
-Canvas::Canvas(int w, int h) : w_(w), h_(h) {
-    surf_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+Canvas::Canvas(int w, int h) : w_(w), h_(h), scale_(g_density) {
+    surf_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w * scale_, h * scale_);
+    // The device scale makes every path, line width and font size a point, and makes this
+    // surface paint at its point size when another canvas uses it as a source.
+    cairo_surface_set_device_scale(surf_, scale_, scale_);
     cr_ = cairo_create(surf_);
     cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
@@ -26,7 +41,7 @@ Canvas::~Canvas() {
     if (surf_) cairo_surface_destroy(surf_);
 }
 
-Canvas::Canvas(Canvas&& o) noexcept : surf_(o.surf_), cr_(o.cr_), w_(o.w_), h_(o.h_) {
+Canvas::Canvas(Canvas&& o) noexcept : surf_(o.surf_), cr_(o.cr_), w_(o.w_), h_(o.h_), scale_(o.scale_) {
     o.surf_ = nullptr;
     o.cr_ = nullptr;
 }
@@ -36,17 +51,60 @@ int Canvas::alphaAt(int x, int y) const {
     cairo_surface_flush(surf_);
     auto* data = cairo_image_surface_get_data(surf_);
     int stride = cairo_image_surface_get_stride(surf_);
-    uint32_t px = *reinterpret_cast<uint32_t*>(data + y * stride + x * 4);
+    uint32_t px = *reinterpret_cast<uint32_t*>(data + y * scale_ * stride + x * scale_ * 4);
     return int(px >> 24);
 }
 
 void Canvas::save(const std::string& rel) const {
-    std::string path = g_root + "/" + rel;
+    std::string path = g_root + "/" + densityFolder(scale_) + rel;
     ensureParent(path);
+    if (!writePng(path)) std::fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());
+}
+
+// Straight-alpha RGBA PNG. One fixed row filter and a middle compression level: the adaptive
+// filter search and the strongest level cost more than half the pack's time for a few percent.
+bool Canvas::writePng(const std::string& path) const {
     cairo_surface_flush(surf_);
-    // cairo un-premultiplies on write, which is the straight alpha the engine expects.
-    if (cairo_surface_write_to_png(surf_, path.c_str()) != CAIRO_STATUS_SUCCESS)
-        std::fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());
+    const int pw = cairo_image_surface_get_width(surf_), ph = cairo_image_surface_get_height(surf_);
+    const int stride = cairo_image_surface_get_stride(surf_);
+    const unsigned char* data = cairo_image_surface_get_data(surf_);
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    std::vector<unsigned char> row(std::size_t(pw) * 4);
+    bool ok = png && info;
+    if (ok && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, f);
+        png_set_IHDR(png, info, pw, ph, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+        png_set_compression_level(png, kPngLevel);
+        png_write_info(png, info);
+        for (int y = 0; y < ph; ++y) {
+            const auto* src = reinterpret_cast<const uint32_t*>(data + std::size_t(y) * stride);
+            for (int x = 0; x < pw; ++x) {
+                uint32_t p = src[x];
+                unsigned a = p >> 24, r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+                if (a != 0 && a != 255) {
+                    r = (r * 255 + a / 2) / a;
+                    g = (g * 255 + a / 2) / a;
+                    b = (b * 255 + a / 2) / a;
+                }
+                unsigned char* o = &row[std::size_t(x) * 4];
+                o[0] = static_cast<unsigned char>(r);
+                o[1] = static_cast<unsigned char>(g);
+                o[2] = static_cast<unsigned char>(b);
+                o[3] = static_cast<unsigned char>(a);
+            }
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, nullptr);
+    } else {
+        ok = false;
+    }
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(f) == 0 && ok;
 }
 
 void setColor(cairo_t* cr, Rgb c, double a) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
@@ -181,11 +239,13 @@ void ensureParent(const std::string& path) {
 }
 
 void addPng(Jobs& jobs, const std::string& name, int w, int h, std::function<void(Canvas&)> fn) {
-    jobs.push_back({name, [name, w, h, fn] {
+    jobs.push_back({name,
+                    [name, w, h, fn] {
                         Canvas c(w, h);
                         fn(c);
                         c.save(name);
-                    }});
+                    },
+                    true});
 }
 
 }  // namespace assetgen

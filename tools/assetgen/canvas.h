@@ -38,7 +38,16 @@ Rgb mix(Rgb a, Rgb b, double t);
 Rgb lighter(Rgb c, double t = 0.35);
 Rgb darker(Rgb c, double t = 0.3);
 
-// An ARGB32 picture with its own context; save() writes straight-alpha PNG.
+// Pixels per point of the pictures the current thread draws (1 to 4). Every picture is laid out
+// in points; the canvas alone turns them into pixels.
+int density();
+void setDensity(int d);
+// The pack folder of a density's pictures: "" for 1, "2x/" for 2, and so on.
+std::string densityFolder(int d);
+inline constexpr int kMaxDensity = 4;
+
+// An ARGB32 picture with its own context, w × h points at the thread's density; save() writes
+// straight-alpha PNG into that density's folder.
 class Canvas {
 public:
     Canvas(int w, int h);
@@ -49,17 +58,21 @@ public:
 
     cairo_t* cr() const { return cr_; }
     cairo_surface_t* surface() const { return surf_; }
+    // Size in points.
     int w() const { return w_; }
     int h() const { return h_; }
-    // Alpha 0..255 at a pixel; out of range reads as 0.
+    int scale() const { return scale_; }
+    // Alpha 0..255 at a point (its top-left pixel); out of range reads as 0.
     int alphaAt(int x, int y) const;
     // Writes the picture under the pack root; creates folders as needed.
     void save(const std::string& rel) const;
 
 private:
+    bool writePng(const std::string& path) const;
     cairo_surface_t* surf_;
     cairo_t* cr_;
     int w_, h_;
+    int scale_;
 };
 
 void setColor(cairo_t* cr, Rgb c, double a = 1.0);
@@ -84,10 +97,12 @@ void setPackRoot(const std::string& root);
 const std::string& packRoot();
 void ensureParent(const std::string& path);
 
-// One picture or file to produce; jobs run in parallel.
+// One picture or file to produce; jobs run in parallel. A job that draws pictures runs once per
+// density; the others (sounds, texts, particle files) once.
 struct Job {
     std::string name;
     std::function<void()> run;
+    bool pictures = false;
 };
 using Jobs = std::vector<Job>;
 

@@ -606,7 +606,8 @@ void addCarJobs(Jobs& jobs) {
                             dm.save("dm_" + id + ".png");
                             dm1.save("dm_" + id + "_1.png");
                             sm.save("sm_" + id + ".png");
-                        }});
+                        },
+                        true});
         addPng(jobs, "che" + id + ".png", 124, 64, [n](Canvas& c) { drawCarFit(c, n, 2); });
         addPng(jobs, "sl_che" + id + ".png", 84, 30, [n](Canvas& c) { drawCarFit(c, n, 1); });
         addPng(jobs, "lz" + id + ".png", kWheelSize, kWheelSize,

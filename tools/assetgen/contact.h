@@ -5,7 +5,8 @@
 
 namespace assetgen {
 
-// Writes out (a PNG) showing every .png under packDir; returns false when nothing was found.
-bool writeContactSheet(const std::string& out, const std::string& packDir);
+// Writes out (a PNG) showing every picture of packDir at one density (1..4), each at its own
+// pixels; a 3x or 4x sheet goes on several pages. Returns false when nothing was found.
+bool writeContactSheet(const std::string& out, const std::string& packDir, int density = 1);
 
 }  // namespace assetgen

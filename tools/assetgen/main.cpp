@@ -1,8 +1,11 @@
-// assetgen OUTDIR                          writes the whole asset pack into OUTDIR
-// assetgen --contact-sheet OUT.png PACKDIR  tiles every picture of a pack into one PNG
+// assetgen [--densities N] OUTDIR          writes the whole asset pack into OUTDIR: pictures at
+//                                          1 pixel per point there, at 2..N (default 4) in 2x/ ...
+// assetgen --contact-sheet OUT.png PACKDIR [DENSITY]
+//                                          tiles every picture of a pack (at one density) into a PNG
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,15 +20,29 @@ using namespace assetgen;
 
 namespace {
 
-void runAll(Jobs& jobs) {
+// Every picture job once per density, the rest once; the costly ones (high densities, cars,
+// music) first so they overlap the many small ones.
+void runAll(const Jobs& jobs, int densities) {
+    struct Task {
+        const Job* job;
+        int density;
+        bool heavy;
+    };
+    std::vector<Task> tasks;
+    for (int d = densities; d >= 1; --d)
+        for (const Job& j : jobs)
+            if (j.pictures || d == 1)
+                tasks.push_back({&j, d, j.name == "game.mp3" || (j.name.rfind("car ", 0) == 0 && d > 1)});
+    std::stable_partition(tasks.begin(), tasks.end(), [](const Task& t) { return t.heavy; });
     std::atomic<size_t> next{0};
     unsigned n = std::max(2u, std::thread::hardware_concurrency());
-    // The long jobs go first so they overlap the many small ones.
-    std::stable_partition(jobs.begin(), jobs.end(), [](const Job& j) { return j.name == "game.mp3" || j.name.rfind("car ", 0) == 0; });
     std::vector<std::thread> pool;
     for (unsigned t = 0; t < n; ++t)
         pool.emplace_back([&] {
-            for (size_t i; (i = next++) < jobs.size();) jobs[i].run();
+            for (size_t i; (i = next++) < tasks.size();) {
+                setDensity(tasks[i].density);
+                tasks[i].job->run();
+            }
         });
     for (auto& t : pool) t.join();
 }
@@ -45,10 +62,19 @@ void writeManifest(const std::string& root) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::strcmp(argv[1], "--contact-sheet") == 0)
-        return writeContactSheet(argv[2], argv[3]) ? 0 : 1;
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: assetgen OUTDIR | assetgen --contact-sheet OUT.png PACKDIR\n");
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--contact-sheet") == 0) {
+        int d = argc == 5 ? std::atoi(argv[4]) : 1;
+        if (d < 1 || d > kMaxDensity) return 2;
+        return writeContactSheet(argv[2], argv[3], d) ? 0 : 1;
+    }
+    int densities = kMaxDensity;
+    if (argc == 4 && std::strcmp(argv[1], "--densities") == 0) {
+        densities = std::atoi(argv[2]);
+        argv += 2;
+        argc -= 2;
+    }
+    if (argc != 2 || densities < 1 || densities > kMaxDensity) {
+        std::fprintf(stderr, "usage: assetgen [--densities 1-4] OUTDIR | assetgen --contact-sheet OUT.png PACKDIR [1-4]\n");
         return 2;
     }
     std::filesystem::create_directories(argv[1]);
@@ -63,7 +89,7 @@ int main(int argc, char** argv) {
     addParticleJobs(jobs);
     addSoundJobs(jobs);
     addTextJobs(jobs);
-    runAll(jobs);
+    runAll(jobs, densities);
     writeManifest(argv[1]);
     return 0;
 }

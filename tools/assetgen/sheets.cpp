@@ -248,6 +248,8 @@ void writeSheet(const std::string& plist, const std::string& texture, const std:
            texture.substr(slash + 1) + "</string><key>size</key><string>{" + std::to_string(W) + "," +
            std::to_string(H) + "}</string></dict></dict></plist>\n";
     sheet.save(texture);
+    // Frames are in points, so one list serves the sheet of every density.
+    if (density() != 1) return;
     std::string path = packRoot() + "/" + plist;
     ensureParent(path);
     std::ofstream(path) << xml;
@@ -256,9 +258,9 @@ void writeSheet(const std::string& plist, const std::string& texture, const std:
 }  // namespace
 
 void addSheetJobs(Jobs& jobs) {
-    jobs.push_back({"common sheet", [] { writeSheet("DrawResources/ui/common.plist", "DrawResources/ui/common.png", commonFrames()); }});
-    jobs.push_back({"draw sheet", [] { writeSheet("DrawResources/ui/draw.plist", "DrawResources/ui/draw.png", drawFrames()); }});
-    jobs.push_back({"stamp sheet", [] { writeSheet("DrawResources/stamp/stamp.plist", "DrawResources/stamp/stamp.png", stampFrames()); }});
+    jobs.push_back({"common sheet", [] { writeSheet("DrawResources/ui/common.plist", "DrawResources/ui/common.png", commonFrames()); }, true});
+    jobs.push_back({"draw sheet", [] { writeSheet("DrawResources/ui/draw.plist", "DrawResources/ui/draw.png", drawFrames()); }, true});
+    jobs.push_back({"stamp sheet", [] { writeSheet("DrawResources/stamp/stamp.plist", "DrawResources/stamp/stamp.png", stampFrames()); }, true});
     const int brushSize[4] = {16, 20, 24, 20};
     const double hard[4] = {0.6, 0.3, 0.0, 0.75};
     for (int i = 0; i < 4; ++i)
