@@ -1,5 +1,7 @@
 #include "engine/render/Renderer.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -48,7 +50,50 @@ GLuint compile(GLenum type, const char* source) {
 }
 
 constexpr std::size_t kMaxBatchVertices = 65532;
+
+// Adds the time a GL call takes to a counter.
+class GLTimer {
+public:
+    explicit GLTimer(double& ms) : m_ms(ms), m_start(std::chrono::steady_clock::now()) {}
+    ~GLTimer() { m_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_start).count(); }
+
+private:
+    double& m_ms;
+    std::chrono::steady_clock::time_point m_start;
+};
 constexpr GLuint kPosition = 0, kTexCoord = 1, kColor = 2;
+
+// Clips a convex polygon to one side of an axis-aligned line (keep coordinate axis >= edge
+// when keepAbove, else <= edge). Returns the new vertex count.
+int clipSide(const Vec2* in, int n, Vec2* out, int axis, float edge, bool keepAbove) {
+    int m = 0;
+    auto inside = [&](const Vec2& p) {
+        const float c = axis == 0 ? p.x : p.y;
+        return keepAbove ? c >= edge : c <= edge;
+    };
+    for (int i = 0; i < n; ++i) {
+        const Vec2& a = in[i];
+        const Vec2& b = in[(i + 1) % n];
+        const bool ia = inside(a), ib = inside(b);
+        if (ia) out[m++] = a;
+        if (ia != ib) {
+            const float ca = axis == 0 ? a.x : a.y, cb = axis == 0 ? b.x : b.y;
+            const float t = (edge - ca) / (cb - ca);
+            out[m++] = a + (b - a) * t;
+        }
+    }
+    return m;
+}
+
+float polygonArea(const Vec2* p, int n) {
+    float twice = 0;
+    for (int i = 0; i < n; ++i) {
+        const Vec2& a = p[i];
+        const Vec2& b = p[(i + 1) % n];
+        twice += a.x * b.y - b.x * a.y;
+    }
+    return std::fabs(twice) * 0.5f;
+}
 
 }  // namespace
 
@@ -82,16 +127,12 @@ void Renderer::initGL() {
     glUseProgram(m_program);
     glUniform1i(m_uTex, 0);
 
-    glGenBuffers(1, &m_vbo);
-    glGenBuffers(1, &m_ibo);
-    glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
+    glGenBuffers(kBuffers, m_vbos);
+    glGenBuffers(kBuffers, m_ibos);
+    m_nextBuffer = 0;
     glEnableVertexAttribArray(kPosition);
     glEnableVertexAttribArray(kTexCoord);
     glEnableVertexAttribArray(kColor);
-    glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, x));
-    glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, u));
-    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), (void*)offsetof(Vertex, r));
 
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &m_whiteTexture);
@@ -112,7 +153,8 @@ void Renderer::initGL() {
 
 void Renderer::invalidateGL() {
     m_program = 0;
-    m_vbo = m_ibo = m_whiteTexture = m_boundTexture = 0;
+    for (int i = 0; i < kBuffers; ++i) m_vbos[i] = m_ibos[i] = 0;
+    m_whiteTexture = m_boundTexture = 0;
     m_blend = {0, 0};
     m_vertices.clear();
     m_indices.clear();
@@ -122,6 +164,7 @@ void Renderer::bindTexture(GLuint name) {
     if (m_boundTexture == name) return;
     glBindTexture(GL_TEXTURE_2D, name);
     m_boundTexture = name;
+    ++m_stats.textureBinds;
 }
 
 void Renderer::forgetTexture(GLuint name) {
@@ -131,12 +174,21 @@ void Renderer::forgetTexture(GLuint name) {
 
 void Renderer::setBlend(BlendFunc blend) {
     if (blend == m_blend) return;
-    glBlendFunc(blend.src, blend.dst);
+    // Opaque pictures replace what is under them: no blending, so no read of the target.
+    const bool off = blend == BlendFunc::disabled(), wasOff = m_blend == BlendFunc::disabled();
+    if (off && !wasOff) glDisable(GL_BLEND);
+    if (!off) {
+        if (wasOff || m_blend == BlendFunc{0, 0}) glEnable(GL_BLEND);
+        glBlendFunc(blend.src, blend.dst);
+    }
     m_blend = blend;
 }
 
 void Renderer::applyTarget(const Target& t) {
-    glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    {
+        GLTimer timer(m_stats.glMs);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    }
     glViewport(t.viewport[0], t.viewport[1], t.viewport[2], t.viewport[3]);
     m_projW = t.projW;
     m_projH = t.projH;
@@ -145,19 +197,23 @@ void Renderer::applyTarget(const Target& t) {
 
 void Renderer::beginFrame(Size frame, Rect viewport, Size design, Color4F clear) {
     if (!isReady()) initGL();
-    m_drawCallsLastFrame = m_drawCalls;
-    m_drawCalls = 0;
+    m_lastStats = m_stats;
+    m_stats = {};
+    m_frameSize = frame;
     m_targets.clear();
     m_matrices.assign(1, AffineTransform::identity());
     Target screen{0,
                   {int(std::lround(viewport.origin.x)), int(std::lround(viewport.origin.y)),
                    int(std::lround(viewport.size.width)), int(std::lround(viewport.size.height))},
-                  design.width, design.height, {}};
+                  design.width, design.height, {}, frame.width, frame.height, {}};
     m_targets.push_back(screen);
     applyTarget(screen);
     glViewport(0, 0, int(frame.width), int(frame.height));
     glClearColor(clear.r, clear.g, clear.b, clear.a);
-    glClear(GL_COLOR_BUFFER_BIT);
+    {
+        GLTimer timer(m_stats.glMs);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     applyTarget(screen);
 }
 
@@ -175,10 +231,11 @@ void Renderer::pushTarget(GLuint framebuffer, int pw, int ph, Size points) {
         glGetIntegerv(GL_VIEWPORT, vp);
         GLint fbo = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbo);
-        m_targets.push_back({GLuint(fbo), {vp[0], vp[1], vp[2], vp[3]}, m_projW, m_projH, {}});
+        m_targets.push_back(
+            {GLuint(fbo), {vp[0], vp[1], vp[2], vp[3]}, m_projW, m_projH, {}, float(vp[2]), float(vp[3]), {}});
     }
     m_targets.back().matrices = m_matrices;
-    Target t{framebuffer, {0, 0, pw, ph}, points.width, points.height, {}};
+    Target t{framebuffer, {0, 0, pw, ph}, points.width, points.height, {}, float(pw), float(ph), {}};
     m_targets.push_back(t);
     m_matrices.assign(1, AffineTransform::identity());
     applyTarget(t);
@@ -201,9 +258,55 @@ Rect Renderer::targetPixelRect(const Rect& points) const {
                 points.size.height * sy);
 }
 
+const Rect& Renderer::targetDrawnBounds() const { return m_targets.empty() ? m_noBounds : m_targets.back().drawn; }
+
+bool Renderer::accountPolygon(const Vec2* points, int count, BlendFunc blend) {
+    if (m_targets.empty()) return true;
+    Target& t = m_targets.back();
+    if (t.projW <= 0 || t.projH <= 0) return true;
+    const float sx = float(t.viewport[2]) / t.projW, sy = float(t.viewport[3]) / t.projH;
+    const float ox = float(t.viewport[0]), oy = float(t.viewport[1]);
+    Vec2 a[8], b[8];
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    for (int i = 0; i < count; ++i) {
+        a[i] = Vec2(ox + points[i].x * sx, oy + points[i].y * sy);
+        minX = std::min(minX, a[i].x);
+        maxX = std::max(maxX, a[i].x);
+        minY = std::min(minY, a[i].y);
+        maxY = std::max(maxY, a[i].y);
+    }
+    if (maxX <= 0 || maxY <= 0 || minX >= t.clipW || minY >= t.clipH) return false;
+    float area = 0;
+    if (minX >= 0 && minY >= 0 && maxX <= t.clipW && maxY <= t.clipH) {
+        area = polygonArea(a, count);
+    } else {
+        int n = clipSide(a, count, b, 0, 0, true);
+        n = clipSide(b, n, a, 0, t.clipW, false);
+        n = clipSide(a, n, b, 1, 0, true);
+        n = clipSide(b, n, a, 1, t.clipH, false);
+        area = n >= 3 ? polygonArea(a, n) : 0;
+    }
+    m_stats.pixelsFilled += area;
+    if (blend.src != GL_ZERO && area > 0) {
+        // Back in points, clipped to the target.
+        const float x0 = std::max(0.f, minX), y0 = std::max(0.f, minY);
+        const float x1 = std::min(t.clipW, maxX), y1 = std::min(t.clipH, maxY);
+        const Rect r((x0 - ox) / sx, (y0 - oy) / sy, (x1 - x0) / sx, (y1 - y0) / sy);
+        if (t.drawn.size.width <= 0 || t.drawn.size.height <= 0) {
+            t.drawn = r;
+        } else {
+            const float ux0 = std::min(t.drawn.minX(), r.minX()), uy0 = std::min(t.drawn.minY(), r.minY());
+            const float ux1 = std::max(t.drawn.maxX(), r.maxX()), uy1 = std::max(t.drawn.maxY(), r.maxY());
+            t.drawn = Rect(ux0, uy0, ux1 - ux0, uy1 - uy0);
+        }
+    }
+    return true;
+}
+
 void Renderer::clearTarget(Color4F c) {
     flush();
     glClearColor(c.r, c.g, c.b, c.a);
+    GLTimer timer(m_stats.glMs);
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
@@ -217,6 +320,8 @@ void Renderer::reserveBatch(GLuint texture, BlendFunc blend, std::size_t count) 
 }
 
 void Renderer::drawQuad(const Vertex v[4], GLuint texture, BlendFunc blend) {
+    const Vec2 outline[4] = {{v[0].x, v[0].y}, {v[1].x, v[1].y}, {v[3].x, v[3].y}, {v[2].x, v[2].y}};
+    if (!accountPolygon(outline, 4, blend)) return;  // wholly outside the target
     reserveBatch(texture, blend, 4);
     const uint16_t base = uint16_t(m_vertices.size());
     m_vertices.insert(m_vertices.end(), v, v + 4);
@@ -228,6 +333,11 @@ void Renderer::drawQuad(const Vertex v[4], GLuint texture, BlendFunc blend) {
 void Renderer::drawTriangles(const Vertex* vertices, std::size_t count, const uint16_t* indices, std::size_t indexCount,
                              GLuint texture, BlendFunc blend) {
     if (count == 0 || count > kMaxBatchVertices) return;
+    for (std::size_t i = 0; i + 2 < indexCount; i += 3) {
+        const Vertex &a = vertices[indices[i]], &b = vertices[indices[i + 1]], &c = vertices[indices[i + 2]];
+        const Vec2 tri[3] = {{a.x, a.y}, {b.x, b.y}, {c.x, c.y}};
+        accountPolygon(tri, 3, blend);
+    }
     reserveBatch(texture, blend, count);
     const uint16_t base = uint16_t(m_vertices.size());
     m_vertices.insert(m_vertices.end(), vertices, vertices + count);
@@ -240,13 +350,21 @@ void Renderer::flush() {
     glUseProgram(m_program);
     setBlend(m_batchBlend);
     bindTexture(m_batchTexture);
-    glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
+    const int k = m_nextBuffer;
+    m_nextBuffer = (m_nextBuffer + 1) % kBuffers;
+    glBindBuffer(GL_ARRAY_BUFFER, m_vbos[k]);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_vertices.size() * sizeof(Vertex)), m_vertices.data(), GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibo);
+    glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, x));
+    glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, u));
+    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), (void*)offsetof(Vertex, r));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibos[k]);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m_indices.size() * sizeof(uint16_t)), m_indices.data(),
                  GL_STREAM_DRAW);
-    glDrawElements(GL_TRIANGLES, GLsizei(m_indices.size()), GL_UNSIGNED_SHORT, nullptr);
-    ++m_drawCalls;
+    {
+        GLTimer timer(m_stats.glMs);
+        glDrawElements(GL_TRIANGLES, GLsizei(m_indices.size()), GL_UNSIGNED_SHORT, nullptr);
+    }
+    ++m_stats.drawCalls;
     m_vertices.clear();
     m_indices.clear();
     ENGINE_CHECK_GL("Renderer::flush");

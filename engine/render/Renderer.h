@@ -59,9 +59,26 @@ public:
     // Reads the current target: RGBA8, rows bottom to top.
     std::vector<uint8_t> readPixels(int x, int y, int w, int h);
 
-    // Per-frame counters for tests and benchmarks.
-    unsigned drawCallsLastFrame() const { return m_drawCallsLastFrame; }
-    unsigned drawCallsThisFrame() const { return m_drawCalls; }
+    // Per-frame counters for tests, benchmarks and the frame statistics. Pixels are the areas
+    // of the queued quads and triangles in their target's pixels, clipped to the target.
+    struct FrameStats {
+        unsigned drawCalls = 0;
+        unsigned textureBinds = 0;
+        double pixelsFilled = 0;
+        // Time spent inside the GL calls that make a driver do the work it queued (draws,
+        // clears, target switches): a software rasteriser fills pixels there.
+        double glMs = 0;
+    };
+    const FrameStats& lastFrameStats() const { return m_lastStats; }
+    const FrameStats& thisFrameStats() const { return m_stats; }
+    unsigned drawCallsLastFrame() const { return m_lastStats.drawCalls; }
+    unsigned drawCallsThisFrame() const { return m_stats.drawCalls; }
+    // Window pixels of the last frame begun (overdraw is pixelsFilled over this).
+    double framePixels() const { return double(m_frameSize.width) * double(m_frameSize.height); }
+
+    // Bounds, in the current target's points, of what was drawn into it since it was pushed
+    // (erasing and masking draws excluded: they add nothing). Empty when nothing was drawn.
+    const Rect& targetDrawnBounds() const;
 
 private:
     Renderer();
@@ -70,14 +87,22 @@ private:
         int viewport[4];
         float projW, projH;
         std::vector<AffineTransform> matrices;
+        float clipW = 0, clipH = 0;  // the target's pixels: what a quad can cover
+        Rect drawn;
     };
+    // Counts the pixels a polygon in current-target points covers; false when it covers none.
+    bool accountPolygon(const Vec2* points, int count, BlendFunc blend);
     void applyTarget(const Target& t);
     void setBlend(BlendFunc blend);
     void reserveBatch(GLuint texture, BlendFunc blend, std::size_t vertices);
 
     GLuint m_program = 0;
     GLint m_uProj = -1, m_uTex = -1;
-    GLuint m_vbo = 0, m_ibo = 0;
+    // A few vertex buffers in turn: refilling the one a queued draw still reads would make the
+    // driver wait for that draw.
+    static constexpr int kBuffers = 4;
+    GLuint m_vbos[kBuffers] = {}, m_ibos[kBuffers] = {};
+    int m_nextBuffer = 0;
     GLuint m_whiteTexture = 0;
     GLuint m_boundTexture = 0;
     BlendFunc m_blend{0, 0};
@@ -90,7 +115,9 @@ private:
     std::vector<uint16_t> m_indices;
     GLuint m_batchTexture = 0;
     BlendFunc m_batchBlend;
-    unsigned m_drawCalls = 0, m_drawCallsLastFrame = 0;
+    FrameStats m_stats, m_lastStats;
+    Size m_frameSize;
+    Rect m_noBounds;
 };
 
 }  // namespace engine

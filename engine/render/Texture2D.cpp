@@ -54,6 +54,9 @@ bool Texture2D::initWithImage(const Image* image, const std::string& sourcePath,
     m_pixelsHigh = image->getHeight();
     m_contentSize = Size(float(m_pixelsWide) / scale, float(m_pixelsHigh) / scale);
     m_path = sourcePath;
+    const std::vector<uint8_t>& data = image->getData();
+    m_opaque = true;
+    for (std::size_t i = 3; i < data.size() && m_opaque; i += 4) m_opaque = data[i] == 255;
     if (image->isPremultiplied()) {
         if (m_path.empty()) m_keptPixels = image->getData();
         return upload(image->getData().data());

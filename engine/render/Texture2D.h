@@ -33,6 +33,8 @@ public:
     float getContentScale() const { return m_contentSize.width > 0 ? m_pixelsWide / m_contentSize.width : 1; }
     const std::string& getPath() const { return m_path; }
     bool isRenderTarget() const { return m_renderTarget; }
+    // Every pixel fully opaque (pictures only): it can be drawn without blending.
+    bool isOpaque() const { return m_opaque; }
     // Nearest-neighbour sampling (crisp pixels) or linear (smooth, the default).
     void setAliasTexParameters();
     void setAntiAliasTexParameters();
@@ -59,6 +61,7 @@ private:
     std::vector<uint8_t> m_keptPixels;  // only for textures without a file
     bool m_renderTarget = false;
     bool m_linear = true;
+    bool m_opaque = false;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <chrono>
 
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
@@ -168,6 +169,8 @@ void Director::runOnGLThread(std::function<void()> fn) {
 
 void Director::mainLoop(float dt) {
     if (!m_animating) return;
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
     ++m_frames;
     setTraceFrame(m_frames);
     m_dt = dt;
@@ -185,11 +188,15 @@ void Director::mainLoop(float dt) {
     }
     const bool sceneChanged = m_nextScene != nullptr;
     if (sceneChanged) setNextScene();
+    const auto drawStart = Clock::now();
     Renderer& renderer = Renderer::instance();
     renderer.beginFrame(m_frameSize, m_viewport, m_designSize);
     if (m_runningScene) m_runningScene->visit();
     renderer.endFrame();
     AutoreleasePool::instance().drain();
+    const auto end = Clock::now();
+    m_updateMs = std::chrono::duration<double, std::milli>(drawStart - start).count();
+    m_drawMs = std::chrono::duration<double, std::milli>(end - drawStart).count();
     // Once the old scene is gone, the pictures only it showed go too: at four pixels a point
     // a screen's pictures are too big to keep for later.
     if (sceneChanged) TextureCache::instance().removeUnusedTextures();

@@ -85,6 +85,10 @@ public:
     uint64_t getTotalFrames() const { return m_frames; }
     // The delta of the frame being processed.
     float getDeltaTime() const { return m_dt; }
+    // CPU time of the last frame's update (queued work, actions, timers, scene change) and of
+    // its drawing (visiting, batching, uploads; not the GPU's work), in milliseconds.
+    double lastUpdateMs() const { return m_updateMs; }
+    double lastDrawMs() const { return m_drawMs; }
 
     Scheduler* getScheduler() { return &m_scheduler; }
     ActionManager* getActionManager() { return &m_actionManager; }
@@ -125,6 +129,7 @@ private:
     bool m_paused = false;
     uint64_t m_frames = 0;
     float m_dt = 0;
+    double m_updateMs = 0, m_drawMs = 0;
 
     Scheduler m_scheduler;
     ActionManager m_actionManager;

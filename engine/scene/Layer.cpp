@@ -134,7 +134,7 @@ void LayerColor::draw() {
     Vec2 p[4] = {m.apply({0, 0}), m.apply({w, 0}), m.apply({0, h}), m.apply({w, h})};
     Vertex v[4];
     for (int i = 0; i < 4; ++i) v[i] = {p[i].x, p[i].y, 0, 0, r, g, b, a};
-    renderer.drawQuad(v, 0, BlendFunc::premultiplied());
+    renderer.drawQuad(v, 0, a == 255 ? BlendFunc::disabled() : BlendFunc::premultiplied());
 }
 
 }  // namespace engine

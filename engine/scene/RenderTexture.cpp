@@ -69,12 +69,30 @@ void RenderTexture::begin() {
 void RenderTexture::beginWithClear(float r, float g, float b, float a) {
     begin();
     Renderer::instance().clearTarget({r, g, b, a});
+    m_used = a > 0 ? Rect(0, 0, float(m_width), float(m_height)) : Rect();
 }
 
 void RenderTexture::end() {
     if (m_beginDepth == 0) return;  // an unmatched end() would pop someone else's target
     --m_beginDepth;
+    addUsed(Renderer::instance().targetDrawnBounds());
     Renderer::instance().popTarget();
+}
+
+void RenderTexture::addUsed(const Rect& r) {
+    if (r.size.width <= 0 || r.size.height <= 0) return;
+    // Linear sampling reaches a texel beyond what was drawn; keep whole points.
+    const float margin = 1;
+    const float x0 = std::max(0.f, std::floor(r.minX() - margin)), y0 = std::max(0.f, std::floor(r.minY() - margin));
+    const float x1 = std::min(float(m_width), std::ceil(r.maxX() + margin));
+    const float y1 = std::min(float(m_height), std::ceil(r.maxY() + margin));
+    if (isBlank()) {
+        m_used = Rect(x0, y0, x1 - x0, y1 - y0);
+        return;
+    }
+    const float ux0 = std::min(m_used.minX(), x0), uy0 = std::min(m_used.minY(), y0);
+    const float ux1 = std::max(m_used.maxX(), x1), uy1 = std::max(m_used.maxY(), y1);
+    m_used = Rect(ux0, uy0, ux1 - ux0, uy1 - uy0);
 }
 
 void RenderTexture::clear(float r, float g, float b, float a) {
@@ -103,7 +121,11 @@ bool RenderTexture::saveToFile(const std::string& path, bool withAlpha) const {
 }
 
 void RenderTexture::draw() {
-    // The picture draws where a node's own drawing goes: after children below zero.
+    // Blank: nothing to show, and no pixels to fill for it.
+    if (isBlank()) return;
+    // The picture draws where a node's own drawing goes: after children below zero. Only the
+    // used part: the rest is transparent and would cost its pixels for nothing.
+    m_sprite->setDrawRegion(m_used);
     m_sprite->visit();
 }
 

@@ -48,9 +48,15 @@ public:
     static void restoreAll();
     static std::size_t liveCount();
 
+    // The part that can hold pixels, in the texture's points (origin bottom-left): what was
+    // drawn since the last clear to transparent. Empty means blank; only this part is drawn.
+    const Rect& getUsedRect() const { return m_used; }
+    bool isBlank() const { return m_used.size.width <= 0 || m_used.size.height <= 0; }
+
     void draw() override;
 
 private:
+    void addUsed(const Rect& r);
     void createFramebuffer();
 
     int m_width = 0, m_height = 0;
@@ -60,6 +66,7 @@ private:
     RefPtr<Sprite> m_sprite;
     std::vector<uint8_t> m_snapshot;
     int m_beginDepth = 0;
+    Rect m_used;
 };
 
 }  // namespace engine

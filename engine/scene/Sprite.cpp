@@ -1,5 +1,7 @@
 #include "engine/scene/Sprite.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -148,15 +150,32 @@ void Sprite::draw() {
     const uint8_t a = uint8_t(alpha * 255 + 0.5f);
     const uint8_t r = uint8_t(m_color.r * alpha + 0.5f), g = uint8_t(m_color.g * alpha + 0.5f),
                   b = uint8_t(m_color.b * alpha + 0.5f);
-    const float x0 = m_quadRect.minX(), x1 = m_quadRect.maxX(), y0 = m_quadRect.minY(), y1 = m_quadRect.maxY();
+    float x0 = m_quadRect.minX(), x1 = m_quadRect.maxX(), y0 = m_quadRect.minY(), y1 = m_quadRect.maxY();
+    float u0 = m_u0, u1 = m_u1, v0 = m_v0, v1 = m_v1;
+    if (m_drawRegion.size.width > 0 && m_drawRegion.size.height > 0 && x1 > x0 && y1 > y0) {
+        // The same texels land on the same places; only the blank rest of the quad goes.
+        const float cx0 = std::max(x0, m_drawRegion.minX()), cx1 = std::min(x1, m_drawRegion.maxX());
+        const float cy0 = std::max(y0, m_drawRegion.minY()), cy1 = std::min(y1, m_drawRegion.maxY());
+        if (cx1 <= cx0 || cy1 <= cy0) return;
+        auto lerp = [](float a, float b, float t) { return a + (b - a) * t; };
+        const float tu0 = (cx0 - x0) / (x1 - x0), tu1 = (cx1 - x0) / (x1 - x0);
+        const float tv0 = (cy0 - y0) / (y1 - y0), tv1 = (cy1 - y0) / (y1 - y0);
+        u0 = lerp(m_u0, m_u1, tu0);
+        u1 = lerp(m_u0, m_u1, tu1);
+        v0 = lerp(m_v0, m_v1, tv0);
+        v1 = lerp(m_v0, m_v1, tv1);
+        x0 = cx0, x1 = cx1, y0 = cy0, y1 = cy1;
+    }
     Vertex v[4];
     const Vec2 p0 = m.apply(Vec2(x0, y0)), p1 = m.apply(Vec2(x1, y0)), p2 = m.apply(Vec2(x0, y1)),
                p3 = m.apply(Vec2(x1, y1));
-    v[0] = {p0.x, p0.y, m_u0, m_v0, r, g, b, a};
-    v[1] = {p1.x, p1.y, m_u1, m_v0, r, g, b, a};
-    v[2] = {p2.x, p2.y, m_u0, m_v1, r, g, b, a};
-    v[3] = {p3.x, p3.y, m_u1, m_v1, r, g, b, a};
-    renderer.drawQuad(v, m_texture->getName(), m_blend);
+    v[0] = {p0.x, p0.y, u0, v0, r, g, b, a};
+    v[1] = {p1.x, p1.y, u1, v0, r, g, b, a};
+    v[2] = {p2.x, p2.y, u0, v1, r, g, b, a};
+    v[3] = {p3.x, p3.y, u1, v1, r, g, b, a};
+    // An opaque picture at full opacity replaces what is under it: blending would change nothing.
+    const bool opaque = a == 255 && m_blend == BlendFunc::premultiplied() && m_texture->isOpaque();
+    renderer.drawQuad(v, m_texture->getName(), opaque ? BlendFunc::disabled() : m_blend);
 }
 
 }  // namespace engine

@@ -47,6 +47,10 @@ public:
     void setBlendFunc(BlendFunc blend) { m_blend = blend; }
     BlendFunc getBlendFunc() const { return m_blend; }
 
+    // Draws only the part of the quad inside this rectangle of the sprite's own space (what
+    // an owner knows is blank outside it); a rectangle without area draws all of it.
+    void setDrawRegion(const Rect& local) { m_drawRegion = local; }
+
     void draw() override;
 
 protected:
@@ -61,6 +65,7 @@ protected:
     float m_u0 = 0, m_v0 = 0, m_u1 = 0, m_v1 = 0;  // texture coords of the bottom-left and top-right corners
     Rect m_quadRect;                                // local rectangle covered by the quad
     std::string m_frameName;
+    Rect m_drawRegion;
 };
 
 }  // namespace engine

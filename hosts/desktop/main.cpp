@@ -22,8 +22,11 @@ void usage() {
     std::puts(
         "usage: carcare [--headless] [--size WxH] [--script FILE] [--trace FILE]\n"
         "               [--assets DIR] [--writable DIR] [--demo] [--no-banner] [--station NAME]\n"
+        "               [--frame-stats FILE]\n"
         "  --station NAME begins there with the first car (start, select, refuel, wash, interior,\n"
         "    oil, autowash, decorate, showcase, doodle)\n"
+        "  --frame-stats writes a CSV line a frame: times (ms), draw calls, texture binds,\n"
+        "    pixels filled and overdraw (pixels filled over the window's pixels)\n"
         "  --demo runs the engine demo instead of the game\n"
         "  --no-banner draws no strip where the advertising banner would be\n"
         "  mouse = finger, Escape/Backspace = back, F1 = menu, arrows = tilt, close = quit\n"
@@ -73,6 +76,7 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--script") scriptPath = value();
         else if (arg == "--trace") options.tracePath = value();
+        else if (arg == "--frame-stats") options.frameStatsPath = value();
         else if (arg == "--assets") options.assets = value();
         else if (arg == "--writable") options.writable = value();
         else if (arg == "--demo") demo = true;

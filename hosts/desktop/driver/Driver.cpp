@@ -13,6 +13,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Audio.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/GL.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -68,10 +69,21 @@ bool Driver::start() {
     engine::FileUtils::instance().setSearchPaths({assets});
     if (!m_options.writable.empty()) engine::FileUtils::instance().setWritablePath(m_options.writable);
     if (!m_options.tracePath.empty()) openTraceFile(m_options.tracePath);
+    if (!m_options.frameStatsPath.empty()) {
+        m_frameStats = std::fopen(m_options.frameStatsPath.c_str(), "w");
+        if (!m_frameStats) engine::log("driver: cannot write frame statistics to %s", m_options.frameStatsPath.c_str());
+        else std::fputs("frame,update_ms,draw_ms,gpu_ms,draw_calls,texture_binds,pixels_filled,overdraw\n", m_frameStats);
+    }
 
     if (!m_surface.open(m_options.width, m_options.height, m_options.headless)) {
         closeTraceFile();
+        closeFrameStats();
         return false;
+    }
+    if (m_frameStats) {
+        const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        engine::log("driver: frame statistics to %s, GL renderer %s", m_options.frameStatsPath.c_str(),
+                    renderer ? renderer : "unknown");
     }
     // The renderer may still name objects of another context (a test's surface).
     engine::Renderer::instance().invalidateGL();
@@ -93,6 +105,7 @@ void Driver::shutdown() {
     engine::AutoreleasePool::instance().drain();
     m_demo.reset();
     closeTraceFile();
+    closeFrameStats();
     m_surface.close();
     if (m_outerContext) SDL_GL_MakeCurrent(static_cast<SDL_Window*>(m_outerWindow), m_outerContext);
     engine::Renderer::instance().invalidateGL();
@@ -117,9 +130,37 @@ void Driver::frame(float dt) {
     // The swap is kept until just before the next frame draws, so a screenshot taken between
     // frames still reads the frame the player is looking at.
     if (m_swapPending) m_surface.swap();
+    const uint64_t before = d->getTotalFrames();
     d->mainLoop(dt);
     if (m_options.afterFrame) m_options.afterFrame(m_surface.width(), m_surface.height());
     m_swapPending = true;
+    if (d->getTotalFrames() == before) return;
+    // Wait for the GPU: a driver that queues frames unseen (llvmpipe offscreen) would
+    // otherwise pile up seconds of them, and memory with them.
+    const uint64_t gpuStart = SDL_GetPerformanceCounter();
+    glFinish();
+    const engine::Renderer& renderer = engine::Renderer::instance();
+    const engine::Renderer::FrameStats& stats = renderer.thisFrameStats();
+    FrameRecord& r = m_lastFrame;
+    r.frame = d->getTotalFrames() - m_framesAtStart;
+    r.updateMs = d->lastUpdateMs();
+    // The driver's own work inside the draw (a software rasteriser fills pixels in its calls)
+    // belongs to the GPU's side, so draw_ms is the engine's own work.
+    r.drawMs = std::max(0.0, d->lastDrawMs() - stats.glMs);
+    r.gpuMs = seconds(SDL_GetPerformanceCounter() - gpuStart) * 1000 + std::min(stats.glMs, d->lastDrawMs());
+    r.drawCalls = stats.drawCalls;
+    r.textureBinds = stats.textureBinds;
+    r.pixelsFilled = stats.pixelsFilled;
+    r.overdraw = renderer.framePixels() > 0 ? stats.pixelsFilled / renderer.framePixels() : 0;
+    if (m_frameStats)
+        std::fprintf(m_frameStats, "%llu,%.3f,%.3f,%.3f,%u,%u,%.0f,%.3f\n", (unsigned long long)r.frame, r.updateMs,
+                     r.drawMs, r.gpuMs, r.drawCalls, r.textureBinds, r.pixelsFilled, r.overdraw);
+    if (m_options.onFrame) m_options.onFrame(r);
+}
+
+void Driver::closeFrameStats() {
+    if (m_frameStats) std::fclose(m_frameStats);
+    m_frameStats = nullptr;
 }
 
 void Driver::step(int frames) {

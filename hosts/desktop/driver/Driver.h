@@ -2,6 +2,7 @@
 // Runs the engine (and later the game) for the desktop program, tests and benchmarks: opens
 // the surface, steps frames, feeds synthetic input, and takes screenshots and scene dumps.
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,6 +45,18 @@ struct DriverOptions {
     std::function<bool(const std::string& station, std::string* error)> startAtStation;
     // Runs first when the driver shuts down, while the director still exists.
     std::function<void()> beforeShutdown;
+    // Frame statistics CSV, one line a frame ("" = none).
+    std::string frameStatsPath;
+    // Called with each frame's record once its GPU work is done (benchmarks).
+    std::function<void(const struct FrameRecord&)> onFrame;
+};
+
+// What one frame cost: CPU times, the wait for the GPU, and the renderer's counters.
+struct FrameRecord {
+    uint64_t frame = 0;  // from 1
+    double updateMs = 0, drawMs = 0, gpuMs = 0;
+    unsigned drawCalls = 0, textureBinds = 0;
+    double pixelsFilled = 0, overdraw = 0;
 };
 
 class Driver {
@@ -68,6 +81,9 @@ public:
     void runSeconds(double seconds);
     // Frames the director has drawn since start().
     uint64_t framesDrawn() const;
+    // The last frame drawn (each frame waits for the GPU before the next one starts, so at
+    // most one frame is ever queued behind the one being built).
+    const FrameRecord& lastFrame() const { return m_lastFrame; }
     // Windowed runs: true once the window was closed.
     bool quitRequested() const { return m_quit; }
     void requestQuit() { m_quit = true; }
@@ -125,12 +141,15 @@ public:
 
 private:
     void frame(float dt);
+    void closeFrameStats();
     void defaultSurfaceCreated(int width, int height);
     bool sendTouch(engine::TouchPhase phase, engine::Vec2 designPoint, int finger);
     bool sendTouchInView(engine::TouchPhase phase, engine::Vec2 viewPixels, int finger);
 
     DriverOptions m_options;
     engine::Surface m_surface;
+    FrameRecord m_lastFrame;
+    std::FILE* m_frameStats = nullptr;
     std::unique_ptr<engine::Application> m_demo;
     uint64_t m_framesAtStart = 0;
     uint64_t m_lastTicks = 0;

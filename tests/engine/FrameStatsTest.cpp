@@ -1,0 +1,160 @@
+// What a frame fills: the renderer counts the clipped area of every quad, drops quads wholly
+// outside their target, and a render texture draws only the part that was drawn into.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "EngineTest.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "hosts/desktop/driver/Driver.h"
+
+using namespace engine;
+
+namespace {
+
+class FrameStatsTest : public testsupport::EngineTest {
+protected:
+    // A w × h picture of one colour (alpha a), straight alpha.
+    static Texture2D* solid(const std::string& key, int w, int h, uint8_t a = 255) {
+        std::vector<uint8_t> px(std::size_t(w) * h * 4, 200);
+        for (std::size_t i = 3; i < px.size(); i += 4) px[i] = a;
+        Image image;
+        image.initWithRawData(w, h, px);
+        return TextureCache::instance().addImage(&image, key);
+    }
+    // Draws one frame and returns its counters.
+    Renderer::FrameStats frame() {
+        runFrames(1);
+        return Renderer::instance().thisFrameStats();
+    }
+};
+
+struct QuadCase {
+    const char* name;
+    Vec2 centre;
+    float rotation;
+    double pixels;  // of a 40 × 20 sprite in the 480 × 320 window
+    unsigned drawCalls;
+};
+
+TEST_F(FrameStatsTest, PixelsFilledAreEachQuadsAreaInsideTheWindow) {
+    const QuadCase cases[] = {
+        {"inside", {100, 100}, 0, 800, 1},
+        {"turned a quarter inside", {100, 100}, 90, 800, 1},
+        {"turned 45 degrees inside", {100, 100}, 45, 800, 1},
+        {"half over the left edge", {0, 100}, 0, 400, 1},
+        {"a quarter in the top-right corner", {480, 320}, 0, 200, 1},
+        {"wholly outside: not drawn at all", {-100, 100}, 0, 0, 0},
+    };
+    Scene* scene = runScene();
+    for (const QuadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sprite* s = Sprite::createWithTexture(solid("quad", 40, 20));
+        s->setPosition(c.centre);
+        s->setRotation(c.rotation);
+        scene->addChild(s);
+        const Renderer::FrameStats stats = frame();
+        EXPECT_NEAR(stats.pixelsFilled, c.pixels, 0.5);
+        EXPECT_EQ(stats.drawCalls, c.drawCalls);
+        s->removeFromParent();
+    }
+}
+
+TEST_F(FrameStatsTest, RenderTextureFillsOnlyWhatWasDrawnIntoItAndNothingWhenBlank) {
+    Scene* scene = runScene();
+    RenderTexture* rt = RenderTexture::create(480, 320);
+    rt->setPosition(240, 160);
+    scene->addChild(rt);
+    EXPECT_TRUE(rt->isBlank());
+    EXPECT_EQ(frame().pixelsFilled, 0) << "a blank render texture fills nothing";
+
+    Sprite* dab = Sprite::createWithTexture(solid("dab", 30, 10));
+    dab->setPosition(100, 50);
+    rt->begin();
+    dab->visit();
+    rt->end();
+    // The used part is what was drawn plus a point of margin on each side, in whole points.
+    EXPECT_EQ(rt->getUsedRect(), Rect(84, 44, 32, 12));
+    EXPECT_NEAR(frame().pixelsFilled, 32 * 12, 0.5);
+    // What is drawn is what the whole texture would show: the dab, and blank around it.
+    std::vector<uint8_t> window = Renderer::instance().readPixels(0, 0, 480, 320);
+    auto redAt = [&](int x, int y) { return int(window[(std::size_t(y) * 480 + x) * 4]); };
+    EXPECT_EQ(redAt(100, 50), 200);
+    EXPECT_EQ(redAt(86, 46), 200);
+    EXPECT_EQ(redAt(120, 50), 0) << "the black window";
+
+    // Erasing adds nothing to the used part; a clear to transparent empties it.
+    Sprite* eraser = Sprite::createWithTexture(solid("eraser", 50, 50));
+    eraser->setBlendFunc(BlendFunc::erase());
+    eraser->setPosition(300, 200);
+    rt->begin();
+    eraser->visit();
+    rt->end();
+    EXPECT_EQ(rt->getUsedRect(), Rect(84, 44, 32, 12));
+    rt->clear(0, 0, 0, 0);
+    EXPECT_TRUE(rt->isBlank());
+    rt->clear(0, 0, 1, 1);
+    EXPECT_EQ(rt->getUsedRect(), Rect(0, 0, 480, 320)) << "an opaque clear fills it all";
+}
+
+TEST_F(FrameStatsTest, OpaquePicturesDrawTheSamePixelsWithoutBlending) {
+    Scene* scene = runScene();
+    LayerColor* back = LayerColor::create(Color4B{0, 0, 255, 255}, 480, 320);
+    scene->addChild(back);
+    Sprite* opaque = Sprite::createWithTexture(solid("opaque", 40, 40));
+    opaque->setPosition(100, 100);
+    Sprite* seeThrough = Sprite::createWithTexture(solid("half", 40, 40, 128));
+    seeThrough->setPosition(200, 100);
+    Sprite* faded = Sprite::createWithTexture(solid("opaque", 40, 40));
+    faded->setOpacity(128);
+    faded->setPosition(300, 100);
+    for (Sprite* s : {opaque, seeThrough, faded}) scene->addChild(s);
+    frame();
+    std::vector<uint8_t> window = Renderer::instance().readPixels(0, 0, 480, 320);
+    auto at = [&](int x, int y) {
+        const uint8_t* p = &window[(std::size_t(y) * 480 + x) * 4];
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(at(100, 100), (std::vector<int>{200, 200, 200}));
+    EXPECT_EQ(at(10, 10), (std::vector<int>{0, 0, 255}));
+    // Half see-through (by picture or by opacity) still lets the blue through.
+    EXPECT_NEAR(at(200, 100)[2], 100 + 127, 2);
+    EXPECT_NEAR(at(300, 100)[2], 100 + 127, 2);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND)) << "the last draw blended";
+}
+
+TEST(FrameStatsFileTest, OneLineAFrameFromOneUnderTheHeader) {
+    const std::filesystem::path file = std::filesystem::path(testing::TempDir()) / "carcare_frame_stats.csv";
+    std::filesystem::remove(file);
+    {
+        carcare::DriverOptions options;
+        options.width = 240;
+        options.height = 160;
+        options.frameStatsPath = file.string();
+        carcare::Driver driver(options);  // the engine demo
+        ASSERT_TRUE(driver.start());
+        driver.step(3);
+        EXPECT_EQ(driver.lastFrame().frame, 3u);
+        EXPECT_GT(driver.lastFrame().drawCalls, 0u);
+        EXPECT_NEAR(driver.lastFrame().overdraw, driver.lastFrame().pixelsFilled / (240.0 * 160.0), 1e-9);
+    }
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "frame,update_ms,draw_ms,gpu_ms,draw_calls,texture_binds,pixels_filled,overdraw");
+    std::vector<std::string> frames;
+    while (std::getline(in, line)) frames.push_back(line.substr(0, line.find(',')));
+    EXPECT_EQ(frames, (std::vector<std::string>{"1", "2", "3"}));
+}
+
+}  // namespace
