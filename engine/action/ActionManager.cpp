@@ -96,7 +96,9 @@ std::size_t ActionManager::actionCount() const {
 
 void ActionManager::update(float dt) {
     m_updating = true;
-    const std::vector<Node*> targets = m_order;
+    // A copy: actions may add or remove targets. Kept between frames, so it allocates nothing.
+    m_ticking.assign(m_order.begin(), m_order.end());
+    const std::vector<Node*>& targets = m_ticking;
     for (Node* target : targets) {
         auto it = m_entries.find(target);
         if (it == m_entries.end() || it->second.paused) continue;

@@ -33,6 +33,7 @@ private:
 
     std::unordered_map<Node*, Entry> m_entries;
     std::vector<Node*> m_order;
+    std::vector<Node*> m_ticking;  // the targets of the tick under way
     bool m_updating = false;
 };
 

@@ -29,9 +29,18 @@ AutoreleasePool& AutoreleasePool::instance() {
 }
 
 void AutoreleasePool::drain() {
-    std::vector<Ref*> batch;
-    batch.swap(m_objects);
-    for (Ref* object : batch) object->release();
+    if (m_isDraining) {
+        // A release that drains again: its own batch, as before.
+        std::vector<Ref*> batch;
+        batch.swap(m_objects);
+        for (Ref* object : batch) object->release();
+        return;
+    }
+    m_isDraining = true;
+    m_draining.swap(m_objects);
+    for (Ref* object : m_draining) object->release();
+    m_draining.clear();
+    m_isDraining = false;
 }
 
 }  // namespace engine

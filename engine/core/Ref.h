@@ -42,6 +42,8 @@ public:
 
 private:
     std::vector<Ref*> m_objects;
+    std::vector<Ref*> m_draining;  // swapped with m_objects, so neither gives up its capacity
+    bool m_isDraining = false;
 };
 
 // A member that holds one reference. Assigning from a raw pointer retains it.

@@ -155,6 +155,7 @@ void Renderer::invalidateGL() {
     m_program = 0;
     for (int i = 0; i < kBuffers; ++i) m_vbos[i] = m_ibos[i] = 0;
     m_whiteTexture = m_boundTexture = 0;
+    m_scissorOn = false;
     m_blend = {0, 0};
     m_vertices.clear();
     m_indices.clear();
@@ -192,6 +193,7 @@ void Renderer::applyTarget(const Target& t) {
     glViewport(t.viewport[0], t.viewport[1], t.viewport[2], t.viewport[3]);
     m_projW = t.projW;
     m_projH = t.projH;
+    applyClip(t);
     if (m_program) glUniform2f(m_uProj, 2.0f / t.projW, 2.0f / t.projH);
 }
 
@@ -205,7 +207,7 @@ void Renderer::beginFrame(Size frame, Rect viewport, Size design, Color4F clear)
     Target screen{0,
                   {int(std::lround(viewport.origin.x)), int(std::lround(viewport.origin.y)),
                    int(std::lround(viewport.size.width)), int(std::lround(viewport.size.height))},
-                  design.width, design.height, {}, frame.width, frame.height, {}};
+                  design.width, design.height, {0, 0, frame.width, frame.height}};
     m_targets.push_back(screen);
     applyTarget(screen);
     glViewport(0, 0, int(frame.width), int(frame.height));
@@ -232,10 +234,12 @@ void Renderer::pushTarget(GLuint framebuffer, int pw, int ph, Size points) {
         GLint fbo = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbo);
         m_targets.push_back(
-            {GLuint(fbo), {vp[0], vp[1], vp[2], vp[3]}, m_projW, m_projH, {}, float(vp[2]), float(vp[3]), {}});
+            {GLuint(fbo), {vp[0], vp[1], vp[2], vp[3]}, m_projW, m_projH, {0, 0, float(vp[0] + vp[2]), float(vp[1] + vp[3])}});
     }
-    m_targets.back().matrices = m_matrices;
-    Target t{framebuffer, {0, 0, pw, ph}, points.width, points.height, {}, float(pw), float(ph), {}};
+    const std::size_t below = m_targets.size() - 1;
+    if (m_savedMatrices.size() <= below) m_savedMatrices.resize(below + 1);
+    m_savedMatrices[below] = m_matrices;
+    Target t{framebuffer, {0, 0, pw, ph}, points.width, points.height, {0, 0, float(pw), float(ph)}};
     m_targets.push_back(t);
     m_matrices.assign(1, AffineTransform::identity());
     applyTarget(t);
@@ -245,7 +249,7 @@ void Renderer::popTarget() {
     flush();
     if (m_targets.size() < 2) return;
     m_targets.pop_back();
-    m_matrices = m_targets.back().matrices;
+    m_matrices = m_savedMatrices[m_targets.size() - 1];
     applyTarget(m_targets.back());
 }
 
@@ -259,6 +263,63 @@ Rect Renderer::targetPixelRect(const Rect& points) const {
 }
 
 const Rect& Renderer::targetDrawnBounds() const { return m_targets.empty() ? m_noBounds : m_targets.back().drawn; }
+const Rect& Renderer::targetTouchedBounds() const { return m_targets.empty() ? m_noBounds : m_targets.back().touched; }
+
+namespace {
+void unite(Rect& into, const Rect& r) {
+    if (into.size.width <= 0 || into.size.height <= 0) {
+        into = r;
+        return;
+    }
+    const float x0 = std::min(into.minX(), r.minX()), y0 = std::min(into.minY(), r.minY());
+    const float x1 = std::max(into.maxX(), r.maxX()), y1 = std::max(into.maxY(), r.maxY());
+    into = Rect(x0, y0, x1 - x0, y1 - y0);
+}
+}  // namespace
+
+void Renderer::pushClip(const Rect& points) {
+    if (m_targets.empty()) return;
+    flush();
+    Target& t = m_targets.back();
+    if (t.savedCount < int(std::size(t.saved))) {
+        Target::SavedClip& keep = t.saved[t.savedCount];
+        std::copy(t.clip, t.clip + 4, keep.clip);
+        keep.clipped = t.clipped;
+    }
+    ++t.savedCount;
+    const Rect px = targetPixelRect(points);
+    t.clip[0] = std::max(t.clip[0], std::floor(px.minX() + 0.5f));
+    t.clip[1] = std::max(t.clip[1], std::floor(px.minY() + 0.5f));
+    t.clip[2] = std::max(t.clip[0], std::min(t.clip[2], std::floor(px.maxX() + 0.5f)));
+    t.clip[3] = std::max(t.clip[1], std::min(t.clip[3], std::floor(px.maxY() + 0.5f)));
+    t.clipped = true;
+    applyClip(t);
+}
+
+void Renderer::popClip() {
+    if (m_targets.empty() || m_targets.back().savedCount == 0) return;
+    flush();
+    Target& t = m_targets.back();
+    --t.savedCount;
+    if (t.savedCount < int(std::size(t.saved))) {
+        const Target::SavedClip& keep = t.saved[t.savedCount];
+        std::copy(keep.clip, keep.clip + 4, t.clip);
+        t.clipped = keep.clipped;
+    }
+    applyClip(t);
+}
+
+void Renderer::applyClip(const Target& t) {
+    if (t.clipped) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(GLint(t.clip[0]), GLint(t.clip[1]), GLsizei(std::max(0.f, t.clip[2] - t.clip[0])),
+                  GLsizei(std::max(0.f, t.clip[3] - t.clip[1])));
+        m_scissorOn = true;
+    } else if (m_scissorOn) {
+        glDisable(GL_SCISSOR_TEST);
+        m_scissorOn = false;
+    }
+}
 
 bool Renderer::accountPolygon(const Vec2* points, int count, BlendFunc blend) {
     if (m_targets.empty()) return true;
@@ -266,6 +327,7 @@ bool Renderer::accountPolygon(const Vec2* points, int count, BlendFunc blend) {
     if (t.projW <= 0 || t.projH <= 0) return true;
     const float sx = float(t.viewport[2]) / t.projW, sy = float(t.viewport[3]) / t.projH;
     const float ox = float(t.viewport[0]), oy = float(t.viewport[1]);
+    const float cx0 = t.clip[0], cy0 = t.clip[1], cx1 = t.clip[2], cy1 = t.clip[3];
     Vec2 a[8], b[8];
     float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
     for (int i = 0; i < count; ++i) {
@@ -275,30 +337,25 @@ bool Renderer::accountPolygon(const Vec2* points, int count, BlendFunc blend) {
         minY = std::min(minY, a[i].y);
         maxY = std::max(maxY, a[i].y);
     }
-    if (maxX <= 0 || maxY <= 0 || minX >= t.clipW || minY >= t.clipH) return false;
+    if (maxX <= cx0 || maxY <= cy0 || minX >= cx1 || minY >= cy1) return false;
     float area = 0;
-    if (minX >= 0 && minY >= 0 && maxX <= t.clipW && maxY <= t.clipH) {
+    if (minX >= cx0 && minY >= cy0 && maxX <= cx1 && maxY <= cy1) {
         area = polygonArea(a, count);
     } else {
-        int n = clipSide(a, count, b, 0, 0, true);
-        n = clipSide(b, n, a, 0, t.clipW, false);
-        n = clipSide(a, n, b, 1, 0, true);
-        n = clipSide(b, n, a, 1, t.clipH, false);
+        int n = clipSide(a, count, b, 0, cx0, true);
+        n = clipSide(b, n, a, 0, cx1, false);
+        n = clipSide(a, n, b, 1, cy0, true);
+        n = clipSide(b, n, a, 1, cy1, false);
         area = n >= 3 ? polygonArea(a, n) : 0;
     }
     m_stats.pixelsFilled += area;
-    if (blend.src != GL_ZERO && area > 0) {
+    if (area > 0) {
         // Back in points, clipped to the target.
-        const float x0 = std::max(0.f, minX), y0 = std::max(0.f, minY);
-        const float x1 = std::min(t.clipW, maxX), y1 = std::min(t.clipH, maxY);
+        const float x0 = std::max(cx0, minX), y0 = std::max(cy0, minY);
+        const float x1 = std::min(cx1, maxX), y1 = std::min(cy1, maxY);
         const Rect r((x0 - ox) / sx, (y0 - oy) / sy, (x1 - x0) / sx, (y1 - y0) / sy);
-        if (t.drawn.size.width <= 0 || t.drawn.size.height <= 0) {
-            t.drawn = r;
-        } else {
-            const float ux0 = std::min(t.drawn.minX(), r.minX()), uy0 = std::min(t.drawn.minY(), r.minY());
-            const float ux1 = std::max(t.drawn.maxX(), r.maxX()), uy1 = std::max(t.drawn.maxY(), r.maxY());
-            t.drawn = Rect(ux0, uy0, ux1 - ux0, uy1 - uy0);
-        }
+        unite(t.touched, r);
+        if (blend.src != GL_ZERO) unite(t.drawn, r);
     }
     return true;
 }

@@ -79,6 +79,13 @@ public:
     // Bounds, in the current target's points, of what was drawn into it since it was pushed
     // (erasing and masking draws excluded: they add nothing). Empty when nothing was drawn.
     const Rect& targetDrawnBounds() const;
+    // The same including erasing and masking: every point whose pixels may have changed.
+    const Rect& targetTouchedBounds() const;
+    // Keeps drawing (and clearing) of the current target inside a rectangle of its points
+    // (scissor box, to the nearest pixel, within any clip already set) until popClip() or the
+    // target is popped; quads outside it are dropped and count no pixels.
+    void pushClip(const Rect& points);
+    void popClip();
 
 private:
     Renderer();
@@ -86,10 +93,17 @@ private:
         GLuint framebuffer;
         int viewport[4];
         float projW, projH;
-        std::vector<AffineTransform> matrices;
-        float clipW = 0, clipH = 0;  // the target's pixels: what a quad can cover
-        Rect drawn;
+        float clip[4] = {0, 0, 0, 0};  // x0, y0, x1, y1: the target's pixels a quad can cover
+        bool clipped = false;          // a scissor box keeps drawing inside clip
+        Rect drawn, touched;
+        struct SavedClip {
+            float clip[4];
+            bool clipped;
+        };
+        SavedClip saved[8] = {};  // clips pushed on this target (deeper ones are not undone)
+        int savedCount = 0;
     };
+    void applyClip(const Target& t);
     // Counts the pixels a polygon in current-target points covers; false when it covers none.
     bool accountPolygon(const Vec2* points, int count, BlendFunc blend);
     void applyTarget(const Target& t);
@@ -109,6 +123,9 @@ private:
 
     std::vector<Target> m_targets;
     std::vector<AffineTransform> m_matrices{AffineTransform::identity()};
+    // The matrix stack of each target below the current one; kept between frames, so pushing
+    // a target allocates nothing once it has been done.
+    std::vector<std::vector<AffineTransform>> m_savedMatrices;
     float m_projW = 1, m_projH = 1;
 
     std::vector<Vertex> m_vertices;
@@ -118,6 +135,7 @@ private:
     FrameStats m_stats, m_lastStats;
     Size m_frameSize;
     Rect m_noBounds;
+    bool m_scissorOn = false;
 };
 
 }  // namespace engine

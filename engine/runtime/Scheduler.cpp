@@ -25,7 +25,7 @@ void Scheduler::schedule(Ref* target, SelSchedule selector, Callback callback, c
     Timer t;
     t.selector = selector;
     t.name = name;
-    t.callback = std::move(callback);
+    t.callback = std::make_shared<const Callback>(std::move(callback));
     t.interval = interval;
     t.repeat = repeat;
     t.delay = delay;
@@ -60,7 +60,7 @@ void Scheduler::scheduleUpdate(Ref* target, Callback callback, bool paused) {
         it->second.paused = paused;
         m_order.push_back(target);
     }
-    it->second.update = std::move(callback);
+    it->second.update = std::make_shared<const Callback>(std::move(callback));
     it->second.hasUpdate = true;
 }
 
@@ -116,8 +116,8 @@ void Scheduler::update(float dt) {
     for (std::size_t i = 0; i < targets; ++i) {
         auto it = m_entries.find(m_order[i]);
         if (it != m_entries.end() && it->second.hasUpdate && !it->second.paused) {
-            Callback cb = it->second.update;  // the callback may unschedule itself
-            cb(dt);
+            const auto cb = it->second.update;  // the callback may unschedule itself
+            if (cb && *cb) (*cb)(dt);
         }
     }
     for (std::size_t i = 0; i < targets; ++i) {
@@ -144,8 +144,8 @@ void Scheduler::update(float dt) {
             bool last = t->repeat != kRepeatForever && t->fired >= t->repeat;
             ++t->fired;
             if (last) t->removed = true;
-            Callback cb = t->callback;
-            cb(passed);
+            const auto cb = t->callback;
+            if (cb && *cb) (*cb)(passed);
         }
     }
     m_updating = false;

@@ -1,6 +1,7 @@
 #pragma once
 // Timers keyed by (target, selector or name). Advanced once per frame by the director.
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -35,7 +36,8 @@ private:
     struct Timer {
         SelSchedule selector = nullptr;
         std::string name;
-        Callback callback;
+        // Shared, so the tick can hold it while it runs (it may unschedule itself) without a copy.
+        std::shared_ptr<const Callback> callback;
         float interval = 0, elapsed = 0, delay = 0;
         unsigned repeat = kRepeatForever;  // further firings after the first
         unsigned fired = 0;
@@ -44,7 +46,7 @@ private:
     };
     struct Entry {
         std::vector<Timer> timers;
-        Callback update;
+        std::shared_ptr<const Callback> update;
         bool hasUpdate = false;
         bool paused = false;
     };

@@ -218,14 +218,17 @@ std::vector<RefPtr<Node>> Node::childrenSnapshot() const {
 
 void Node::visit() {
     if (!m_visible) return;
+    if (m_hasVisitClip && (m_visitClip.size.width <= 0 || m_visitClip.size.height <= 0)) return;
     Renderer& renderer = Renderer::instance();
     renderer.pushTransform(renderer.currentTransform() * nodeToParentTransform());
+    if (m_hasVisitClip) renderer.pushClip(renderer.currentTransform().apply(m_visitClip));
     sortChildrenIfNeeded();
     std::size_t i = 0;
     const std::size_t n = m_children.size();
     for (; i < n && m_children[i]->m_zOrder < 0; ++i) m_children[i]->visit();
     draw();
     for (; i < n; ++i) m_children[i]->visit();
+    if (m_hasVisitClip) renderer.popClip();
     renderer.popTransform();
 }
 

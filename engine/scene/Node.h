@@ -107,6 +107,14 @@ public:
     Vec2 convertTouchToNodeSpace(const Touch* touch) const;
     // The content box mapped into the parent's space.
     Rect boundingBox() const;
+    // Draws this node and its children only inside a rectangle of its own space (a scissor
+    // box; a rectangle without area draws nothing), for what an owner knows is hidden elsewhere.
+    void setVisitClip(const Rect& local) {
+        m_visitClip = local;
+        m_hasVisitClip = true;
+    }
+    void clearVisitClip() { m_hasVisitClip = false; }
+    bool hasVisitClip() const { return m_hasVisitClip; }
 
     // Drawing: visit() draws this node and its subtree with the renderer's current transform.
     virtual void visit();
@@ -175,6 +183,8 @@ protected:
     float m_scaleX = 1, m_scaleY = 1;
     float m_rotation = 0;
     bool m_visible = true;
+    bool m_hasVisitClip = false;
+    Rect m_visitClip;
     bool m_ignoreAnchor = false;
     bool m_running = false;
     bool m_cascadeOpacity = false;

@@ -309,36 +309,24 @@ void ParticleSystem::draw() {
     const AffineTransform worldToNode =
         m_positionType == ParticlePositionType::Free ? worldToNodeTransform() : AffineTransform::identity();
     const float opacity = displayedOpacity();
-    // Indices are 16-bit, so big systems go out in several batches.
-    constexpr std::size_t kPerBatch = 16000;
-    std::vector<Vertex> vertices;
-    std::vector<uint16_t> indices;
-    for (std::size_t first = 0; first < m_particles.size(); first += kPerBatch) {
-        const std::size_t count = std::min(kPerBatch, m_particles.size() - first);
-        vertices.clear();
-        indices.clear();
-        vertices.reserve(count * 4);
-        indices.reserve(count * 6);
-        for (std::size_t i = first; i < first + count; ++i) {
-            const Particle& p = m_particles[i];
-            const Vec2 c = originInNodeSpace(p, worldToNode) + p.pos;
-            const float half = p.size / 2;
-            const float rad = -p.rotation * kDegToRad;  // clockwise positive, like nodes
-            const float cr = std::cos(rad) * half, sr = std::sin(rad) * half;
-            const float a = p.color.a * opacity;
-            const uint8_t A = uint8_t(a * 255 + 0.5f), R = uint8_t(p.color.r * a * 255 + 0.5f),
-                          G = uint8_t(p.color.g * a * 255 + 0.5f), B = uint8_t(p.color.b * a * 255 + 0.5f);
-            const Vec2 corners[4] = {{-cr + sr, -sr - cr}, {cr + sr, sr - cr}, {-cr - sr, -sr + cr}, {cr - sr, sr + cr}};
-            const float uv[4][2] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
-            const uint16_t base = uint16_t(vertices.size());
-            for (int k = 0; k < 4; ++k) {
-                const Vec2 q = m.apply(Vec2(c.x + corners[k].x, c.y + corners[k].y));
-                vertices.push_back({q.x, q.y, uv[k][0], uv[k][1], R, G, B, A});
-            }
-            for (uint16_t k : {0, 1, 2, 2, 1, 3}) indices.push_back(uint16_t(base + k));
+    // One quad a particle: the renderer batches them, drops those off the target, and no
+    // buffer of our own is built each frame.
+    for (const Particle& p : m_particles) {
+        const Vec2 c = originInNodeSpace(p, worldToNode) + p.pos;
+        const float half = p.size / 2;
+        const float rad = -p.rotation * kDegToRad;  // clockwise positive, like nodes
+        const float cr = std::cos(rad) * half, sr = std::sin(rad) * half;
+        const float a = p.color.a * opacity;
+        const uint8_t A = uint8_t(a * 255 + 0.5f), R = uint8_t(p.color.r * a * 255 + 0.5f),
+                      G = uint8_t(p.color.g * a * 255 + 0.5f), B = uint8_t(p.color.b * a * 255 + 0.5f);
+        const Vec2 corners[4] = {{-cr + sr, -sr - cr}, {cr + sr, sr - cr}, {-cr - sr, -sr + cr}, {cr - sr, sr + cr}};
+        const float uv[4][2] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+        Vertex v[4];
+        for (int k = 0; k < 4; ++k) {
+            const Vec2 q = m.apply(Vec2(c.x + corners[k].x, c.y + corners[k].y));
+            v[k] = {q.x, q.y, uv[k][0], uv[k][1], R, G, B, A};
         }
-        renderer.drawTriangles(vertices.data(), vertices.size(), indices.data(), indices.size(), m_texture->getName(),
-                               m_blend);
+        renderer.drawQuad(v, m_texture->getName(), m_blend);
     }
 }
 

@@ -70,12 +70,40 @@ void RenderTexture::beginWithClear(float r, float g, float b, float a) {
     begin();
     Renderer::instance().clearTarget({r, g, b, a});
     m_used = a > 0 ? Rect(0, 0, float(m_width), float(m_height)) : Rect();
+    m_changed = Rect(0, 0, float(m_width), float(m_height));
+}
+
+void RenderTexture::beginWithClear(float r, float g, float b, float a, const Rect& region) {
+    begin();
+    Renderer::instance().pushClip(region);
+    Renderer::instance().clearTarget({r, g, b, a});
+    const float x0 = std::max(0.f, region.minX()), y0 = std::max(0.f, region.minY());
+    const float x1 = std::min(float(m_width), region.maxX()), y1 = std::min(float(m_height), region.maxY());
+    if (x1 <= x0 || y1 <= y0) return;
+    const Rect cleared(x0, y0, x1 - x0, y1 - y0);
+    unite(m_changed, cleared);
+    if (a > 0) addUsed(cleared);
+    else if (!isBlank() && cleared.minX() <= m_used.minX() && cleared.minY() <= m_used.minY() &&
+             cleared.maxX() >= m_used.maxX() && cleared.maxY() >= m_used.maxY())
+        m_used = Rect();
+}
+
+void RenderTexture::unite(Rect& into, const Rect& r) {
+    if (r.size.width <= 0 || r.size.height <= 0) return;
+    if (into.size.width <= 0 || into.size.height <= 0) {
+        into = r;
+        return;
+    }
+    const float x0 = std::min(into.minX(), r.minX()), y0 = std::min(into.minY(), r.minY());
+    const float x1 = std::max(into.maxX(), r.maxX()), y1 = std::max(into.maxY(), r.maxY());
+    into = Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
 void RenderTexture::end() {
     if (m_beginDepth == 0) return;  // an unmatched end() would pop someone else's target
     --m_beginDepth;
     addUsed(Renderer::instance().targetDrawnBounds());
+    unite(m_changed, Renderer::instance().targetTouchedBounds());
     Renderer::instance().popTarget();
 }
 
@@ -86,13 +114,7 @@ void RenderTexture::addUsed(const Rect& r) {
     const float x0 = std::max(0.f, std::floor(r.minX() - margin)), y0 = std::max(0.f, std::floor(r.minY() - margin));
     const float x1 = std::min(float(m_width), std::ceil(r.maxX() + margin));
     const float y1 = std::min(float(m_height), std::ceil(r.maxY() + margin));
-    if (isBlank()) {
-        m_used = Rect(x0, y0, x1 - x0, y1 - y0);
-        return;
-    }
-    const float ux0 = std::min(m_used.minX(), x0), uy0 = std::min(m_used.minY(), y0);
-    const float ux1 = std::max(m_used.maxX(), x1), uy1 = std::max(m_used.maxY(), y1);
-    m_used = Rect(ux0, uy0, ux1 - ux0, uy1 - uy0);
+    unite(m_used, Rect(x0, y0, x1 - x0, y1 - y0));
 }
 
 void RenderTexture::clear(float r, float g, float b, float a) {

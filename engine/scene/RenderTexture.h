@@ -25,6 +25,9 @@ public:
 
     void begin();
     void beginWithClear(float r, float g, float b, float a);
+    // Clears only a rectangle of the texture's points and keeps everything drawn until end()
+    // inside it: the rest of the picture stays as it was (a re-bake of what changed).
+    void beginWithClear(float r, float g, float b, float a, const Rect& region);
     void end();
     // Clears to the colour now (outside begin/end).
     void clear(float r, float g, float b, float a);
@@ -52,11 +55,15 @@ public:
     // drawn since the last clear to transparent. Empty means blank; only this part is drawn.
     const Rect& getUsedRect() const { return m_used; }
     bool isBlank() const { return m_used.size.width <= 0 || m_used.size.height <= 0; }
+    // Every point changed (drawn, erased or cleared) since resetChangedRect(), texture points.
+    const Rect& getChangedRect() const { return m_changed; }
+    void resetChangedRect() { m_changed = Rect(); }
 
     void draw() override;
 
 private:
     void addUsed(const Rect& r);
+    static void unite(Rect& into, const Rect& r);
     void createFramebuffer();
 
     int m_width = 0, m_height = 0;
@@ -67,6 +74,7 @@ private:
     std::vector<uint8_t> m_snapshot;
     int m_beginDepth = 0;
     Rect m_used;
+    Rect m_changed;
 };
 
 }  // namespace engine

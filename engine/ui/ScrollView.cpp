@@ -250,24 +250,8 @@ void ScrollView::visit() {
     }
     Renderer& renderer = Renderer::instance();
     renderer.pushTransform(renderer.currentTransform() * nodeToParentTransform());
-    const Rect box =
-        renderer.targetPixelRect(renderer.currentTransform().apply(Rect(0, 0, m_viewSize.width, m_viewSize.height)));
-    // What is queued was drawn without this clip: send it before the scissor changes.
-    renderer.flush();
-    const bool outerClip = glIsEnabled(GL_SCISSOR_TEST);
-    GLint outer[4] = {0, 0, 0, 0};
-    if (outerClip) glGetIntegerv(GL_SCISSOR_BOX, outer);
-    int x0 = int(std::floor(box.minX() + 0.5f)), y0 = int(std::floor(box.minY() + 0.5f));
-    int x1 = int(std::floor(box.maxX() + 0.5f)), y1 = int(std::floor(box.maxY() + 0.5f));
-    if (outerClip) {
-        // A view inside another clipped view shows only what both let through.
-        x0 = std::max(x0, outer[0]);
-        y0 = std::max(y0, outer[1]);
-        x1 = std::min(x1, outer[0] + outer[2]);
-        y1 = std::min(y1, outer[1] + outer[3]);
-    }
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    // Inside another clipped view only what both let through shows.
+    renderer.pushClip(renderer.currentTransform().apply(Rect(0, 0, m_viewSize.width, m_viewSize.height)));
 
     sortChildrenIfNeeded();
     std::size_t i = 0;
@@ -276,12 +260,7 @@ void ScrollView::visit() {
     draw();
     for (; i < n; ++i) m_children[i]->visit();
 
-    renderer.flush();
-    if (outerClip)
-        glScissor(outer[0], outer[1], outer[2], outer[3]);
-    else
-        glDisable(GL_SCISSOR_TEST);
-    ENGINE_CHECK_GL("ScrollView::visit");
+    renderer.popClip();
     renderer.popTransform();
 }
 

@@ -107,6 +107,53 @@ TEST_F(FrameStatsTest, RenderTextureFillsOnlyWhatWasDrawnIntoItAndNothingWhenBla
     EXPECT_EQ(rt->getUsedRect(), Rect(0, 0, 480, 320)) << "an opaque clear fills it all";
 }
 
+TEST_F(FrameStatsTest, ARegionClearRedrawsOnlyThatRegionAndTheChangedRectSaysWhatChanged) {
+    RenderTexture* rt = RenderTexture::create(100, 100);
+    rt->clear(0, 0, 1, 1);  // blue everywhere
+    rt->resetChangedRect();
+    Sprite* big = Sprite::createWithTexture(solid("big", 100, 100));
+    big->setPosition(50, 50);
+    rt->beginWithClear(0, 0, 0, 0, Rect(10, 20, 30, 40));
+    big->visit();  // would cover it all, but only the region takes it
+    rt->end();
+    EXPECT_EQ(pixelAt(rt, 20, 30), (std::vector<int>{200, 200, 200, 255}));
+    EXPECT_EQ(pixelAt(rt, 5, 30), (std::vector<int>{0, 0, 255, 255}));
+    EXPECT_EQ(pixelAt(rt, 20, 65), (std::vector<int>{0, 0, 255, 255}));
+    EXPECT_EQ(rt->getChangedRect(), Rect(10, 20, 30, 40));
+
+    // An eraser changes what it touches, though it adds nothing to the used part.
+    rt->resetChangedRect();
+    Sprite* eraser = Sprite::createWithTexture(solid("eraser", 10, 10));
+    eraser->setBlendFunc(BlendFunc::erase());
+    eraser->setPosition(70, 70);
+    rt->begin();
+    eraser->visit();
+    rt->end();
+    EXPECT_EQ(rt->getChangedRect(), Rect(65, 65, 10, 10));
+    EXPECT_EQ(pixelAt(rt, 70, 70)[3], 0);
+}
+
+TEST_F(FrameStatsTest, AVisitClipKeepsANodeAndItsChildrenInsideItsRectangle) {
+    Scene* scene = runScene();
+    Sprite* parent = Sprite::createWithTexture(solid("parent", 100, 100));
+    parent->setPosition(100, 100);
+    Sprite* child = Sprite::createWithTexture(solid("child", 40, 40));
+    child->setPosition(150, 50);  // out to the right of the parent, in the parent's space
+    parent->addChild(child);
+    scene->addChild(parent);
+    EXPECT_NEAR(frame().pixelsFilled, 100 * 100 + 40 * 40, 0.5);
+    parent->setVisitClip(Rect(0, 0, 50, 100));  // the parent's left half
+    EXPECT_NEAR(frame().pixelsFilled, 50 * 100, 0.5) << "the child lies wholly outside the clip";
+    std::vector<uint8_t> window = Renderer::instance().readPixels(0, 0, 480, 320);
+    auto redAt = [&](int x, int y) { return int(window[(std::size_t(y) * 480 + x) * 4]); };
+    EXPECT_EQ(redAt(70, 100), 200);
+    EXPECT_EQ(redAt(130, 100), 0);
+    parent->setVisitClip(Rect());
+    EXPECT_EQ(frame().drawCalls, 0u) << "a clip without area draws nothing";
+    parent->clearVisitClip();
+    EXPECT_NEAR(frame().pixelsFilled, 100 * 100 + 40 * 40, 0.5);
+}
+
 TEST_F(FrameStatsTest, OpaquePicturesDrawTheSamePixelsWithoutBlending) {
     Scene* scene = runScene();
     LayerColor* back = LayerColor::create(Color4B{0, 0, 255, 255}, 480, 320);
