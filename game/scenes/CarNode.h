@@ -26,6 +26,16 @@ inline constexpr int kDecoratedCar = 80009;
 inline constexpr int kDecoratedBody = 8999;
 }  // namespace CarNodeTag
 
+namespace engine {
+class Node;
+}
+// The body and both dirt layers lie under the cover, which holds a picture of them: they need
+// drawing only where the cover changed since it was composed (resetChangedRect()). Limits them
+// so; without a visible cover, or when unlimited (to compose the cover, or on leaving), they
+// draw whole again.
+void limitUnderCover(engine::Node* carNode);
+void unlimitUnderCover(engine::Node* carNode);
+
 namespace CarWheels {
 // X of wheels 1, 2 and 3 per car N = 1..20 (960-wide numbers); 0 marks a hidden third wheel,
 // which still stands at kHiddenX.

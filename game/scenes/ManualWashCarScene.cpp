@@ -1,5 +1,7 @@
 #include "game/scenes/ManualWashCarScene.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -297,23 +299,44 @@ void ManualWashCarScene::buildButtons() {
     m_pUILayer->addChild(menu);
 }
 
-void ManualWashCarScene::composeCover(RenderTexture* over) {
+void ManualWashCarScene::composeCover(RenderTexture* over, const Rect& region) {
     if (!m_pCoverTexture) return;
-    m_pCoverTexture->beginWithClear(0, 0, 0, 0);
+    unlimitUnderCover(m_pCarNode);
+    if (region.size.width > 0 && region.size.height > 0) m_pCoverTexture->beginWithClear(0, 0, 0, 0, region);
+    else m_pCoverTexture->beginWithClear(0, 0, 0, 0);
     if (m_pCarSprite) m_pCarSprite->visit();
     if (m_pDirtTextureA) m_pDirtTextureA->visit();
     if (m_pDirtTextureB) m_pDirtTextureB->visit();
     if (over) over->visit();
     m_pCoverTexture->end();
+    // The cover holds everything under it again.
+    m_pCoverTexture->resetChangedRect();
+    limitUnderCover(m_pCarNode);
 }
 
 void ManualWashCarScene::rebakeCover() {
     if (!m_pBakeTexture || !m_pCoverTexture) return;
-    m_pBakeTexture->beginWithClear(0, 0, 0, 0);
+    // What the tools opened, and the foam when the released sponge leaves it on the car.
+    Rect region = m_pCoverTexture->getChangedRect();
+    if (m_pFoamTexture && m_pFoamTexture->isVisible() && !m_pFoamTexture->isBlank()) {
+        const Rect& foam = m_pFoamTexture->getUsedRect();
+        if (region.size.width <= 0 || region.size.height <= 0) {
+            region = foam;
+        } else {
+            const float x0 = std::min(region.minX(), foam.minX()), y0 = std::min(region.minY(), foam.minY());
+            const float x1 = std::max(region.maxX(), foam.maxX()), y1 = std::max(region.maxY(), foam.maxY());
+            region = Rect(x0, y0, x1 - x0, y1 - y0);
+        }
+    }
+    if (region.size.width <= 0 || region.size.height <= 0) return;  // nothing changed
+    // Whole points, so the clear and the drawing cover the same pixels.
+    const float x0 = std::floor(region.minX()), y0 = std::floor(region.minY());
+    region = Rect(x0, y0, std::ceil(region.maxX()) - x0, std::ceil(region.maxY()) - y0);
+    m_pBakeTexture->beginWithClear(0, 0, 0, 0, region);
     if (m_pFoamTexture) m_pFoamTexture->visit();  // draws nothing unless the sponge is being released
     m_pCoverTexture->visit();
     m_pBakeTexture->end();
-    composeCover(m_pBakeTexture);
+    composeCover(m_pBakeTexture, region);
 }
 
 void ManualWashCarScene::erase(RenderTexture* rt, Vec2 p) {
@@ -322,6 +345,13 @@ void ManualWashCarScene::erase(RenderTexture* rt, Vec2 p) {
     m_pEraser->setPosition(p);
     m_pEraser->visit();
     rt->end();
+    if (rt == m_pCoverTexture) limitUnderCover(m_pCarNode);
+}
+
+void ManualWashCarScene::onExit() {
+    // The car node goes on to the next station whole.
+    unlimitUnderCover(m_pCarNode);
+    SHStageScene::onExit();
 }
 
 KXTouchableSprite* ManualWashCarScene::getTool(int t) const {

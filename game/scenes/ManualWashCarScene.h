@@ -25,6 +25,7 @@ class ToeSprite;
 
 class ManualWashCarScene : public SHStageScene, public KXTouchableSpriteDelegate {
 public:
+    void onExit() override;
     enum Tool { kSprayer = 1, kWaterGun = 2, kBrush = 3, kSponge = 4, kCloth = 5 };
     // The tool-bar item of tool t carries tag kToolItemTagBase + t - 1.
     static constexpr int kToolItemTagBase = 5000;
@@ -128,9 +129,11 @@ private:
     // The body mask's centre and size (the body's, when the mask picture is missing).
     engine::Vec2 maskCentre() const;
     engine::Size bodySize() const;
-    // Clears the cover and draws the car body and both dirt layers into it, then `over` if given.
-    void composeCover(engine::RenderTexture* over);
-    // After every drag: the opened cover shows the current dirt again; released foam becomes part of it.
+    // Clears the cover (only `region` of it, when given) and draws the car body and both dirt
+    // layers into it, then `over` if given.
+    void composeCover(engine::RenderTexture* over, const engine::Rect& region = {});
+    // After every drag: the opened cover shows the current dirt again; released foam becomes part
+    // of it. Only what changed is baked again.
     void rebakeCover();
 
     // Node pointers into this station's own tree are not owned.
