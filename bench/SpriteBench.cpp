@@ -103,5 +103,5 @@ void BM_SdlSprites(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_EngineSprites)->ArgsProduct({{1000, 10000, 50000}, {4, 32}})->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_SdlSprites)->ArgsProduct({{1000, 10000, 50000}, {4, 32}})->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_EngineSprites)->ArgsProduct({{1000, 10000, 50000}, {2, 4, 32}})->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_SdlSprites)->ArgsProduct({{1000, 10000, 50000}, {2, 4, 32}})->Unit(benchmark::kMillisecond)->MinTime(0.5);

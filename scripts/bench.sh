@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Speed as a child plays: ten seconds at each busy station (spraying, scrubbing, painting,
+# drawing, the ride, the automatic wash) at 960x640 and 2400x1080, then sprites against SDL's
+# renderer. Runs on two cores (BENCH_CORES, default 2,3) of a release build.
+# Usage: scripts/bench.sh [--no-build]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cores="${BENCH_CORES:-2,3}"
+if [ "${1:-}" != "--no-build" ]; then
+  cmake --preset release >/dev/null
+  cmake --build --preset release --target carcare station_bench carcare_bench >/dev/null
+fi
+bin=build/release
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy CARCARE_AUDIO=silent
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+
+echo "machine: $(nproc) cores,$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2); running on cores $cores"
+echo quit > "$tmp/quit.script"
+renderer="$("$bin/hosts/desktop/carcare" --headless --demo --size 64x64 --script "$tmp/quit.script" \
+  --frame-stats "$tmp/stats.csv" 2>&1 | sed -n 's/.*GL renderer //p' | head -1)"
+echo "GL renderer: ${renderer:-unknown}"
+echo
+
+taskset -c "$cores" "$bin/bench/station_bench" --benchmark_format=console 2>/dev/null | sed -n '/^activity/,$p'
+echo
+taskset -c "$cores" "$bin/bench/carcare_bench" --benchmark_filter='Sprites' 2>/dev/null | sed -n '/^sprites\/size/,$p'
