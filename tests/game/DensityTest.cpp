@@ -16,6 +16,7 @@
 #include "engine/runtime/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/RenderTexture.h"
+#include "game/app/StationLaunch.h"
 #include "game/draw/DrawPenCanvas.h"
 #include "game/draw/DrawScene.h"
 #include "hosts/desktop/driver/Script.h"
@@ -95,6 +96,18 @@ TEST_P(DensityShapes, TheSameTapsGiveTheSameSceneAndResultsAtEveryDensity) {
 INSTANTIATE_TEST_SUITE_P(Shapes, DensityShapes,
                          ::testing::Values(Frames{{480, 320}, {960, 640}, {1440, 960}, {1920, 1280}},
                                            Frames{{480, 270}, {1920, 1080}}));
+
+TEST_F(DensityGameTest, EveryStationAt1920x1080HoldsUnder192MBOfTextures) {
+    for (const std::string& station : stationNames()) {
+        SCOPED_TRACE(station);
+        launch(1920, 1080, station);
+        if (!m_driver) return;
+        m_driver->step(10);
+        ASSERT_EQ(Director::getInstance()->getContentScaleFactor(), 4);
+        EXPECT_LT(Texture2D::totalBytes(), std::size_t(192) << 20);
+        TearDown();
+    }
+}
 
 // Shows the doodle screen over a white stage; hands nothing back.
 class WhiteStage : public Layer, public DrawSceneDelegate {
