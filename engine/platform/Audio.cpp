@@ -175,7 +175,16 @@ unsigned AudioEngine::playEffect(const std::string& file, bool loop) {
     traceAudio("playEffect " + file + (loop ? " loop" : "") + " -> " + std::to_string(id));
     std::string path = resolve(file);
     if (path.empty()) return id;
-    if (!backend().playEffect(id, path, loop)) {
+    AudioBackend& b = backend();
+    for (auto it = m_effects.begin(); it != m_effects.end();) {
+        if (it->second.file == file && !it->second.paused && b.effectActive(it->first)) {
+            b.stopEffect(it->first);
+            it = m_effects.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (!b.playEffect(id, path, loop)) {
         logOnce("audio bad " + file, "audio: cannot load sound %s", file.c_str());
         return id;
     }
@@ -238,6 +247,12 @@ void AudioEngine::setEffectsVolume(float volume) {
     m_effectsVolume = clampVolume(volume);
     traceAudio("setEffectsVolume " + volumeText(m_effectsVolume));
     backend().setEffectsVolume(m_effectsVolume);
+}
+
+bool AudioEngine::effectSamples(const std::string& file, std::vector<int16_t>& samples, int& rate, int& channels) {
+    std::lock_guard lock(m_mutex);
+    const std::string path = resolve(file);
+    return !path.empty() && backend().effectSamples(path, samples, rate, channels);
 }
 
 float AudioEngine::getEffectsVolume() const {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -43,7 +44,8 @@ public:
     // Decodes and caches an effect.
     void preloadEffect(const std::string& file);
     // Plays an effect and returns its id: new for every play, never 0. A missing or broken file
-    // still gets an id, but nothing plays (logged once).
+    // still gets an id, but nothing plays (logged once). An earlier play of the same file that
+    // still sounds ends first, so a sound started again restarts instead of doubling up.
     unsigned playEffect(const std::string& file, bool loop = false);
     // Stops that play only; an id that has ended is ignored, even if its channel is reused.
     void stopEffect(unsigned id);
@@ -56,6 +58,10 @@ public:
     bool isEffectPaused(unsigned id);
     // 0..1 (clamped), for all effects.
     void setEffectsVolume(float volume);
+    // What a play of the effect hands the output device: interleaved 16-bit samples at `rate`
+    // with `channels` channels, after the leading silence is cut. False on the silent output or
+    // for a file that does not decode.
+    bool effectSamples(const std::string& file, std::vector<int16_t>& samples, int& rate, int& channels);
     float getEffectsVolume() const;
 
     // The director calls this once per frame: ends finished effects and tracks.

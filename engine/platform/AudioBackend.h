@@ -1,8 +1,10 @@
 #pragma once
 // What AudioEngine needs from a sound output. The engine owns ids and play state; a backend
 // only makes (or pretends to make) the sound and says when an effect has ended.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -31,6 +33,11 @@ public:
     // Still sounding or paused; false once it ended or was stopped.
     virtual bool effectActive(unsigned id) = 0;
     virtual void setEffectsVolume(float volume) = 0;
+    // The samples a play of the effect hands the output (interleaved 16-bit), with their rate
+    // and channel count; false when the backend has none (the silent one).
+    virtual bool effectSamples(const std::string& path, std::vector<int16_t>& samples, int& rate, int& channels) {
+        return false;
+    }
 
     // Advances time by the frame's delta (the silent backend ends effects this way).
     virtual void update(float dt) = 0;

@@ -1,7 +1,10 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <cstring>
 #include <atomic>
 #include <map>
 #include <unordered_map>
@@ -106,6 +109,15 @@ public:
     bool effectActive(unsigned id) override { return activeChannel(id) >= 0; }
     void setEffectsVolume(float v) override { Mix_Volume(-1, static_cast<int>(v * MIX_MAX_VOLUME + 0.5f)); }
 
+    bool effectSamples(const std::string& path, std::vector<int16_t>& samples, int& rate, int& channels) override {
+        Mix_Chunk* c = chunk(path);
+        Uint16 format = 0;
+        if (!c || !Mix_QuerySpec(&rate, &format, &channels) || format != AUDIO_S16SYS) return false;
+        const auto* s = reinterpret_cast<const int16_t*>(c->abuf);
+        samples.assign(s, s + c->alen / 2);
+        return true;
+    }
+
     void update(float) override {
         for (auto it = m_plays.begin(); it != m_plays.end();) {
             if (ended(it->second)) it = m_plays.erase(it);
@@ -143,8 +155,27 @@ private:
             logOnce("mixer chunk " + path, "audio: cannot decode %s: %s", path.c_str(), Mix_GetError());
             return nullptr;
         }
+        trimLeadingSilence(c);
         m_chunks[path] = c;
         return c;
+    }
+
+    // MP3 decoders hand over the encoder's delay (about 50 ms) as silence before the sound; an
+    // effect must start with its action, so what lies below -50 dBFS at the front is cut.
+    static void trimLeadingSilence(Mix_Chunk* c) {
+        int rate = 0, channels = 0;
+        Uint16 format = 0;
+        if (!Mix_QuerySpec(&rate, &format, &channels) || format != AUDIO_S16SYS || channels <= 0) return;
+        auto* s = reinterpret_cast<int16_t*>(c->abuf);
+        const size_t count = c->alen / 2;
+        const size_t limit = std::min(count, size_t(rate) * size_t(channels) / 5);  // never more than 0.2 s
+        constexpr int kSilence = 103;  // 32768 × 10^(-50/20)
+        size_t first = 0;
+        while (first < limit && std::abs(int(s[first])) <= kSilence) ++first;
+        first -= first % size_t(channels);
+        if (first == 0 || first >= count) return;
+        std::memmove(s, s + first, (count - first) * 2);
+        c->alen = Uint32((count - first) * 2);
     }
 
     Mix_Music* music(const std::string& path) {

@@ -120,6 +120,18 @@ TEST_P(AudioTest, StoppingAnEndedIdLeavesTheLaterPlayAlone) {
     EXPECT_FALSE(audio.isEffectPlaying(later));
 }
 
+TEST_P(AudioTest, AnEffectStartedAgainWhileItSoundsRestartsInsteadOfDoublingUp) {
+    auto& audio = AudioEngine::instance();
+    const unsigned first = audio.playEffect("long.wav");
+    const unsigned other = audio.playEffect("short.wav");
+    const unsigned again = audio.playEffect("long.wav");
+    EXPECT_FALSE(audio.isEffectPlaying(first));
+    EXPECT_TRUE(audio.isEffectPlaying(again));
+    EXPECT_TRUE(audio.isEffectPlaying(other)) << "another file is left alone";
+    audio.stopEffect(first);  // the game may still stop the old id: nothing happens to the new play
+    EXPECT_TRUE(audio.isEffectPlaying(again));
+}
+
 TEST_P(AudioTest, PauseAndResumeKeepState) {
     auto& audio = AudioEngine::instance();
     unsigned looping = audio.playEffect("long.wav", true);

@@ -1,6 +1,8 @@
 #include <lame/lame.h>
 
 #include <algorithm>
+#include <array>
+#include <initializer_list>
 
 #include <cmath>
 #include <cstdint>
@@ -92,30 +94,103 @@ Wave filteredNoise(double secs, double smooth, double amp, double wobbleHz) {
     return w;
 }
 
-// One second of engine hum; every partial completes whole cycles so the loop joins cleanly.
+// Peak to `peak` of full scale, so no sound clips after decoding.
+void normalise(Wave& w, double peak = 0.85) {
+    float m = 0;
+    for (float v : w) m = std::max(m, std::abs(v));
+    if (m <= 0) return;
+    for (float& v : w) v = float(v * peak / m);
+}
+
+// A purring engine a phone speaker can play: the firing rate is heard through its harmonics
+// (220 Hz up to a few kHz), not a bass hum the speaker cannot make.
+double engineVoice(double t, double firing, double& ph) {
+    ph += 2 * M_PI * firing / kRate;
+    double v = 0;
+    for (int k = 4; k <= 24; ++k) v += std::sin(k * ph + 0.7 * k) / (k - 2.5);
+    return v * (0.6 + 0.4 * std::pow(0.5 + 0.5 * std::sin(ph), 3));
+}
+
+// One second of engine running; the firing rate (55 Hz) and its wobble repeat whole cycles in a
+// second, so the loop joins cleanly.
 Wave engineLoop() {
     Wave w = blank(1.0);
+    double ph = 0;
     for (size_t i = 0; i < w.size(); ++i) {
         double t = double(i) / kRate;
-        double v = 0.35 * std::sin(2 * M_PI * 40 * t) + 0.2 * std::sin(2 * M_PI * 80 * t + 0.5) +
-                   0.1 * std::sin(2 * M_PI * 120 * t + 1.0);
-        v *= 0.8 + 0.2 * std::sin(2 * M_PI * 8 * t);
-        w[i] = float(v);
+        w[i] = float(engineVoice(t, 55, ph) * (0.85 + 0.15 * std::sin(2 * M_PI * 5 * t)));
     }
+    normalise(w, 0.7);
     return w;
 }
 
+// Cranking, then catching and settling to the running rate.
 Wave engineStart() {
     Wave w = blank(1.2);
     Noise n;
     double ph = 0;
     for (size_t i = 0; i < w.size(); ++i) {
         double t = double(i) / kRate;
-        double f = t < 0.5 ? 20 + 30 * std::fmod(t * 6, 1.0) : 40 + 20 * std::exp(-(t - 0.5) * 4);
-        ph += 2 * M_PI * f / kRate;
-        w[i] = float((0.5 * std::sin(ph) + 0.25 * std::sin(2 * ph) + 0.05 * n.next()) * std::min(1.0, t * 8));
+        double f = t < 0.5 ? 30 + 25 * std::fmod(t * 6, 1.0) : 55 + 35 * std::exp(-(t - 0.5) * 4);
+        double crank = t < 0.5 ? 0.6 + 0.4 * std::sin(2 * M_PI * 6 * t) : 1.0;
+        w[i] = float((engineVoice(t, f, ph) * crank + 0.05 * n.next()) * std::min(1.0, t * 8));
     }
-    fadeEnds(w, 0.05);
+    fadeEnds(w, 0.02);
+    normalise(w, 0.8);
+    return w;
+}
+
+// Noise through a band filter (centre hz, width as a fraction), with an envelope.
+template <class Env>
+Wave bandNoise(double secs, double hz, double q, Env env, uint32_t seed = 7) {
+    Wave w = blank(secs);
+    Noise n;
+    n.s = seed;
+    // A two-pole resonator: cheap and enough for a swish.
+    const double r = std::exp(-M_PI * hz * q / kRate), c = 2 * r * std::cos(2 * M_PI * hz / kRate);
+    double y1 = 0, y2 = 0;
+    for (size_t i = 0; i < w.size(); ++i) {
+        const double t = double(i) / kRate;
+        const double y = n.next() + c * y1 - r * r * y2;
+        y2 = y1;
+        y1 = y;
+        w[i] = float(y * env(t / secs, t));
+    }
+    fadeEnds(w);
+    normalise(w, 0.6);
+    return w;
+}
+
+// A pitched blip: sine from f0 to f1 with a quick decay; notes add up to chimes.
+void addTone(Wave& w, double at, double secs, double f0, double f1, double amp) {
+    size_t a = size_t(at * kRate), n = size_t(secs * kRate);
+    double ph = 0;
+    for (size_t i = 0; i < n && a + i < w.size(); ++i) {
+        double t = double(i) / n;
+        ph += 2 * M_PI * (f0 + (f1 - f0) * t) / kRate;
+        w[a + i] += float(amp * std::sin(ph) * std::exp(-4 * t) * std::min(1.0, t * 400));
+    }
+}
+
+Wave tones(double secs, std::initializer_list<std::array<double, 5>> list) {
+    Wave w = blank(secs);
+    for (auto& t : list) addTone(w, t[0], t[1], t[2], t[3], t[4]);
+    fadeEnds(w, 0.003);
+    normalise(w, 0.7);
+    return w;
+}
+
+// A steady loop of noise whose colour repeats whole cycles in its length; ends meet because the
+// loop is cross-faded into its own start.
+Wave noiseLoop(double secs, double hz, double q, double wobbleHz, uint32_t seed) {
+    const double fade = 0.05;
+    Wave raw = bandNoise(secs + fade, hz, q, [&](double, double t) { return 0.8 + 0.2 * std::sin(2 * M_PI * wobbleHz * t); }, seed);
+    Wave w(raw.begin(), raw.begin() + long(secs * kRate));
+    const size_t f = size_t(fade * kRate);
+    for (size_t i = 0; i < f; ++i) {
+        const float g = float(i) / f;
+        w[i] = w[i] * g + raw[w.size() + i] * (1 - g);
+    }
     return w;
 }
 
@@ -163,6 +238,10 @@ Wave music() {
         }
         for (int k = 0; k < 2; ++k) note(t0 + k * 2 * beat, beat * 1.8, melody[(bar * 2 + k) % 32], 0.16, true);
     }
+    // The game plays the music at a fifth of full volume under the effects: the file itself is
+    // pressed loud (a soft limiter) so that what is heard lands about -20 dBFS.
+    normalise(w, 1.0);
+    for (float& v : w) v = float(std::tanh(3.2 * v) / std::tanh(3.2) * 0.9);
     fadeEnds(w, 0.02);
     return w;
 }
@@ -182,6 +261,40 @@ void addSoundJobs(Jobs& jobs) {
         writeWav("cleaner.wav", filteredNoise(3.0, 0.15, 0.35, 12));
         writeWav("fadongxunhan.wav", engineLoop());
         writeWav("engine.wav", engineStart());
+    }});
+    // One sound per tool, each its own colour: wet squish, soft swish, scratchy scrub, and so on.
+    jobs.push_back({"tool sounds", [] {
+        writeWav("sponge.wav", bandNoise(0.32, 700, 0.5, [](double x, double t) {
+                     return std::sin(M_PI * x) * (0.6 + 0.4 * std::sin(2 * M_PI * 9 * t)); }, 11));
+        writeWav("cloth.wav", bandNoise(0.3, 2600, 0.9, [](double x, double) { return std::sin(M_PI * x); }, 12));
+        writeWav("brush.wav", bandNoise(0.3, 5200, 0.6, [](double x, double t) {
+                     return std::sin(M_PI * x) * (0.5 + 0.5 * (std::sin(2 * M_PI * 22 * t) > 0)); }, 13));
+        writeWav("spray_loop.wav", noiseLoop(0.8, 6000, 1.2, 2.5, 14));
+        writeWav("suck.wav", tones(0.22, {{0, 0.22, 300, 1400, 0.6}}));
+        writeWav("gear.wav", tones(0.25, {{0, 0.08, 2400, 2300, 0.5}, {0.05, 0.2, 1600, 1600, 0.4}}));
+        writeWav("pour_loop.wav", [] {
+            Wave w = noiseLoop(1.0, 500, 0.4, 4, 15);
+            // Glugs: four gulps a second, a whole number in the loop's second.
+            for (size_t i = 0; i < w.size(); ++i) w[i] *= float(0.55 + 0.45 * std::sin(2 * M_PI * 4 * double(i) / kRate));
+            return w;
+        }());
+        writeWav("roller.wav", bandNoise(0.35, 300, 0.3, [](double x, double t) {
+                     return std::sin(M_PI * x) * (0.7 + 0.3 * std::sin(2 * M_PI * 14 * t)); }, 16));
+        writeWav("sticker.wav", tones(0.18, {{0, 0.18, 500, 1500, 0.7}}));
+        writeWav("wheel.wav", tones(0.35, {{0, 0.1, 900, 600, 0.6}, {0.12, 0.1, 900, 600, 0.6}, {0.22, 0.13, 1300, 1300, 0.5}}));
+        writeWav("yay.wav", tones(0.9, {{0, 0.3, 523, 523, 0.5}, {0.12, 0.3, 659, 659, 0.5}, {0.24, 0.3, 784, 784, 0.5},
+                                         {0.36, 0.5, 1047, 1047, 0.6}, {0.5, 0.4, 2093, 2093, 0.2}, {0.62, 0.28, 2637, 2637, 0.2}}));
+        // The doodle screen's pens: pencil, highlighter, two-colour pen, chalk, colour pen, stamp, eraser.
+        writeWav("pen_pencil.wav", bandNoise(0.25, 4200, 0.8, [](double x, double) { return std::sin(M_PI * x); }, 21));
+        writeWav("pen_marker.wav", bandNoise(0.25, 1800, 0.5, [](double x, double) { return std::sin(M_PI * x); }, 22));
+        writeWav("pen_twocolor.wav", bandNoise(0.25, 2400, 0.3, [](double x, double t) {
+                     return std::sin(M_PI * x) * (0.6 + 0.4 * std::sin(2 * M_PI * 30 * t)); }, 23));
+        writeWav("pen_chalk.wav", bandNoise(0.25, 3200, 1.5, [](double x, double t) {
+                     return std::sin(M_PI * x) * (0.4 + 0.6 * (std::sin(2 * M_PI * 35 * t) > 0.3)); }, 24));
+        writeWav("pen_color.wav", bandNoise(0.25, 1200, 0.4, [](double x, double) { return std::sin(M_PI * x); }, 25));
+        writeWav("pen_stamp.wav", tones(0.2, {{0, 0.2, 350, 200, 0.7}, {0, 0.08, 1200, 900, 0.3}}));
+        writeWav("pen_eraser.wav", bandNoise(0.25, 900, 1.0, [](double x, double t) {
+                     return std::sin(M_PI * x) * (0.7 + 0.3 * std::sin(2 * M_PI * 12 * t)); }, 26));
     }});
 }
 
