@@ -1,6 +1,7 @@
 #include "game/draw/DrawPenCanvas.h"
 
 #include <cstdlib>
+#include <iterator>
 
 #include "engine/core/Log.h"
 #include "engine/runtime/Director.h"
@@ -248,9 +249,20 @@ engine::Vec2 DrawPenCanvas::touchToWorld(engine::Touch* touch, bool previous) co
     return engine::Director::getInstance()->convertToGL(view);
 }
 
+namespace {
+// Each pen kind sounds its own way on the paper; indexed by BrushType.
+const char* penSound(const Brush* brush) {
+    static const char* const sounds[] = {"pen_pencil.wav", "pen_marker.wav", "pen_twocolor.wav", "pen_chalk.wav",
+                                         "pen_color.wav",  "pen_stamp.wav",  "pen_eraser.wav"};
+    const int type = brush ? brush->getBrushType() : -1;
+    return type >= 0 && type < int(std::size(sounds)) ? sounds[type] : nullptr;
+}
+}  // namespace
+
 void DrawPenCanvas::touchesBegan(const std::vector<engine::Touch*>& touches, engine::Event*) {
     if (touches.empty() || !touches.front()) return;
     touchBeganAtPoint(touchToWorld(touches.front(), false));
+    if (const char* sound = penSound(m_pBrush.get())) m_tPenSound.moved(sound);
 }
 
 void DrawPenCanvas::touchesMoved(const std::vector<engine::Touch*>& touches, engine::Event*) {
@@ -259,9 +271,11 @@ void DrawPenCanvas::touchesMoved(const std::vector<engine::Touch*>& touches, eng
     engine::Touch* touch = touches.front();
     if (m_tLastPoint == engine::Vec2(0, 0)) m_tLastPoint = touchToWorld(touch, true);
     touchMovedAtPoint(m_tLastPoint, touchToWorld(touch, false));
+    if (const char* sound = penSound(m_pBrush.get())) m_tPenSound.moved(sound);
 }
 
 void DrawPenCanvas::touchesEnded(const std::vector<engine::Touch*>&, engine::Event*) {
+    if (!m_pBrush || m_pBrush->getBrushType() != kBrushTypeStamp) m_tPenSound.stop();
     if (m_pRenderTexture && m_pAuxRenderTexture) {
         drawInto(m_pRenderTexture, [&] { m_pAuxRenderTexture->visit(); });
         m_pAuxRenderTexture->clear(0, 0, 0, 0);

@@ -11,6 +11,7 @@
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
 #include "game/draw/Brush.h"
+#include "game/support/SHToolSound.h"
 
 namespace VimbleDraw {
 
@@ -72,6 +73,7 @@ private:
     engine::RenderTexture* m_pRenderTexture = nullptr;
     engine::RenderTexture* m_pAuxRenderTexture = nullptr;
     engine::Vec2 m_tLastPoint;
+    SHToolSound m_tPenSound;
 };
 
 }  // namespace VimbleDraw

@@ -200,8 +200,10 @@ void CleanInTruckScene::soundXiChenQiSchedule(float) {
 void CleanInTruckScene::didMoveSprite(KXTouchableSprite* sprite) {
     if (sprite == m_pXiChenQi)
         suckRubbishAt(sprite->getPosition());
-    else if (sprite == m_pMaBu)
+    else if (sprite == m_pMaBu) {
         wipeAt(sprite->getPosition());
+        m_tClothSound.moved("cloth.wav");
+    }
 }
 
 void CleanInTruckScene::suckRubbishAt(Vec2 nozzle) {
@@ -215,6 +217,7 @@ void CleanInTruckScene::suckRubbishAt(Vec2 nozzle) {
         if (!box.containsPoint(nozzle)) continue;
         item->runAction(Spawn::create(MoveTo::create(0.3f, nozzle), ScaleTo::create(0.3f, 0)));
         m_pSuckedRubbish.push_back(held);
+        playActionSound("suck.wav");
     }
 }
 
@@ -230,6 +233,7 @@ void CleanInTruckScene::wipeAt(Vec2 p) {
 }
 
 void CleanInTruckScene::didEndMovingSprite(KXTouchableSprite* sprite) {
+    if (sprite == m_pMaBu) m_tClothSound.stop();
     if (sprite != m_pXiChenQi) return;
     unschedule(&CleanInTruckScene::soundXiChenQiSchedule);
     AudioEngine::instance().stopEffect(m_nCleanerSoundId);

@@ -9,6 +9,7 @@
 #include "engine/core/Ref.h"
 #include "game/app/SHStageScene.h"
 #include "game/sprites/KXTouchableSprite.h"
+#include "game/support/SHToolSound.h"
 
 namespace engine {
 class MenuItem;
@@ -93,6 +94,7 @@ private:
     engine::RefPtr<engine::Sprite> m_pEraser;
     int m_nInteriorNumber = 1;
     unsigned m_nCleanerSoundId = 0;
+    SHToolSound m_tClothSound;
     engine::MenuItem* m_pNextItem = nullptr;
     bool m_bLeaving = false;
 };

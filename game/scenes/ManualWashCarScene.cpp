@@ -463,6 +463,7 @@ void ManualWashCarScene::didStartMovingSprite(KXTouchableSprite* sprite) {
         setHintsVisible(false);
     } else if (sprite == m_pPenWu) {
         penWuEffect(0);
+        m_tToolSound.moved("spray_loop.wav", true);
     } else if (sprite == m_pShuiQiang) {
         m_nShowerSoundId = AudioEngine::instance().playEffect("shower.mp3");
         schedule(&ManualWashCarScene::soundLinYuSchedule, 5.0f);
@@ -493,9 +494,11 @@ void ManualWashCarScene::didMoveSprite(KXTouchableSprite* sprite) {
         const Vec2 pos = sprite->getPosition();
         const float ax = sprite == m_pHaiMian ? 0.5f : 0.82f, ay = sprite == m_pHaiMian ? 0.6667f : 0.8f;
         dropsDisAppear(Rect(pos.x - ax * s.width, pos.y - ay * s.height, s.width, s.height));
+        m_tToolSound.moved(sprite == m_pHaiMian ? "sponge.wav" : "cloth.wav");
         erase(m_pCoverTexture, u);
         erase(m_pDirtTextureB, u);
     } else if (sprite == m_pShuaZi) {
+        m_tToolSound.moved("brush.wav");
         const Vec2 pos = sprite->getPosition();
         erase(m_pTyreTexture2, convert(m_pToolLayer, pos, m_pWheel2));
         erase(m_pTyreTexture1, convert(m_pToolLayer, pos, m_pWheel1));
@@ -505,6 +508,7 @@ void ManualWashCarScene::didMoveSprite(KXTouchableSprite* sprite) {
 
 void ManualWashCarScene::didEndMovingSprite(KXTouchableSprite* sprite) {
     rebakeCover();
+    m_tToolSound.stop();
     if (sprite == m_pPenWu) {
         unschedule(&ManualWashCarScene::penWuEffect);
         sprite->setPosition(restPosition(kSprayer));

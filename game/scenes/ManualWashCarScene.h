@@ -12,6 +12,7 @@
 #include "game/app/SHStageScene.h"
 #include "game/sprites/KXTouchableSprite.h"
 #include "game/scenes/CarNode.h"
+#include "game/support/SHToolSound.h"
 
 namespace engine {
 class MenuItem;
@@ -181,5 +182,6 @@ private:
 
     std::vector<engine::RefPtr<engine::Node>> m_pFadingDrops;
     unsigned m_nShowerSoundId = 0;
+    SHToolSound m_tToolSound;
     bool m_bLeaving = false;
 };

@@ -44,6 +44,7 @@ OilScene* OilScene::create() {
 // The layer's timers die with the node; only the sound outlives it unless stopped.
 OilScene::~OilScene() {
     if (m_nEngineSoundId != unsigned(-1)) AudioEngine::instance().stopEffect(m_nEngineSoundId);
+    m_tPourSound.stop();
 }
 
 Vec2 OilScene::chiLunTarget(int n) {
@@ -186,6 +187,7 @@ void OilScene::didEndMovingSprite(KXTouchableSprite* sprite) {
     if (place.containsPoint(sprite->getPosition())) {
         sprite->setTouchEnabled(false);
         ++m_nChiLunPlaced;
+        playActionSound("gear.wav");
         sprite->runAction(
             Sequence::create(MoveTo::create(0.3f, target), CallFunc::create([this] { chiLunMoveCall(); })));
     } else {
@@ -229,6 +231,7 @@ void OilScene::startPourDongHua() {
         addChild(stream, 0, kOilStreamTag);
     }
     schedule(&OilScene::oilAction, 0.06f);
+    m_tPourSound.moved("pour_loop.wav", true);
 }
 
 void OilScene::oilAction(float) {
@@ -238,6 +241,7 @@ void OilScene::oilAction(float) {
         return;
     }
     unschedule(&OilScene::oilAction);
+    m_tPourSound.stop();
     if (m_pOilPourSprite) {
         const Vec2 away(m_tDesignSize.width + m_pOilPourSprite->getContentSize().width * 0.5f, m_tOilCanHome.y);
         m_pOilPourSprite->runAction(

@@ -5,6 +5,7 @@
 #include "engine/core/Geometry.h"
 #include "game/app/SHStageScene.h"
 #include "game/sprites/KXPourOutAccelerateSprite.h"
+#include "game/support/SHToolSound.h"
 #include "game/sprites/KXTouchableSprite.h"
 
 namespace engine {
@@ -82,6 +83,7 @@ private:
     KXTouchableSprite* m_pChiLun4 = nullptr;
     KXTouchableSprite* m_pChiLun5 = nullptr;
     KXTouchableSprite* m_pOilCan = nullptr;
+    SHToolSound m_tPourSound;
     KXPourOutAccelerateSprite* m_pOilPourSprite = nullptr;
     engine::Sprite* m_pEngineSprite = nullptr;
     engine::Size m_tDesignSize;

@@ -372,6 +372,7 @@ void OrnamentCarScene::selectCellInScrollItemMenuCallFunc(Ref* sender) {
                 break;
             }
             for (Sprite* wheel : {m_pWheel1, m_pWheel2, m_pWheel3}) wheel->setTexture(texture);
+            playActionSound("wheel.wav");
             break;
         }
         default:

@@ -12,6 +12,7 @@
 #include "engine/scene/Layer.h"
 #include "game/app/SHStageScene.h"
 #include "game/sprites/KXTouchableSprite.h"
+#include "game/support/SHToolSound.h"
 #include "game/support/SHScrollView.h"
 #include "game/scenes/CarNode.h"
 
@@ -163,6 +164,7 @@ private:
     KXTouchableSprite* m_pRanSeTool = nullptr;
     KXTouchableSprite* m_pPenHuiTool = nullptr;
     float m_fWheelAngle = 0;
+    SHToolSound m_tToolSound;
     engine::Sprite* m_pRanSeToolTip = nullptr;
 
     int m_nCarSeries = 1;

@@ -122,6 +122,7 @@ void OrnamentCarScene::addSticker(int n) {
     sticker->setPosition(body.width / 2, body.height / 2);
     m_pCarNode->addChild(sticker, 20);
     sticker->setDelegate(this);
+    playActionSound("sticker.wav");
     m_pCarSprite->getSprites().emplace_back(sticker);
 }
 
@@ -173,10 +174,13 @@ void OrnamentCarScene::didMoveSprite(KXTouchableSprite* sprite) {
             m_pEraser->visit();
         }
         m_pPaintTexture->end();
+        m_tToolSound.moved("roller.wav");
     }
     m_tLastPaintPoint = p;
 }
 
 void OrnamentCarScene::didEndMovingSprite(KXTouchableSprite* sprite) {
+    m_tToolSound.stop();
     if (sprite == m_pRanSeTool || sprite == m_pPenHuiTool) sprite->setPosition(brushRestPosition());
+    else playActionSound("sticker.wav");  // a sticker put down in its new place
 }

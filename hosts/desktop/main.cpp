@@ -14,6 +14,7 @@
 #if CARCARE_HAS_GAME
 #include "hosts/desktop/driver/GameHook.h"
 #include "game/bridge/desktop/DesktopHost.h"
+#include "game/scenes/DisplayScene.h"
 #endif
 
 namespace {
@@ -23,12 +24,15 @@ void usage() {
         "usage: carcare [--headless] [--size WxH] [--script FILE] [--trace FILE]\n"
         "               [--assets DIR] [--writable DIR] [--demo] [--no-banner] [--station NAME]\n"
         "               [--frame-stats FILE]\n"
+        "               [--pictures | --no-pictures]\n"
         "  --station NAME begins there with the first car (start, select, refuel, wash, interior,\n"
         "    oil, autowash, decorate, showcase, doodle)\n"
         "  --frame-stats writes a CSV line a frame: times (ms), draw calls, texture binds,\n"
         "    pixels filled and overdraw (pixels filled over the window's pixels)\n"
         "  --demo runs the engine demo instead of the game\n"
         "  --no-banner draws no strip where the advertising banner would be\n"
+        "  --pictures shows the showcase's photo and mail buttons (the default in a window;\n"
+        "             headless runs leave them off unless asked), --no-pictures hides them\n"
         "  mouse = finger, Escape/Backspace = back, F1 = menu, arrows = tilt, close = quit\n"
         "  script commands, one a line ('#' comments; points, origin bottom-left):\n"
         "    wait S | tap X Y | down X Y | move X Y | up X Y | drag X1 Y1 X2 Y2 [S]\n"
@@ -58,6 +62,7 @@ int main(int argc, char** argv) {
     std::string scriptPath;
     bool demo = false;
     bool banner = true;
+    int pictures = -1;  // -1: on in a window, off headless
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> const char* {
@@ -82,6 +87,8 @@ int main(int argc, char** argv) {
         else if (arg == "--demo") demo = true;
         else if (arg == "--no-banner") banner = false;
         else if (arg == "--station") options.station = value();
+        else if (arg == "--pictures") pictures = 1;
+        else if (arg == "--no-pictures") pictures = 0;
         else if (arg == "--help" || arg == "-h") {
             usage();
             return 0;
@@ -124,12 +131,17 @@ int main(int argc, char** argv) {
     hostOptions.banner = banner;
     hostOptions.onQuit = [&running] { if (running) running->requestQuit(); };
     DesktopHost host(hostOptions);
+    // A PC saves pictures whatever its GL driver decodes, so the photo and mail buttons do not
+    // wait for the phone's texture check.
+    if (pictures < 0) pictures = options.headless ? 0 : 1;
+    if (pictures == 1) DisplayScene::setPictureSupportCheck([] { return true; });
     if (!demo) {
         setHostServices(&host);
         options.afterFrame = [&host](int w, int h) { host.drawBanner(w, h); };
     }
 #else
     (void)banner;
+    (void)pictures;
 #endif
     if (!options.station.empty() && !options.startAtStation) {
         std::fprintf(stderr, "carcare: --station needs the game (not --demo)\n");

@@ -420,6 +420,7 @@ TEST_F(CleanInTruckTest, VacuumSucksWhatItsNozzleReachesOnceEach) {
     const std::size_t after = order.size();
     for (float x = 0.6f * kSizeDevice.width; x >= 120; x -= 4) moveTo(Vec2(x, y));
     EXPECT_EQ(order.size(), after) << "the way back finds nothing new";
+    EXPECT_EQ(count(m_trace, "playEffect suck.wav"), int(order.size())) << "a slurp for every item";
 
     m_driver->runSeconds(0.35);
     for (std::size_t i = 0; i < order.size(); ++i) {
@@ -497,6 +498,7 @@ TEST_F(CleanInTruckTest, VacuumSoundRepeatsWhileHeldAndStopsAtRelease) {
     m_trace.clear();
     stroke(m_station->getCloth(), Vec2(100, 270), Vec2(140, 270));
     EXPECT_EQ(count(m_trace, "cleaner.wav"), 0);
+    EXPECT_GE(count(m_trace, "playEffect cloth.wav"), 1) << "the cloth rubs with a sound of its own";
 }
 
 TEST_F(CleanInTruckTest, NextLeadsOnOnceForADoublePress) {

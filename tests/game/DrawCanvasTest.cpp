@@ -165,6 +165,30 @@ TEST_F(DrawCanvasTest, EveryPenKindDrawsAlongADrag) {
     }
 }
 
+TEST_F(DrawCanvasTest, EveryPenKindHasItsOwnSoundOnThePaper) {
+    ASSERT_TRUE(engine::SpriteFrameCache::instance().addSpriteFramesWithFile("DrawResources/stamp/stamp.plist"));
+    DrawPenCanvas* canvas = makeCanvas();
+    ASSERT_NE(canvas, nullptr);
+    Stamp* stamp = Stamp::create();
+    stamp->setFileName(CPSingleton<ResourcesLoader>::instance()->getStampFiles()[0].m_sFileName);
+    const engine::RefPtr<Brush> brushes[] = {normal(kRed), pen<LightPen>(), pen<DoubleColorPen>(), pen<ChalkPen>(),
+                                             pen<RandomColorPen>(), stamp, pen<Eraser>()};
+    std::set<std::string> sounds;
+    for (Brush* brush : brushes) {
+        SCOPED_TRACE(brush->getBrushType());
+        canvas->setBrush(brush);
+        m_trace.clear();
+        stroke({{100, 100}, {160, 100}, {220, 100}});
+        std::vector<std::string> played;
+        for (const auto& line : m_trace)
+            if (auto at = line.find("audio playEffect pen_"); at != std::string::npos)
+                played.push_back(line.substr(at + 17, line.find(' ', at + 17) - at - 17));
+        ASSERT_EQ(played.size(), 1u) << "one sound for the stroke, not one a move";
+        sounds.insert(played[0]);
+    }
+    EXPECT_EQ(sounds.size(), std::size(brushes)) << "each pen sounds different";
+}
+
 TEST_F(DrawCanvasTest, HighlighterCoreWaitsInTheAuxTextureUntilTheFingerLifts) {
     DrawPenCanvas* canvas = makeCanvas();
     ASSERT_NE(canvas, nullptr);

@@ -642,6 +642,31 @@ TEST_F(ManualWashTest, HoldingTheSprayerPuffsWithASoundEverySevenTenths) {
     EXPECT_EQ(traceFrames("playEffect ranfa.mp3").size(), 3u);
 }
 
+// Every hand tool sounds while it works; the sprayer's hiss loops from grab to release.
+TEST_F(ManualWashTest, EachToolSoundsWhileItWorksAndFallsSilentWhenLetGo) {
+    enter();
+    const struct {
+        int tool;
+        const char* sound;
+        bool loop;
+    } cases[] = {{MW::kSponge, "sponge.wav", false}, {MW::kCloth, "cloth.wav", false},
+                 {MW::kBrush, "brush.wav", false}, {MW::kSprayer, "spray_loop.wav", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sound);
+        selectTool(c.tool);
+        m_trace.clear();
+        const bool brush = c.tool == MW::kBrush;  // the brush scrubs the front tyre
+        const Vec2 from = brush ? m_wash->getWheel(1)->getPosition() - Vec2(20, 0) : Vec2(120, 90);
+        stroke(m_wash->getTool(c.tool), from, from + Vec2(60, 0), false);
+        const std::vector<long> plays = traceFrames(std::string("playEffect ") + c.sound);
+        ASSERT_FALSE(plays.empty());
+        if (c.loop) EXPECT_EQ(plays.size(), 1u) << "one loop for the whole stroke";
+        else EXPECT_LE(plays.size(), 3u) << "played again only after it ended, never every frame";
+        release();
+        if (c.loop) EXPECT_EQ(traceFrames("stopEffect").size(), 1u) << "the hiss ends with the stroke";
+    }
+}
+
 TEST_F(ManualWashTest, NextWithDropsOnTheCarHandsOnACarWithoutDropsOrHints) {
     enter();
     selectTool(MW::kWaterGun);

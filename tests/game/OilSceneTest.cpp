@@ -208,6 +208,7 @@ TEST_F(OilSceneTest, AGearSnapsWithinItsOwnSizeAroundItsOwnTargetOnly) {
         EXPECT_NEAR(gear->getPositionX(), rest.x, 1e-3);
         EXPECT_NEAR(gear->getPositionY(), rest.y, 1e-3);
         EXPECT_EQ(m_oil->getChiLunPlaced(), c.snaps ? 1 : 0);
+        EXPECT_EQ(countTrace("playEffect gear.wav"), c.snaps ? 1 : 0) << "a click when it goes in";
         EXPECT_EQ(gear->isTouchEnabled(), !c.snaps);
         // Placed gears stay put; gears sent home can be dragged again.
         const Vec2 before = gear->getPosition();
@@ -253,6 +254,7 @@ TEST_F(OilSceneTest, TheGaugeFillsOnlyWhilePouringAndTheCanLeavesTheTickAfterItI
     EXPECT_EQ(stream->getZOrder(), 0);
     EXPECT_EQ(pour->getTipSprite(), nullptr);
     EXPECT_FALSE(pour->isTouchEnabled());
+    EXPECT_EQ(countTrace("playEffect pour_loop.wav loop"), 1) << "the glug starts with the stream";
 
     std::vector<float> levels{m_oil->getOilProgress()->getPercentage()};
     int framesAtFull = -1;
@@ -278,6 +280,7 @@ TEST_F(OilSceneTest, TheGaugeFillsOnlyWhilePouringAndTheCanLeavesTheTickAfterItI
     EXPECT_LE(framesAtFull, 4);
     EXPECT_EQ(m_oil->getChildByTag(OilScene::kOilStreamTag), stream);
     EXPECT_FALSE(stream->isVisible());
+    EXPECT_EQ(countTrace("stopEffect"), 1) << "and stops when the tank is full";
     m_driver->runSeconds(0.35);
     EXPECT_EQ(m_oil->getOilPourSprite(), nullptr) << "left to the right and removed";
     EXPECT_GT(redAt(gaugeMiddle), 200) << "the tube shows the oil";

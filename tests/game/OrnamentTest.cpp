@@ -335,6 +335,30 @@ TEST_F(OrnamentTest, AColourStrokeShowsTheTintOnlyWhereTheBrushWent) {
     EXPECT_LT(seen[2], 50);
 }
 
+// Painting, a sticker put on and moved, and new wheels each answer with their own sound.
+TEST_F(OrnamentTest, EveryDecoratingActionAnswersWithItsSound) {
+    enter();
+    arrive();
+    choose(OrnamentCarScene::kColour, 33);
+    m_trace.clear();
+    stroke(m_station->getColourBrush(), kStrokeFrom, kStrokeTo);
+    EXPECT_GE(countTrace("playEffect roller.wav"), 1);
+    EXPECT_LE(countTrace("playEffect roller.wav"), 2) << "not once a frame";
+
+    m_trace.clear();
+    choose(OrnamentCarScene::kSticker, 4);
+    EXPECT_EQ(countTrace("playEffect sticker.wav"), 1) << "stuck on";
+    auto* sticker = dynamic_cast<Node*>(m_station->getCarSprite()->getSprites().back().get());
+    ASSERT_NE(sticker, nullptr);
+    dragSprite(sticker, {Vec2(150, 60)});
+    EXPECT_EQ(countTrace("playEffect sticker.wav"), 2) << "and pressed down in its new place";
+    EXPECT_EQ(countTrace("playEffect roller.wav"), 0) << "a sticker does not paint";
+
+    m_trace.clear();
+    choose(OrnamentCarScene::kWheels, 3);
+    EXPECT_EQ(countTrace("playEffect wheel.wav"), 1);
+}
+
 TEST_F(OrnamentTest, ATinyMoveErasesNothingAndTheNextMeasuresFromIt) {
     enter();
     arrive();
