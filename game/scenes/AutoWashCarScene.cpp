@@ -15,6 +15,7 @@
 #include "game/app/StationFactory.h"
 #include "game/bridge/DDAD.h"
 #include "game/scenes/ManualWashCarScene.h"
+#include "game/support/SHReward.h"
 #include "game/support/Constants.h"
 #include "game/support/SHUtilities.h"
 
@@ -157,9 +158,19 @@ Sprite* AutoWashCarScene::hangFromArm(KXTouchableSprite* arm, const char* file) 
     return tool;
 }
 
+namespace {
+// 10.5 of the pass's 12 s: the car is mostly out, and the burst ends before the fade.
+constexpr float kRewardAt = 10.5f;
+}  // namespace
+
+void AutoWashCarScene::passDoneReward(float) {
+    SHReward::show(this, Vec2(0.78f * m_tDesignSize.width, 0.55f * m_tDesignSize.height), 50);
+}
+
 void AutoWashCarScene::initPassOne() {
     const float w = m_tDesignSize.width, h = m_tDesignSize.height;
     m_pCarNode->runAction(MoveTo::create(12.0f, Vec2(w, m_pCarNode->getPositionY())));
+    scheduleOnce(&AutoWashCarScene::passDoneReward, kRewardAt);
     if (m_pFoamTexture) m_pFoamTexture->setVisible(true);
 
     m_pSprayHead = loadSprite("pentou.png");
@@ -220,6 +231,7 @@ Sprite* AutoWashCarScene::addWaterHead(KXTouchableSprite* arm, const char* file,
 void AutoWashCarScene::initPassTwo() {
     const float w = m_tDesignSize.width, h = m_tDesignSize.height;
     m_pCarNode->runAction(MoveTo::create(12.0f, Vec2(w, m_pCarNode->getPositionY())));
+    scheduleOnce(&AutoWashCarScene::passDoneReward, kRewardAt);
     schedule(&AutoWashCarScene::updateCarStatus, 0.001f);
 
     auto addArm = [this](const char* file, Vec2 at) {

@@ -122,6 +122,8 @@ private:
     void wipeWithCloth();
     // Hands the car on: to this station's second pass, or to the decoration.
     void endPass(bool first);
+    // Stars as the washed car rolls out, a little before it has left.
+    void passDoneReward(float dt);
 
     int m_nPhase = 1;
     std::vector<engine::RefPtr<engine::Node>> m_pFadingDrops;

@@ -18,6 +18,8 @@
 #include "engine/scene/Transition.h"
 #include "game/app/StationFactory.h"
 #include "game/bridge/DDAD.h"
+#include "game/support/SHIdleHint.h"
+#include "game/support/SHReward.h"
 #include "game/support/Constants.h"
 #include "game/support/SHUtilities.h"
 #include "game/scenes/OilScene.h"
@@ -85,6 +87,20 @@ bool CleanInTruckScene::init() {
     initCheZuoRubbish();
     initMaBu();
     initNextButton();
+
+    // Idle: the hand takes the vacuum to the next piece of rubbish, then the cloth to the glass.
+    addChild(SHIdleHint::create([this](Vec2& from, Vec2& to) {
+        for (const RefPtr<Sprite>& item : m_pRubbish) {
+            if (!m_pXiChenQi || isSucked(item.get())) continue;
+            from = m_pXiChenQi->getPosition();
+            to = item->getPosition();
+            return true;
+        }
+        if (!m_pMaBu) return false;
+        from = m_pMaBu->getPosition();
+        to = Vec2(0.5f * m_tDesignSize.width, 0.7f * m_tDesignSize.height);
+        return true;
+    }), 100);
     return true;
 }
 
@@ -218,6 +234,9 @@ void CleanInTruckScene::suckRubbishAt(Vec2 nozzle) {
         item->runAction(Spawn::create(MoveTo::create(0.3f, nozzle), ScaleTo::create(0.3f, 0)));
         m_pSuckedRubbish.push_back(held);
         playActionSound("suck.wav");
+        // The last piece of rubbish: the interior is clean.
+        if (m_pSuckedRubbish.size() == m_pRubbish.size())
+            SHReward::show(this, Vec2(m_tDesignSize.width * 0.5f, m_tDesignSize.height * 0.6f), 50);
     }
 }
 

@@ -20,6 +20,7 @@
 #include "game/bridge/DDAD.h"
 #include "game/bridge/DDSpread.h"
 #include "game/scenes/StartScene.h"
+#include "game/support/SHReward.h"
 #include "game/support/Constants.h"
 #include "game/support/SHBgLayer.h"
 #include "game/support/SHPlunkoSprite.h"
@@ -283,6 +284,8 @@ void DisplayScene::loadCB(float) {
 }
 
 void DisplayScene::particleEffect(float) {
+    // Beside the stage, not on it: the photo and the doodle take the stage without the stars.
+    SHReward::show(this, Vec2(m_tDesignSize.width * 0.5f, m_tDesignSize.height * 0.45f), 50);
     ParticleSystem* pop = ParticleSystem::create("pop.plist");
     if (!pop) return;  // the engine has logged the file
     pop->setPosition(m_tDesignSize.width * 0.5f, m_tDesignSize.height * 0.4f);

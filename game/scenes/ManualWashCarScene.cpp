@@ -22,6 +22,8 @@
 #include "game/scenes/CleanInTruckScene.h"
 #include "game/scenes/SelectCarScene.h"
 #include "game/sprites/ToeSprite.h"
+#include "game/support/SHIdleHint.h"
+#include "game/support/SHReward.h"
 #include "game/support/Constants.h"
 #include "game/support/SHUtilities.h"
 
@@ -81,6 +83,22 @@ bool ManualWashCarScene::init() {
     buildToolBar();
     buildCarNode();
     initSecondStep();
+
+    // Idle: the hand takes the tool in use (at first the sprayer's button) to the car.
+    m_pToolLayer->addChild(SHIdleHint::create([this](Vec2& from, Vec2& to) {
+        if (m_bLeaving || !m_pCarSprite) return false;
+        const Size body = m_pCarSprite->getContentSize();
+        to = m_pToolLayer->convertToNodeSpace(m_pCarSprite->convertToWorldSpace(Vec2(body.width / 2, body.height / 2)));
+        if (KXTouchableSprite* tool = m_nSelectedTool ? getTool(m_nSelectedTool) : nullptr) {
+            from = tool->getPosition();
+            return true;
+        }
+        MenuItem* first = getToolItem(kSprayer);
+        if (!first) return false;
+        const Size s = first->getContentSize();
+        from = m_pToolLayer->convertToNodeSpace(first->convertToWorldSpace(Vec2(s.width / 2, s.height / 2)));
+        return true;
+    }), 100);
     return true;
 }
 
@@ -456,7 +474,24 @@ void ManualWashCarScene::selectToolMenuItemMenuCallFunc(Ref* sender) {
     if (m_nSelectedTool == kBrush) setHintsVisible(true);
 }
 
+long ManualWashCarScene::dirtPixels() const {
+    long n = 0;
+    for (RenderTexture* rt : {m_pDirtTextureA, m_pDirtTextureB}) {
+        if (!rt) continue;
+        const std::vector<uint8_t> px = rt->readPixels();
+        for (std::size_t i = 3; i < px.size(); i += 4) n += px[i] > 24;
+    }
+    return n;
+}
+
+void ManualWashCarScene::rewardIfClean() {
+    if (m_bRewarded || m_nDirtAtStart <= 0 || dirtPixels() * 4 > m_nDirtAtStart) return;
+    m_bRewarded = true;
+    SHReward::show(this, Vec2(m_tDesignSize.width * 0.5f, m_tDesignSize.height * 0.6f), 50);
+}
+
 void ManualWashCarScene::didStartMovingSprite(KXTouchableSprite* sprite) {
+    if (m_nDirtAtStart < 0) m_nDirtAtStart = dirtPixels();
     // The finger owns the tool now: a slide still running would pull it out from under it.
     while (sprite->getActionByTag(kToolMoveTag)) sprite->stopActionByTag(kToolMoveTag);
     if (sprite == m_pShuaZi) {
@@ -509,6 +544,7 @@ void ManualWashCarScene::didMoveSprite(KXTouchableSprite* sprite) {
 void ManualWashCarScene::didEndMovingSprite(KXTouchableSprite* sprite) {
     rebakeCover();
     m_tToolSound.stop();
+    rewardIfClean();
     if (sprite == m_pPenWu) {
         unschedule(&ManualWashCarScene::penWuEffect);
         sprite->setPosition(restPosition(kSprayer));

@@ -136,6 +136,10 @@ private:
     // After every drag: the opened cover shows the current dirt again; released foam becomes part
     // of it. Only what changed is baked again.
     void rebakeCover();
+    // Pixels of both dirt layers that still show dirt.
+    long dirtPixels() const;
+    // Stars once three quarters of the dirt the car came with are gone.
+    void rewardIfClean();
 
     // Node pointers into this station's own tree are not owned.
     engine::Layer* m_pUILayer = nullptr;
@@ -184,4 +188,7 @@ private:
     unsigned m_nShowerSoundId = 0;
     SHToolSound m_tToolSound;
     bool m_bLeaving = false;
+    // Dirt pixels when the first tool was taken, and whether the clean car has had its stars.
+    long m_nDirtAtStart = -1;
+    bool m_bRewarded = false;
 };

@@ -16,6 +16,8 @@
 #include "engine/scene/Sprite.h"
 #include "game/app/StationFactory.h"
 #include "game/scenes/TW_OilTipLayer.h"
+#include "game/support/SHIdleHint.h"
+#include "game/support/SHReward.h"
 #include "game/support/Constants.h"
 #include "game/support/SHUtilities.h"
 
@@ -160,6 +162,28 @@ bool OilScene::init() {
     Menu* menu = Menu::createWithItems({power});
     menu->setPosition(0, 0);
     addChild(menu);
+
+    // Idle: the hand takes the next loose gear to its place, then the can to the engine, then
+    // presses the power button.
+    addChild(SHIdleHint::create([this](Vec2& from, Vec2& to) {
+        for (int n = 1; n <= kChiLunCount; ++n) {
+            KXTouchableSprite* gear = getChiLun(n);
+            if (!gear || !gear->isTouchEnabled()) continue;
+            from = gear->getPosition();
+            to = chiLunTarget(n);
+            return true;
+        }
+        if (m_pOilCan && m_pOilCan->isTouchEnabled()) {
+            from = m_pOilCan->getPosition();
+            to = m_tPourPosition;
+            return true;
+        }
+        if (m_pPowerItem && m_pPowerItem->isVisible() && !m_bRewarded) {
+            from = to = m_pPowerItem->getPosition();
+            return true;
+        }
+        return false;
+    }), 100);
     return true;
 }
 
@@ -266,6 +290,8 @@ void OilScene::OnPowerMenuClick() {
     AudioEngine::instance().playEffect("engine.wav");
     scheduleOnce(&OilScene::startFaDongSoundSchedule, 1.0f);
     if (!finished()) return;
+    if (!m_bRewarded) SHReward::show(this, Vec2(m_tDesignSize.width * 0.5f, m_tDesignSize.height * 0.6f));
+    m_bRewarded = true;
     m_pPowerItem->selected();
     schedule(&OilScene::ChiLunRotationSchedule, 0.001f);
     scheduleOnce(&OilScene::goNextScene, 2.0f);

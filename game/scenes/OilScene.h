@@ -84,6 +84,7 @@ private:
     KXTouchableSprite* m_pChiLun5 = nullptr;
     KXTouchableSprite* m_pOilCan = nullptr;
     SHToolSound m_tPourSound;
+    bool m_bRewarded = false;
     KXPourOutAccelerateSprite* m_pOilPourSprite = nullptr;
     engine::Sprite* m_pEngineSprite = nullptr;
     engine::Size m_tDesignSize;

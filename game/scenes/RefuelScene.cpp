@@ -11,6 +11,8 @@
 #include "game/app/StationFactory.h"
 #include "game/bridge/DDAD.h"
 #include "game/scenes/TW_OilTipLayer.h"
+#include "game/support/SHIdleHint.h"
+#include "game/support/SHReward.h"
 #include "game/support/Constants.h"
 #include "game/support/SHUtilities.h"
 
@@ -85,6 +87,16 @@ bool RefuelScene::init() {
     m_pBackground->addChild(m_pHint, 15);
     m_pHint->runAction(RepeatForever::create(Sequence::create(FadeIn::create(0.6f), FadeOut::create(0.6f))));
     m_pHint->setVisible(false);
+
+    // Idle: the hand takes the nozzle to the filler cap, until the nozzle is in.
+    m_pBackground->addChild(SHIdleHint::create([this](Vec2& from, Vec2& to) {
+        if (!m_pNozzle || !m_pNozzle->isTouchEnabled() || m_fFuelLevel > 0) return false;
+        const Size n = m_pNozzle->getContentSize();
+        from = m_pNozzle->getPosition() - Vec2(n.width / 2, n.height / 2);
+        const Rect target = targetRect();
+        to = Vec2(target.midX(), target.midY());
+        return true;
+    }), 100);
     return true;
 }
 
@@ -157,6 +169,9 @@ void RefuelScene::filled() {
     unschedule(&RefuelScene::soundJiaYouSchedule);
     AudioEngine::instance().stopEffect(m_nFuelSoundId);
     unschedule(&RefuelScene::oilAction);
+    // Well done: over the tip that follows, so the stars still show when it arrives.
+    Node* running = Director::getInstance()->getRunningScene();
+    SHReward::show(running ? running : this, Vec2(m_tDesignSize.width * 0.5f, m_tDesignSize.height * 0.6f), 11);
 
     TW_OilTipLayer* tip = TW_OilTipLayer::create(2);
     if (!tip) return;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "PackWithout.h"
+#include "RewardProbe.h"
 #include "ScreenProbe.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
@@ -244,11 +245,14 @@ TEST_F(AutoWashTest, PassOneEndsAfterTwelveSecondsAndPassTwoStartsOffTheLeftBord
     drag(brush, Vec2(35, 75), Vec2(-60, 40));
     drag(brush, Vec2(35, 75), Vec2(200, -40));
     int frames = 2 * 12;  // the two drags; the scene runs from the frame after entering
+    int starsAt = -1;
     while (GameSharedService::getGameInstance()->m_nAutoWashPhase == 1 && frames < kPassFrames + 60) {
         m_driver->step(1);
         ++frames;
+        if (starsAt < 0 && probe::rewardsOnStage()) starsAt = frames;
     }
     EXPECT_NEAR(frames, kPassFrames, 2);
+    EXPECT_NEAR(starsAt, 630, 2) << "well done at 10.5 s, as the clean car rolls out";
     // The wheels turned 3 degrees every frame, and stop turning in this scene at the hand-over.
     EXPECT_FLOAT_EQ(first->getWheelAngle(), 3.0f * float(frames));
     const float angle = first->getWheelAngle();
@@ -285,11 +289,14 @@ TEST_F(AutoWashTest, PassTwoEndsTwelveSecondsLaterAtTheNextStation) {
     RefPtr<AW> second = m_wash;
     RefPtr<Node> car = m_wash->getCarNode();
     int frames = 0;
+    int starsAt = -1;
     while (running() == second && frames < kPassFrames + 120) {
         m_driver->step(1);
         ++frames;
+        if (starsAt < 0 && probe::rewardsOnStage()) starsAt = frames;
     }
     EXPECT_NEAR(frames, kPassFrames - 18, 3) << "12 s from the start of pass 2, which began under the fade";
+    EXPECT_NEAR(starsAt, 630 - 18, 3) << "its own stars at 10.5 s of the pass";
     m_driver->runSeconds(0.5);
     m_wash = nullptr;
     EXPECT_EQ(running(), nullptr);

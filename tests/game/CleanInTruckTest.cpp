@@ -30,9 +30,11 @@
 #include "game/app/GameSharedService.h"
 #include "game/scenes/CleanInTruckScene.h"
 #include "game/support/Constants.h"
+#include "game/support/SHIdleHint.h"
 #include "game/support/SHUtilities.h"
 #include "hosts/desktop/driver/Driver.h"
 #include "PackWithout.h"
+#include "RewardProbe.h"
 #include "ScreenProbe.h"
 #include "game/scenes/OilScene.h"
 
@@ -257,9 +259,12 @@ TEST_P(CleanInTruckFrameTest, BuildsTheStationInItsDrawingOrderAnchoredMiddleBot
     EXPECT_NEAR(m_station->getPositionY(), 0, 1e-3);
     EXPECT_EQ(m_station->getParent()->getChildrenCount(), 1u) << "no background layer";
 
-    // Dirt B, dirt A, the interior, 34 rubbish items, the cloth, the next menu, the vacuum.
+    // Dirt B, dirt A, the interior, 34 rubbish items, the cloth, the next menu, the vacuum,
+    // and over all of them the idle hint.
     const std::vector<Node*>& children = m_station->getChildren();
-    ASSERT_EQ(children.size(), 3u + CT::kRubbishCount + 3u);
+    ASSERT_EQ(children.size(), 3u + CT::kRubbishCount + 3u + 1u);
+    EXPECT_NE(dynamic_cast<SHIdleHint*>(children.back()), nullptr);
+    EXPECT_EQ(children.back()->getZOrder(), 100);
     EXPECT_EQ(children[0], m_station->getDirtTextureB());
     EXPECT_EQ(children[0]->getZOrder(), -4);
     EXPECT_EQ(children[1], m_station->getDirtTextureA());
@@ -451,6 +456,24 @@ TEST_F(CleanInTruckTest, VacuumSucksWhatItsNozzleReachesOnceEach) {
         EXPECT_NEAR(item->getPositionY(), placed.positions[i].y, 1e-3);
     }
     EXPECT_EQ(pixelsOf(m_station->getDirtTextureA()).px, a0.px);
+}
+
+TEST_F(CleanInTruckTest, TheLastPieceOfRubbishBringsTheStars) {
+    enter();
+    grab(m_station->getVacuum());
+    const auto& rubbish = m_station->getRubbish();
+    for (std::size_t i = 0; i < rubbish.size(); ++i) {
+        if (m_station->isSucked(rubbish[i].get())) continue;  // went with a neighbour
+        EXPECT_EQ(probe::rewardsOnStage(), 0) << "not while rubbish is left: " << i;
+        tipTo(rubbish[i]->getPosition());
+    }
+    ASSERT_EQ(m_station->getSuckedRubbish().size(), rubbish.size());
+    EXPECT_EQ(probe::rewardsOnStage(), 1);
+    EXPECT_EQ(count(m_trace, "playEffect yay.wav"), 1);
+    release();
+    m_driver->runSeconds(1.3);
+    EXPECT_EQ(probe::rewardsOnStage(), 0) << "the burst removes itself";
+    EXPECT_NE(probe::onStage<CT>(), nullptr) << "and the station goes on as before";
 }
 
 TEST_F(CleanInTruckTest, TwoItemsUnderTheNozzleAreSuckedInTheSameMove) {

@@ -28,6 +28,7 @@
 #include "engine/scene/Scene.h"
 #include "game/app/GameSharedService.h"
 #include "PackWithout.h"
+#include "RewardProbe.h"
 #include "ScreenProbe.h"
 #include "game/scenes/CleanInTruckScene.h"
 #include "game/scenes/ManualWashCarScene.h"
@@ -665,6 +666,36 @@ TEST_F(ManualWashTest, EachToolSoundsWhileItWorksAndFallsSilentWhenLetGo) {
         release();
         if (c.loop) EXPECT_EQ(traceFrames("stopEffect").size(), 1u) << "the hiss ends with the stroke";
     }
+}
+
+TEST_F(ManualWashTest, ACleanCarGetsItsStarsOnceWhenTheLastDirtComesOff) {
+    enter();
+    auto dirt = [this] {
+        long n = 0;
+        for (RenderTexture* rt : {m_wash->getDirtTextureA(), m_wash->getDirtTextureB()}) {
+            const std::vector<uint8_t> px = rt->readPixels();
+            for (std::size_t i = 3; i < px.size(); i += 4) n += px[i] > 24;
+        }
+        return n;
+    };
+    const long start = dirt();
+    ASSERT_GT(start, 0);
+    const Rect car = m_wash->getCarSprite()->boundingBox();
+    auto sweep = [&](int tool) {
+        selectTool(tool);
+        for (float y = car.minY() + 4; y < car.maxY() && !probe::rewardsOnStage(); y += 8)
+            stroke(m_wash->getTool(tool), Vec2(car.minX(), y), Vec2(car.maxX(), y));
+    };
+    selectTool(MW::kSprayer);
+    stroke(m_wash->getTool(MW::kSprayer), Vec2(car.minX(), car.midY()), Vec2(car.maxX(), car.midY()));
+    EXPECT_EQ(probe::countContaining(m_trace, "playEffect yay.wav"), 0) << "one stroke is not a clean car";
+    sweep(MW::kSprayer);
+    sweep(MW::kWaterGun);
+    ASSERT_EQ(probe::rewardsOnStage(), 1);
+    EXPECT_LE(dirt() * 4, start) << "three quarters of the dirt are gone";
+    EXPECT_EQ(probe::countContaining(m_trace, "playEffect yay.wav"), 1);
+    stroke(m_wash->getTool(MW::kWaterGun), Vec2(car.minX(), car.midY()), Vec2(car.maxX(), car.midY()));
+    EXPECT_EQ(probe::countContaining(m_trace, "playEffect yay.wav"), 1) << "once a visit";
 }
 
 TEST_F(ManualWashTest, NextWithDropsOnTheCarHandsOnACarWithoutDropsOrHints) {

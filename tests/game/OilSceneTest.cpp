@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "PackWithout.h"
+#include "RewardProbe.h"
 #include "ScreenProbe.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
@@ -340,6 +341,7 @@ TEST_F(OilSceneTest, PowerStartsTheEngineAndTheTipFollowsTwoSecondsLater) {
     m_driver->runSeconds(2.5);
     EXPECT_EQ(m_oil->getChiLun(1)->getRotation(), 0);
     EXPECT_EQ(tip(), nullptr);
+    EXPECT_EQ(countTrace("playEffect yay.wav"), 0) << "no stars before the job is done";
 
     restart();
     placeAllGears();
@@ -349,6 +351,8 @@ TEST_F(OilSceneTest, PowerStartsTheEngineAndTheTipFollowsTwoSecondsLater) {
     ASSERT_TRUE(power->isVisible());
     m_driver->tap(probe::centre(power));
     EXPECT_EQ(countTrace("playEffect engine.wav"), 1);
+    EXPECT_EQ(countTrace("playEffect yay.wav"), 1) << "well done: the oil is changed";
+    EXPECT_EQ(probe::rewardsOnStage(), 1);
     EXPECT_TRUE(power->isSelected()) << "stays pressed";
     auto* item = dynamic_cast<MenuItemSprite*>(power);
     ASSERT_NE(item, nullptr);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "RewardProbe.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/platform/Audio.h"
@@ -208,6 +209,8 @@ TEST_F(RefuelSceneTest, FillsInHundredTicksThenShowsTheTipAndAsksForTheAd) {
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->getZOrder(), 10);
     EXPECT_EQ(shown->getType(), 2);
+    EXPECT_EQ(frameOf("audio playEffect yay.wav"), stopLine) << "well done, the moment the tank is full";
+    EXPECT_EQ(probe::rewardsOnStage(), 1);
     const uint64_t fullAt = Director::getInstance()->getTotalFrames();
     int waited = 0;
     while (countTrace("host showADInterstritial") == 0 && waited < 120) {

@@ -16,6 +16,7 @@
 
 #include "GateProbe.h"
 #include "PackWithout.h"
+#include "RewardProbe.h"
 #include "ScreenProbe.h"
 #include "engine/action/Actions.h"
 #include "engine/core/Log.h"
@@ -450,15 +451,18 @@ TEST_F(ShowcaseTest, ButtonsPortalBurstAndHostCallsAtTheirTimes) {
     EXPECT_EQ(portal->getPosition(), Vec2(36, 320 - 36)) << "ui_start.png is 72 × 72";
     EXPECT_EQ(hostCalls().front(), "host showAD false");
     // Both timers count from the showcase's arrival on stage, 24 frames before enter() returned.
-    int popFrame = -1, loadFrame = -1;
+    int popFrame = -1, loadFrame = -1, starsFrame = -1;
     for (int frame = 25; frame <= 120; ++frame) {
         m_driver->step(1);
         if (popFrame < 0 && m_showcase->getPopParticles()) popFrame = frame;
+        if (starsFrame < 0 && probe::rewardsOnStage()) starsFrame = frame;
         if (loadFrame < 0 && countTrace("host loadChartBoost")) loadFrame = frame;
     }
     EXPECT_NEAR(popFrame, 60, 2);
     EXPECT_NEAR(loadFrame, 72, 2);
     EXPECT_EQ(loadFrame - popFrame, 12);
+    EXPECT_EQ(starsFrame, popFrame) << "well done with the burst: the decorated car is shown";
+    EXPECT_EQ(countTrace("playEffect yay.wav"), 1);
     ParticleSystem* pop = m_showcase->getPopParticles();
     ASSERT_NE(pop, nullptr);
     EXPECT_EQ(pop->getParent(), m_showcase->getStageLayer());

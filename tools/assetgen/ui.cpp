@@ -40,6 +40,24 @@ void card(Canvas& c, Rgb col, const std::string& title) {
 }  // namespace
 
 void addUiJobs(Jobs& jobs) {
+    // The "well done" burst: a shiny star, and the hand that shows an idle child the next drag.
+    addPng(jobs, "reward_star.png", 40, 40, [](Canvas& c) {
+        cairo_t* cr = c.cr();
+        star(cr, 20, 20, 18, 8, 5);
+        fillShaded(cr, pal::yellow, 2, 38, 2.5);
+        gloss(cr, 12, 8, 14, 8, 0.5);
+    });
+    addPng(jobs, "hint_hand.png", 48, 60, [](Canvas& c) {
+        cairo_t* cr = c.cr();
+        // A pointing finger whose tip is at the top middle: that point is what the hint places.
+        roundRect(cr, 17, 2, 14, 34, 7);
+        fillShaded(cr, pal::cream, 2, 36, 2.5);
+        roundRect(cr, 6, 24, 36, 32, 12);
+        fillShaded(cr, pal::cream, 24, 56, 2.5);
+        roundRect(cr, 17, 2, 14, 30, 7);
+        setColor(cr, pal::cream);
+        cairo_fill(cr);
+    });
     addPng(jobs, "bg.png", 480, 320, [](Canvas& c) {
         cairo_t* cr = c.cr();
         cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 320);

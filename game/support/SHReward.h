@@ -1,0 +1,17 @@
+#pragma once
+// The "well done" moment when a station's job is done: a ring of stars flies out from a point
+// and twinkles away while a cheerful sound plays. It lasts kDuration, never holds up what the
+// station does next (it is only drawn, never touched) and removes itself.
+#include "engine/scene/Node.h"
+
+class SHReward : public engine::Node {
+public:
+    static constexpr int kTag = 7707;
+    static constexpr int kStars = 12;
+    static constexpr float kDuration = 1.2f;
+
+    // Adds the burst to parent at `at` (the parent's points) at z and plays "yay.wav"; null when
+    // parent is null. The stars are "reward_star.png"; without the picture only the sound is left.
+    static SHReward* show(engine::Node* parent, engine::Vec2 at, int z = 1000);
+    bool init() override;
+};
