@@ -2,6 +2,7 @@
 
 #include "engine/runtime/Director.h"
 #include "engine/runtime/TouchDispatcher.h"
+#include "engine/scene/TouchBox.h"
 
 namespace engine {
 
@@ -86,12 +87,14 @@ bool Menu::isVisibleOnStage() const {
 MenuItem* Menu::itemForTouch(Touch* touch) const {
     const Vec2 world = touch->getLocation();
     const auto& children = getChildren();
-    // Topmost first: where items overlap, the one drawn on top is the one pressed.
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        auto* item = dynamic_cast<MenuItem*>(*it);
-        if (!item || !item->isVisible() || !item->isEnabled()) continue;
-        const Vec2 local = item->convertToNodeSpace(world);
-        if (Rect(Vec2(), item->getContentSize()).containsPoint(local)) return item;
+    // Topmost first: where items overlap, the one drawn on top is the one pressed. A picture
+    // under the finger wins over a small neighbour's grown touch box.
+    for (bool grown : {false, true}) {
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            auto* item = dynamic_cast<MenuItem*>(*it);
+            if (!item || !item->isVisible() || !item->isEnabled()) continue;
+            if (touchHits(item, world, grown)) return item;
+        }
     }
     return nullptr;
 }

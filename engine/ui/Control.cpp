@@ -2,6 +2,7 @@
 
 #include "engine/runtime/Director.h"
 #include "engine/runtime/TouchDispatcher.h"
+#include "engine/scene/TouchBox.h"
 
 namespace engine {
 
@@ -72,8 +73,8 @@ void Control::setState(State state) {
 }
 
 bool Control::isTouchInside(const Touch* touch) const {
-    const Vec2 p = convertTouchToNodeSpace(touch);
-    return Rect(0, 0, m_contentSize.width, m_contentSize.height).containsPoint(p);
+    // A small control is pressed inside its grown touch box (see TouchBox.h).
+    return touchHits(this, touch->getLocation(), true);
 }
 
 bool Control::hasVisibleParents() const {

@@ -16,6 +16,7 @@
 #include "game/bridge/DDSpread.h"
 #include "game/scenes/RefuelScene.h"
 #include "game/scenes/StartScene.h"
+#include "game/support/SHSwipeWatcher.h"
 #include "game/support/Constants.h"
 #include "game/support/SHIndicatorScale.h"
 #include "game/support/SHScrollPageScale.h"
@@ -62,6 +63,12 @@ bool SelectCarScene::init() {
 
     buildButtons();
     getScrollPage();
+    // A swipe across the carousel turns the page as the arrows do.
+    m_pSwipe = SHSwipeWatcher::create([this](int direction) {
+        if (direction < 0) nextStepCallBack(nullptr);
+        else upStepCallBack(nullptr);
+    }, m_pScrollPage);
+    if (m_pSwipe) addChild(m_pSwipe);
     return true;
 }
 
@@ -153,6 +160,7 @@ void SelectCarScene::nextStepCallBack(Ref* sender) {
 }
 
 void SelectCarScene::menuCallBack(Ref* sender) {
+    if (m_pSwipe && m_pSwipe->justSwiped()) return;  // the swipe turned the page instead
     AudioEngine::instance().playEffect("sub_button.wav");
     const int tag = static_cast<Node*>(sender)->getTag();
     if (tag != kCarTagBase + getIndicator()->getCurrentPage()) return;

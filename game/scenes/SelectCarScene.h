@@ -15,6 +15,7 @@ class Sprite;
 
 class SHIndicatorScale;
 class SHScrollPageScale;
+class SHSwipeWatcher;
 
 class SelectCarScene : public SHStageScene, public SHScaleIndicatorDelegate {
 public:
@@ -58,6 +59,7 @@ private:
     engine::RefPtr<engine::Layer> m_pTopLayer;
     engine::Sprite* m_pBoard = nullptr;
     SHScrollPageScale* m_pScrollPage = nullptr;
+    SHSwipeWatcher* m_pSwipe = nullptr;
     SHIndicatorScale* m_pIndicator = nullptr;
     engine::MenuItem* m_pLeftItem = nullptr;
     engine::MenuItem* m_pRightItem = nullptr;

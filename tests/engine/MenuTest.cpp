@@ -57,6 +57,43 @@ TEST_F(MenuTest, TapActivatesExactlyOnce) {
     EXPECT_EQ(hits, 1) << "a tap beside the item";
 }
 
+// A picture smaller than a fingertip is pressed inside a 44-point box about its centre, measured
+// on screen; a neighbour's picture under the finger still wins.
+TEST_F(MenuTest, SmallItemsArePressedInsideAFortyFourPointBox) {
+    struct Case {
+        const char* name;
+        float parentScale;
+        Vec2 tapAt;
+        int small, big;  // activations of the 20 × 10 item at (100, 100) and the 40 × 30 at (140, 100)
+    } cases[] = {
+        {"picture", 1, {100, 100}, 1, 0},
+        {"21 points left", 1, {79, 100}, 1, 0},
+        {"21 points up", 1, {100, 121}, 1, 0},
+        {"23 points up", 1, {100, 123}, 0, 0},
+        {"23 points left", 1, {77, 100}, 0, 0},
+        {"the neighbour's picture", 1, {121, 100}, 0, 1},
+        {"half size: 21 points on screen", 0.5f, {50 - 21, 50}, 1, 0},
+        {"half size: 23 points on screen", 0.5f, {50, 50 + 23}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int small = 0, big = 0;
+        Node* parent = Node::create();
+        parent->setScale(c.parentScale);
+        m_scene->addChild(parent);
+        MenuItemSprite* tiny = MenuItemSprite::create(box(20, 10), box(20, 10), [&small](Ref*) { ++small; });
+        tiny->setPosition(Vec2(100, 100));
+        MenuItemSprite* wide = item(Vec2(140, 100), &big);
+        Menu* menu = stagedMenu({tiny, wide}, parent);
+        tap(c.tapAt);
+        EXPECT_EQ(small, c.small);
+        EXPECT_EQ(big, c.big);
+        menu->removeFromParent();
+        parent->removeFromParent();
+        runFrames(1);
+    }
+}
+
 TEST_F(MenuTest, ReleaseActivatesTheItemUnderTheFingerOnlyIfPressStartedOnOne) {
     struct Case {
         const char* name;

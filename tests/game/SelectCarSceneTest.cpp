@@ -89,6 +89,31 @@ TEST_F(SelectCarSceneTest, ArrowsHideThemselvesAtTheEnds) {
     EXPECT_TRUE(right->isVisible());
 }
 
+// A swipe across the carousel turns the page like the arrows, even when it starts on the centred
+// car (which then is not picked); a short or mostly upward slide (here on the car at the side,
+// which a tap does not pick) does nothing.
+TEST_F(SelectCarSceneTest, ASidewaysSwipeTurnsThePage) {
+    ASSERT_TRUE(pickSeries(1));
+    const struct {
+        const char* name;
+        Vec2 delta;
+        int page;
+        int startOn;  // the car page the finger starts on, relative to the current one
+    } cases[] = {
+        {"to the left", {-120, 0}, 1, 0}, {"again", {-100, 10}, 2, 0},  {"to the right", {110, -5}, 1, 0},
+        {"too short", {-30, 0}, 1, -1},   {"upwards", {-50, 60}, 1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Vec2 from = probe::centre(car(carousel()->getCurrentPage() + c.startOn));
+        m_driver->drag(from, from + c.delta, 0.2);
+        m_driver->runSeconds(0.35);
+        EXPECT_EQ(carousel()->getCurrentPage(), c.page);
+        EXPECT_EQ(Director::getInstance()->getNextScene(), nullptr) << "no car is picked by a swipe";
+        EXPECT_NE(probe::onStage<SelectCarScene>(), nullptr);
+    }
+}
+
 TEST_F(SelectCarSceneTest, TappingACarAtTheSideNeitherPicksItNorMovesTheCarousel) {
     SelectCarScene* s = pickSeries(2);
     ASSERT_TRUE(s);
