@@ -195,6 +195,24 @@ TEST(AssetPack, InteriorsShowTheDirtThroughTheWindscreen) {
     }
 }
 
+// Stickers 11-20 are pictures of their own, not 1-10 again with a number: each outline differs
+// from every one of the first ten in a good part of its pixels.
+TEST(AssetPack, EverySecondTenStickerHasItsOwnShape) {
+    std::vector<Image> first;
+    for (int n = 1; n <= 10; ++n) first.push_back(load("tuan_" + std::to_string(n) + ".png"));
+    for (int n = 11; n <= 20; ++n) {
+        const Image s = load("tuan_" + std::to_string(n) + ".png");
+        ASSERT_GT(s.w, 0) << n;
+        for (int m = 0; m < 10; ++m) {
+            ASSERT_EQ(first[m].w, s.w);
+            int differ = 0;
+            for (int y = 0; y < s.h; ++y)
+                for (int x = 0; x < s.w; ++x) differ += (s.alpha(x, y) > 128) != (first[m].alpha(x, y) > 128);
+            EXPECT_GT(differ, s.w * s.h / 10) << "sticker " << n << " against " << m + 1;
+        }
+    }
+}
+
 TEST(AssetPack, EngineLoopJoinsWithoutAClick) {
     std::string wav = readAll(packDir() + "/fadongxunhan.wav");
     ASSERT_GT(wav.size(), 44u);

@@ -42,7 +42,99 @@ void pattern(cairo_t* cr, int n, double w, double h, double cell) {
     }
 }
 
+// Stickers 11-20: pictures of their own (moon, sun, rainbow, fish, gem, note, paw, flag, ...).
+void sticker2(Canvas& c, int n) {
+    cairo_t* cr = c.cr();
+    const double x = 30, y = 30;
+    switch (n) {
+    case 11:  // crescent moon
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        circle(cr, x, y, 26);
+        circle(cr, x + 13, y - 8, 21);
+        fillShaded(cr, pal::yellow, 4, 56, 3);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        break;
+    case 12:  // fir tree
+        roundRect(cr, 25, 40, 10, 16, 2);
+        fillShaded(cr, pal::brown, 40, 56, 2.5);
+        roundPoly(cr, {{30, 3}, {52, 42}, {8, 42}}, 4);
+        fillShaded(cr, pal::green, 3, 42, 3);
+        break;
+    case 13:  // rainbow
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        for (int i = 0; i < 4; ++i) {
+            const Rgb bands[4] = {pal::red, pal::orange, pal::yellow, pal::green};
+            cairo_new_path(cr);
+            cairo_arc(cr, x, 46, 25 - 6 * i, M_PI, 2 * M_PI);
+            cairo_set_line_width(cr, 7);
+            setColor(cr, pal::ink);
+            cairo_stroke_preserve(cr);
+            cairo_set_line_width(cr, 4.5);
+            setColor(cr, bands[i]);
+            cairo_stroke(cr);
+        }
+        break;
+    case 14:  // cloud
+        cloud(cr, x, y + 4, 22);
+        break;
+    case 15:  // fish
+        cairo_save(cr);
+        cairo_translate(cr, x - 4, y);
+        cairo_scale(cr, 1.0, 0.65);
+        cairo_arc(cr, 0, 0, 22, 0, 2 * M_PI);
+        cairo_restore(cr);
+        roundPoly(cr, {{14, 30}, {56, 12}, {56, 48}}, 3);
+        fillShaded(cr, pal::teal, 14, 46, 3);
+        circle(cr, 15, 27, 3.5);
+        setColor(cr, pal::ink);
+        cairo_fill(cr);
+        break;
+    case 16:  // gem
+        roundPoly(cr, {{14, 10}, {46, 10}, {56, 24}, {30, 54}, {4, 24}}, 3);
+        fillShaded(cr, pal::pink, 10, 54, 3);
+        gloss(cr, 16, 13, 20, 8, 0.6);
+        break;
+    case 17:  // music note
+        circle(cr, 20, 44, 10);
+        roundRect(cr, 26, 8, 6, 38, 3);
+        roundRect(cr, 26, 8, 22, 9, 4);
+        fillShaded(cr, pal::purple, 8, 54, 3);
+        break;
+    case 18:  // paw print
+        circle(cr, x, 38, 14);
+        for (int i = 0; i < 4; ++i) circle(cr, 12 + i * 12, 16 + (i == 0 || i == 3 ? 6 : 0), 6.5);
+        fillShaded(cr, pal::brown, 8, 52, 3);
+        break;
+    case 19:  // race flag
+        roundRect(cr, 8, 8, 44, 32, 3);
+        setColor(cr, pal::white);
+        cairo_fill(cr);
+        for (int r = 0; r < 4; ++r)
+            for (int k = 0; k < 5; ++k)
+                if ((r + k) % 2 == 0) {
+                    cairo_rectangle(cr, 8 + k * 8.8, 8 + r * 8, 8.8, 8);
+                    setColor(cr, pal::ink);
+                    cairo_fill(cr);
+                }
+        roundRect(cr, 6, 6, 4, 50, 2);
+        fillShaded(cr, pal::grey, 6, 56, 2);
+        break;
+    default:  // 20: a little house
+        roundRect(cr, 12, 28, 36, 28, 3);
+        fillShaded(cr, pal::cream, 28, 56, 3);
+        roundPoly(cr, {{30, 4}, {56, 30}, {4, 30}}, 3);
+        fillShaded(cr, pal::red, 4, 30, 3);
+        roundRect(cr, 25, 40, 10, 16, 2);
+        fillShaded(cr, pal::blue, 40, 56, 2);
+        break;
+    }
+}
+
 void sticker(Canvas& c, int n) {
+    if (n > 10) {
+        sticker2(c, n);
+        return;
+    }
     cairo_t* cr = c.cr();
     double x = 30, y = 30;
     const Rgb cs[6] = {pal::yellow, pal::red, pal::blue, pal::green, pal::purple, pal::orange};
@@ -74,7 +166,6 @@ void sticker(Canvas& c, int n) {
         circle(cr, x, y, 9);
         fillShaded(cr, pal::yellow, 21, 39, 2);
     }
-    if (n > 10) label(cr, std::to_string(n - 10), x, y + 1, 22, pal::white, pal::ink, 3);
 }
 
 void sign(Canvas& c) {
