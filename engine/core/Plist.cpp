@@ -3,9 +3,13 @@
 #include <pugixml.hpp>
 
 #include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <type_traits>
 
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -29,10 +33,26 @@ bool parseNumber(std::string_view s, T& out) {
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     if (s.empty()) return false;
     T v{};
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || p != s.data() + s.size()) return false;
-    out = v;
-    return true;
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 170000
+    // This libc++ (the web build's) has no floating-point from_chars; strtod reads the same
+    // decimal forms in the C locale the game runs in.
+    if constexpr (std::is_floating_point_v<T>) {
+        if (s.find_first_of("xX") != std::string_view::npos) return false;
+        const std::string text(s);
+        char* end = nullptr;
+        errno = 0;
+        v = T(std::strtod(text.c_str(), &end));
+        if (errno == ERANGE || end != text.c_str() + text.size()) return false;
+        out = v;
+        return true;
+    } else
+#endif
+    {
+        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+        if (ec != std::errc() || p != s.data() + s.size()) return false;
+        out = v;
+        return true;
+    }
 }
 
 struct Parser {

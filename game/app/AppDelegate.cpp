@@ -2,6 +2,7 @@
 
 #include "engine/platform/Audio.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/app/GameSharedService.h"
@@ -40,7 +41,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     audio.playBackgroundMusic("game.mp3", true);
     for (const char* effect : {"jiayou.wav", "cleaner.wav", "fadongxunhan.wav", "engine.wav"}) audio.preloadEffect(effect);
 
-    GameSharedService::getGameInstance()->m_bMusicOn = true;
+    // The child's music switch is kept across launches (the start screen stores it).
+    GameSharedService::getGameInstance()->m_bMusicOn = UserDefault::instance().getBoolForKey(kMusicSettingKey, true);
     audio.setBackgroundMusicVolume(0.2f);
 
     runLaunchStation();

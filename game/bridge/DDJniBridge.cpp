@@ -1,6 +1,12 @@
 #include "game/bridge/DDJniBridge.h"
 
+// A build without JNI (the web edition) keeps only the native HostServices route.
+#if __has_include(<jni.h>)
 #include <jni.h>
+#define CARCARE_WITH_JNI 1
+#else
+#define CARCARE_WITH_JNI 0
+#endif
 
 #include <string>
 
@@ -12,8 +18,9 @@
 namespace {
 constexpr const char* kHostClass = "com/carcare/game/DDJni";
 
-JavaVM* g_vm = nullptr;
 HostServices* g_host = nullptr;
+#if CARCARE_WITH_JNI
+JavaVM* g_vm = nullptr;
 
 // Host calls come from the GL thread, which the host's renderer already attached; a thread
 // that is not attached gets nothing rather than a leaked attachment.
@@ -62,6 +69,12 @@ void callJava(const char* method, const char* sig, Arg kind, bool flag = false, 
     env->DeleteLocalRef(cls);
 }
 
+#else
+constexpr void* g_vm = nullptr;
+enum class Arg { None, Bool, String };
+void callJava(const char*, const char*, Arg, bool = false, const char* = nullptr) {}
+#endif
+
 void traceHost(const std::string& line) { engine::trace("host", line); }
 }  // namespace
 
@@ -71,6 +84,7 @@ bool hasJavaVM() { return g_vm != nullptr; }
 
 extern "C" {
 
+#if CARCARE_WITH_JNI
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     g_vm = vm;
     return JNI_VERSION_1_4;
@@ -80,6 +94,7 @@ JNIEXPORT void JNICALL Java_com_carcare_game_PubShareService_pictureDidSave(JNIE
     traceHost("pictureDidSave " + std::to_string(result));
     DDSharers::pictureDidSave(result);
 }
+#endif
 
 void loadADJNI() {
     traceHost("loadAD");

@@ -1,7 +1,14 @@
 #include "game/net/SHHttpRequest.h"
 
-#include <curl/curl.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/fetch.h>
 
+#include <cstring>
+#else
+#include <curl/curl.h>
+#endif
+
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <list>
@@ -120,6 +127,91 @@ std::string SHHttpRequest::localNetworkFile(const std::string& url) {
     return name;
 }
 
+#ifdef __EMSCRIPTEN__
+// One emscripten_fetch per request, in memory; the request holds a reference until it ends.
+// The browser keeps its own connect and stall rules; the whole-transfer limit and the body caps
+// are the request's.
+struct WebFetch {
+    static void start(SHHttpRequest* r) {
+        emscripten_fetch_attr_t attr;
+        emscripten_fetch_attr_init(&attr);
+        std::strcpy(attr.requestMethod, r->m_bIsPostMethod ? "POST" : "GET");
+        attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+        attr.timeoutMSecs = unsigned(std::max(0L, r->m_limits.timeoutMs));
+        static const char* const formHeaders[] = {"Content-Type", "application/x-www-form-urlencoded", nullptr};
+        r->m_strSentBody = r->m_strPostData;
+        if (r->m_bIsPostMethod && !r->m_strSentBody.empty()) {
+            attr.requestData = r->m_strSentBody.data();
+            attr.requestDataSize = r->m_strSentBody.size();
+            attr.requestHeaders = formHeaders;
+        }
+        attr.userData = r;
+        attr.onsuccess = &WebFetch::done;
+        attr.onerror = &WebFetch::done;
+        attr.onprogress = &WebFetch::progress;
+        r->retain();
+        r->m_bWorkerAlive = true;
+        r->m_bTooLarge = false;
+        r->m_nBodyCap = r->m_strFileSavePath.empty() ? r->m_limits.maxMemoryBytes : r->m_limits.maxFileBytes;
+        if (!r->reportUnlessCancelled(&SHHttpRequestDelegate::requestDidStarted)) {
+            finish(r, nullptr);
+            return;
+        }
+        if (!emscripten_fetch(&attr, r->m_strRequestURL.c_str())) {
+            engine::log("net: could not start a fetch for %s", r->m_strRequestURL.c_str());
+            r->reportUnlessCancelled(&SHHttpRequestDelegate::requestDidFailed);
+            finish(r, nullptr);
+        }
+    }
+
+    static bool overCap(SHHttpRequest* r, uint64_t bytes) { return r->m_nBodyCap && bytes > r->m_nBodyCap; }
+
+    static void progress(emscripten_fetch_t* f) {
+        auto* r = static_cast<SHHttpRequest*>(f->userData);
+        if (overCap(r, std::max<uint64_t>(f->totalBytes, f->dataOffset + f->numBytes))) r->m_bTooLarge = true;
+        if (r->m_bCancelled || !r->m_pDelegate || f->totalBytes == 0) return;
+        r->setCurrentProgress(double(f->dataOffset + f->numBytes) / double(f->totalBytes));
+        r->m_pDelegate->progressDidChanged(r);
+    }
+
+    static void done(emscripten_fetch_t* f) {
+        auto* r = static_cast<SHHttpRequest*>(f->userData);
+        r->m_nResponseCode = long(f->status);
+        // Any HTTP reply counts as finished, as in the native build; status 0 is no reply at all.
+        bool ok = f->status != 0 && f->readyState == 4;
+        if (ok && (r->m_bTooLarge || overCap(r, f->numBytes))) {
+            engine::log("net: %s is larger than %zu bytes", r->m_strRequestURL.c_str(), r->m_nBodyCap);
+            ok = false;
+        }
+        if (ok && !r->m_bCancelled) {
+            if (r->m_strFileSavePath.empty()) {
+                r->m_strResponseData.assign(f->data, std::size_t(f->numBytes));
+            } else {
+                const std::string part = r->m_strFileSavePath + ".part";
+                std::FILE* out = std::fopen(part.c_str(), "wb");
+                ok = out && std::fwrite(f->data, 1, std::size_t(f->numBytes), out) == std::size_t(f->numBytes);
+                if (out) ok = std::fclose(out) == 0 && ok;
+                ok = ok && std::rename(part.c_str(), r->m_strFileSavePath.c_str()) == 0;
+                if (!ok) {
+                    std::remove(part.c_str());
+                    engine::log("net: cannot write %s", r->m_strFileSavePath.c_str());
+                }
+            }
+        }
+        if (f->status == 0) engine::log("net: %s failed: no reply", r->m_strRequestURL.c_str());
+        r->reportUnlessCancelled(ok ? &SHHttpRequestDelegate::requestDidFinished
+                                    : &SHHttpRequestDelegate::requestDidFailed);
+        finish(r, f);
+    }
+
+    static void finish(SHHttpRequest* r, emscripten_fetch_t* f) {
+        if (f) emscripten_fetch_close(f);
+        r->m_bWorkerAlive = false;
+        r->release();
+    }
+};
+#endif
+
 bool SHHttpRequest::sendRequest() {
     {
         std::lock_guard lock(m_mutex);
@@ -151,6 +243,12 @@ bool SHHttpRequest::sendRequest() {
         return true;
     }
 
+#ifdef __EMSCRIPTEN__
+    // The browser has no threads here: the fetch runs on its own and reports on this thread.
+    if (!m_pDelegate) return false;
+    WebFetch::start(this);
+    return true;
+#else
     auto job = std::make_shared<Job>();
     job->url = m_strRequestURL;
     job->postData = m_strPostData;
@@ -199,6 +297,7 @@ bool SHHttpRequest::sendRequest() {
         release();
         return true;
     }
+#endif
 }
 
 int SHHttpRequest::stopAllWorkers(std::chrono::milliseconds budget) {
@@ -256,6 +355,7 @@ void SHHttpRequest::endWorker() {
     m_bWorkerAlive = false;
 }
 
+#ifndef __EMSCRIPTEN__
 void SHHttpRequest::runWorker(const Job& job) {
     if (!reportUnlessCancelled(&SHHttpRequestDelegate::requestDidStarted)) return;
 
@@ -424,5 +524,7 @@ int SHHttpRequest::onProgress(void* self, int64_t dlTotal, int64_t dlNow, int64_
     request->m_pDelegate->progressDidChanged(request);
     return 0;
 }
+
+#endif
 
 }  // namespace SHSupports

@@ -108,6 +108,7 @@ public:
     static std::string localNetworkFile(const std::string& url);
 
 private:
+    friend struct WebFetch;
     struct Job;
     void runWorker(const Job& job);
     void endWorker();
@@ -138,6 +139,7 @@ private:
     SHHttpRequestDelegate* m_pDelegate = nullptr;
     bool m_bWorkerAlive = false;  // unlike m_hThread, cleared only by the worker itself
     std::atomic<long> m_nResponseCode{0};
+    std::string m_strSentBody;  // the web build's POST body, kept while its fetch runs
 
     static std::mutex m_mutexSync;
 };

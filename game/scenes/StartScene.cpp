@@ -5,6 +5,7 @@
 
 #include "engine/action/Actions.h"
 #include "engine/platform/Audio.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
@@ -167,6 +168,7 @@ void StartScene::musicItemClick(Ref*) {
         m_pMusicItem->unselected();
         game->m_bMusicOn = true;
     }
+    UserDefault::instance().setBoolForKey(kMusicSettingKey, game->m_bMusicOn);
 }
 
 void StartScene::openPlunkoClick(Ref*) { DDSpread::openPlunkoUrl(); }

@@ -4,6 +4,8 @@
 
 // The 480 × 320 point box that stations lay out in; copy it, never write it.
 inline const engine::Size kSizeDevice{480, 320};
+// The stored setting that keeps the music switch of the start screen.
+inline constexpr const char* kMusicSettingKey = "music";
 
 // Station layouts are written in 960 × 640 numbers; multiply by this to get points.
 inline const float sizeScale = 0.5f;

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "engine/core/Trace.h"
+#include "engine/platform/UserDefault.h"
 #include "game/app/GameSharedService.h"
 #include "game/app/NativeEntry.h"
 #include "game/app/StationLaunch.h"
 #include "game/bridge/HostServices.h"
+#include "game/support/Constants.h"
 #include "hosts/desktop/driver/Driver.h"
 
 class LaunchFixture : public ::testing::Test {
@@ -25,6 +27,9 @@ protected:
         GameSharedService* state = GameSharedService::getGameInstance();
         state->reset();
         state->m_bMusicOn = true;
+        // The music switch is stored; the next test starts with the music on again.
+        if (!engine::UserDefault::instance().getBoolForKey(kMusicSettingKey, true))
+            engine::UserDefault::instance().setBoolForKey(kMusicSettingKey, true);
     }
 
     // Starts the game on a width × height frame, at a station when one is named (see

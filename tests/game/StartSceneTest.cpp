@@ -9,6 +9,7 @@
 #include "LaunchFixture.h"
 #include "ScreenProbe.h"
 #include "engine/platform/Audio.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Menu.h"
@@ -18,6 +19,7 @@
 #include "engine/ui/ControlButton.h"
 #include "game/scenes/SelectCarScene.h"
 #include "game/scenes/StartScene.h"
+#include "game/support/Constants.h"
 #include "game/support/SHPlunkoSprite.h"
 
 using namespace engine;
@@ -135,6 +137,28 @@ TEST_F(StartSceneTest, AfterAReplayWithMusicOffTheSwitchShowsOffAndMusicStaysOff
     m_driver->tap(probe::centre(again->getMusicItem()));
     EXPECT_TRUE(AudioEngine::instance().isBackgroundMusicPlaying());
     EXPECT_FALSE(again->getMusicItem()->isSelected());
+}
+
+TEST_F(StartSceneTest, TheMusicSwitchIsKeptForTheNextLaunch) {
+    StartScene* s = start();
+    ASSERT_TRUE(s);
+    m_driver->tap(probe::centre(s->getMusicItem()));
+    ASSERT_FALSE(GameSharedService::getGameInstance()->m_bMusicOn);
+
+    // A new launch, as after the app (or the page) was closed: only the stored setting remains.
+    m_driver.reset();
+    carcareNativeShutdown();
+    GameSharedService::getGameInstance()->m_bMusicOn = true;
+    UserDefault::instance().reload();
+    StartScene* again = start();
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(GameSharedService::getGameInstance()->m_bMusicOn);
+    EXPECT_TRUE(again->getMusicItem()->isSelected()) << "the off look";
+    EXPECT_FALSE(AudioEngine::instance().isBackgroundMusicPlaying());
+
+    m_driver->tap(probe::centre(again->getMusicItem()));
+    UserDefault::instance().reload();
+    EXPECT_TRUE(UserDefault::instance().getBoolForKey(kMusicSettingKey, false)) << "switched back on, stored on";
 }
 
 TEST_F(StartSceneTest, PortalLettersFirstPopFrom1point4To2point2sThenEvery2point5s) {

@@ -113,6 +113,11 @@ void DesktopHost::saveToAlbumWithFile(const std::string& path) {
 
 bool DesktopHost::spawnDetached(const std::vector<std::string>& argv) {
     if (argv.empty()) return false;
+#ifdef __EMSCRIPTEN__
+    // A page starts no programs (the web host opens pages and mail itself).
+    engine::log("desktop host: cannot start %s here", argv[0].c_str());
+    return false;
+#else
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -124,6 +129,7 @@ bool DesktopHost::spawnDetached(const std::vector<std::string>& argv) {
     // Reaped off the GL thread so a slow browser start never holds a frame.
     std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
     return true;
+#endif
 }
 
 engine::Rect DesktopHost::bannerRect(int frameWidth, int frameHeight) const {

@@ -1,0 +1,31 @@
+#pragma once
+// The host services of the web edition. Web pages, the portal and mail open only after the
+// grown-ups' gate; album pictures download as PNG files; mail opens a mailto: link; the banner
+// strip is drawn as on the desktop.
+#include <string>
+
+#include "game/bridge/HostServices.h"
+#include "game/bridge/desktop/DesktopHost.h"
+
+class WebHost : public HostServices {
+public:
+    WebHost();
+
+    void showAD(bool show) override { m_strip.showAD(show); }
+    void moveAdDown() override { m_strip.moveAdDown(); }
+    void showADInterstritial() override;
+    void openPlunkoUrl() override;
+    void shareByEmailWithFile(const std::string& path) override;
+    void saveToAlbumWithFile(const std::string& path) override;
+    void showExitConfirmDlg() override;
+
+    // Every way out of the game goes through here: true once a grown-up answered the gate,
+    // and only then is `url` opened (a new tab, or the mail program for mailto:).
+    bool openAfterGate(const std::string& url);
+    void drawBanner(int frameWidth, int frameHeight) const { m_strip.drawBanner(frameWidth, frameHeight); }
+
+private:
+    // Keeps the banner's state and draws its strip; never asked to open anything.
+    DesktopHost m_strip;
+    int m_gateCount = 0;
+};

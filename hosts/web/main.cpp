@@ -1,0 +1,207 @@
+// The web edition's host: the game in a canvas filling the page at the device's pixel ratio,
+// one frame per animation frame, touches with any number of fingers (the mouse is one more),
+// Escape or the browser's back as the back key, a hidden page as the background, and a lost
+// WebGL context as a lost surface. Settings and pictures live in /save (IndexedDB), synced in
+// before main() runs and flushed by web.js whenever a file there changes.
+#include <SDL2/SDL.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Surface.h"
+#include "engine/runtime/Director.h"
+#include "game/app/NativeEntry.h"
+#include "hosts/desktop/driver/SceneDump.h"
+#include "hosts/web/WebHost.h"
+
+namespace {
+using engine::Director;
+using engine::TouchPhase;
+
+constexpr const char* kCanvas = "#canvas";
+constexpr int kMouseFinger = 0;
+
+engine::Surface g_surface;
+WebHost* g_host = nullptr;
+int g_width = 0, g_height = 0;
+bool g_running = false, g_hidden = false, g_contextLost = false;
+std::map<SDL_FingerID, int> g_fingers;
+int g_nextFinger = kMouseFinger + 1;
+std::size_t g_mostFingers = 0;  // the most fingers down at once (the page's tests read it)
+bool g_mouseDown = false;
+
+// The canvas's CSS box times the device pixel ratio.
+void pixelSize(int* w, int* h) {
+    double cssW = 0, cssH = 0;
+    emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
+    const double ratio = emscripten_get_device_pixel_ratio();
+    *w = std::max(1, int(std::lround(cssW * ratio)));
+    *h = std::max(1, int(std::lround(cssH * ratio)));
+}
+
+// A resized or rotated page: the frame takes the new pixels and the world, already laid out,
+// is shown whole inside it.
+void followResize() {
+    int w = 0, h = 0;
+    pixelSize(&w, &h);
+    if (w == g_width && h == g_height) return;
+    g_width = w;
+    g_height = h;
+    SDL_SetWindowSize(g_surface.window(), w, h);
+    emscripten_set_canvas_element_size(kCanvas, w, h);
+    Director* d = Director::getInstance();
+    const engine::Size design = d->getWinSize();
+    d->setFrameSize(engine::Size(float(w), float(h)));
+    d->setDesignResolutionSize(design.width, design.height, engine::ResolutionPolicy::ShowAll);
+}
+
+void touch(TouchPhase phase, int id, float x, float y) {
+    if (!g_hidden && !g_contextLost) carcareNativeTouch(phase, id, x, y);
+}
+
+void backKey() {
+    if (g_running && !g_hidden) carcareNativeKeyDown(kAndroidKeyBack);
+}
+
+void pollEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            auto it = g_fingers.find(e.tfinger.fingerId);
+            if (e.type == SDL_FINGERDOWN) {
+                it = g_fingers.insert_or_assign(e.tfinger.fingerId, g_nextFinger++).first;
+                g_mostFingers = std::max(g_mostFingers, g_fingers.size());
+            }
+            if (it == g_fingers.end()) break;
+            const TouchPhase phase = e.type == SDL_FINGERDOWN  ? TouchPhase::Began
+                                     : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                              : TouchPhase::Moved;
+            touch(phase, it->second, e.tfinger.x * g_width, e.tfinger.y * g_height);
+            if (e.type == SDL_FINGERUP) g_fingers.erase(it);
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION: {
+            // Touches arrive as fingers above; SDL's mouse copies of them are dropped.
+            if ((e.type == SDL_MOUSEMOTION ? e.motion.which : e.button.which) == SDL_TOUCH_MOUSEID) break;
+            if (e.type == SDL_MOUSEMOTION && !g_mouseDown) break;
+            if (e.type != SDL_MOUSEMOTION && e.button.button != SDL_BUTTON_LEFT) break;
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(g_surface.window(), &ww, &wh);
+            const int mx = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
+            const int my = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
+            const float x = ww > 0 ? float(mx) * g_width / ww : float(mx);
+            const float y = wh > 0 ? float(my) * g_height / wh : float(my);
+            const TouchPhase phase = e.type == SDL_MOUSEBUTTONDOWN ? TouchPhase::Began
+                                     : e.type == SDL_MOUSEBUTTONUP ? TouchPhase::Ended
+                                                                   : TouchPhase::Moved;
+            g_mouseDown = phase != TouchPhase::Ended;
+            touch(phase, kMouseFinger, x, y);
+            break;
+        }
+        case SDL_KEYDOWN:
+            if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) backKey();
+            break;
+        default: break;
+        }
+    }
+}
+
+void frame() {
+    if (!g_running) return;
+    pollEvents();
+    if (g_hidden || g_contextLost) return;
+    followResize();
+    carcareNativeRender(-1);
+    g_host->drawBanner(g_width, g_height);
+}
+
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    if (!g_running) return EM_FALSE;
+    if (e->hidden && !g_hidden) {
+        g_hidden = true;
+        g_fingers.clear();
+        g_mouseDown = false;
+        carcareNativePause();
+    } else if (!e->hidden && g_hidden) {
+        g_hidden = false;
+        carcareNativeResume();
+    }
+    return EM_FALSE;
+}
+
+EM_BOOL onContextLost(int, const void*, void*) {
+    engine::log("web host: WebGL context lost");
+    g_contextLost = true;
+    g_fingers.clear();
+    Director::getInstance()->getTouchDispatcher()->cancelAllTouches();
+    return EM_TRUE;  // prevents the default, so the browser may give the context back
+}
+
+EM_BOOL onContextRestored(int, const void*, void*) {
+    engine::log("web host: WebGL context restored");
+    // The old context's objects are gone: a fresh context, then the game reloads what it drew.
+    if (!g_surface.recreateContext()) {
+        engine::log("web host: no new WebGL context; the page must be reloaded");
+        return EM_TRUE;
+    }
+    g_contextLost = false;
+    carcareNativeInit(g_width, g_height);
+    return EM_TRUE;
+}
+}  // namespace
+
+extern "C" {
+// The running scene as JSON (the page's carcareDumpScene() logs it).
+EMSCRIPTEN_KEEPALIVE const char* carcare_web_dump() {
+    static std::string json;
+    json = carcare::dumpRunningSceneJson();
+    return json.c_str();
+}
+EMSCRIPTEN_KEEPALIVE double carcare_web_frames() {
+    Director* d = Director::peekInstance();
+    return d ? double(d->getTotalFrames()) : 0;
+}
+EMSCRIPTEN_KEEPALIVE double carcare_web_most_fingers() { return double(g_mostFingers); }
+// The browser's back button (web.js turns history steps into this).
+EMSCRIPTEN_KEEPALIVE void carcare_web_back() { backKey(); }
+EMSCRIPTEN_KEEPALIVE void carcare_web_stop() {
+    g_running = false;
+    emscripten_cancel_main_loop();
+}
+}
+
+int main() {
+    engine::FileUtils::instance().setSearchPaths({"/assets"});
+    engine::FileUtils::instance().setWritablePath("/save/");
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        engine::log("web host: no video: %s", SDL_GetError());
+        return 1;
+    }
+    pixelSize(&g_width, &g_height);
+    if (!g_surface.open(g_width, g_height, false)) {
+        engine::log("web host: this browser gives no WebGL context");
+        return 1;
+    }
+    static WebHost host;
+    g_host = &host;
+    setHostServices(&host);
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
+    emscripten_set_webglcontextlost_callback(kCanvas, nullptr, EM_FALSE, onContextLost);
+    emscripten_set_webglcontextrestored_callback(kCanvas, nullptr, EM_FALSE, onContextRestored);
+    carcareNativeInit(g_width, g_height);
+    g_running = true;
+    emscripten_set_main_loop(frame, 0, 0);
+    return 0;
+}
