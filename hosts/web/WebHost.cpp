@@ -14,14 +14,6 @@ DesktopHost::Options stripOptions() {
     return o;
 }
 
-// The question in a modal prompt; the chosen answer as typed, or -1 when dismissed.
-EM_JS(int, web_ask_gate, (const char* question), {
-    const answer = window.prompt("For grown-ups: " + UTF8ToString(question));
-    if (answer === null) return -1;
-    const n = parseInt(answer.trim(), 10);
-    return Number.isFinite(n) ? n : -1;
-});
-
 EM_JS(void, web_open, (const char* url), {
     const u = UTF8ToString(url);
     if (u.startsWith("mailto:")) window.location.href = u;
@@ -54,26 +46,17 @@ WebHost::WebHost() : m_strip(stripOptions()) {}
 
 void WebHost::showADInterstritial() { engine::log("web host: no full-screen ads here"); }
 
-void WebHost::openPlunkoUrl() { openAfterGate("https://www.plunko.com/"); }
+void WebHost::openPlunkoUrl() { open("https://www.plunko.com/"); }
 
-bool WebHost::openAfterGate(const std::string& url) {
-    const DesktopHost::GateQuestion q = DesktopHost::gateQuestion(m_gateCount++);
-    std::string text = q.text + " (";
-    for (std::size_t i = 0; i < q.choices.size(); ++i) text += (i ? ", " : "") + q.choices[i];
-    text += ")";
-    const int typed = web_ask_gate(text.c_str());
-    if (typed < 0 || std::to_string(typed) != q.choices[std::size_t(q.answer)]) {
-        engine::log("web host: grown-ups' gate not passed; %s stays closed", url.c_str());
-        return false;
-    }
+void WebHost::open(const std::string& url) {
+    engine::log("web host: opening %s", url.c_str());
     web_open(url.c_str());
-    return true;
 }
 
 void WebHost::shareByEmailWithFile(const std::string& path) {
     // A mailto: link cannot carry the picture: it is downloaded first so it can be attached.
     saveToAlbumWithFile(path);
-    openAfterGate("mailto:?subject=My%20car%20from%20Car%20Care");
+    open("mailto:?subject=My%20car%20from%20Car%20Care");
 }
 
 void WebHost::saveToAlbumWithFile(const std::string& path) {

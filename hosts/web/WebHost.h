@@ -1,7 +1,7 @@
 #pragma once
-// The host services of the web edition. Web pages, the portal and mail open only after the
-// grown-ups' gate; album pictures download as PNG files; mail opens a mailto: link; the banner
-// strip is drawn as on the desktop.
+// The host services of the web edition: the portal opens in a new tab, album pictures download
+// as PNG files, mail opens a mailto: link, and the banner strip is drawn as on the desktop. The
+// game has asked its grown-ups' gate before it calls any of these that leave it.
 #include <string>
 
 #include "game/bridge/HostServices.h"
@@ -19,13 +19,11 @@ public:
     void saveToAlbumWithFile(const std::string& path) override;
     void showExitConfirmDlg() override;
 
-    // Every way out of the game goes through here: true once a grown-up answered the gate,
-    // and only then is `url` opened (a new tab, or the mail program for mailto:).
-    bool openAfterGate(const std::string& url);
+    // Every way out of the page goes through here: a new tab, or the mail program for mailto:.
+    void open(const std::string& url);
     void drawBanner(int frameWidth, int frameHeight) const { m_strip.drawBanner(frameWidth, frameHeight); }
 
 private:
     // Keeps the banner's state and draws its strip; never asked to open anything.
     DesktopHost m_strip;
-    int m_gateCount = 0;
 };

@@ -71,6 +71,7 @@ export async function launch() {
   const page = (method, params) => call(method, params, sessionId);
   return {
     page,
+    call: (method, params) => call(method, params),
     on: (fn) => listeners.push(fn),
     close: () => {
       ws.close();

@@ -79,12 +79,12 @@ class Page {
     }
     assert.fail(`timed out waiting for ${what}`);
   }
-  // The first visible node with this picture, once it has stopped moving.
-  async settled(texture, timeout = 20000) {
+  // The first visible node with this picture (or that `pred` picks), once it has stopped moving.
+  async settled(texture, timeout = 20000, pred = (n) => n.texture === texture) {
     let before = null;
     return this.until(`${texture} on screen`, async () => {
       const scene = await this.dump();
-      const n = scene && withTexture(scene, texture)[0];
+      const n = scene && nodes(scene, (m) => pred(m) && m.world[2] > 0)[0];
       const key = n && JSON.stringify([n.world, n.opacity]);
       const still = key && key === before;
       before = key;
@@ -193,6 +193,19 @@ for (const vp of viewports) {
       // The music switch is stored and survives a reload.
       await page.tap(scene, centre(withTexture(scene, "sound1.png")[0]));
       await page.settled("sound2.png");
+      // The portal leaves the game: the grown-ups' gate comes first, and no page opens.
+      const opened = [];
+      browser.on((method, p) => {
+        if (method === "Target.targetCreated" && p.targetInfo.type === "page" &&
+            !["about:blank", server.url].includes(p.targetInfo.url))
+          opened.push(p.targetInfo.url);
+      });
+      await browser.call("Target.setDiscoverTargets", { discover: true });
+      const portal = (await page.settled("the portal button", 20000, (n) => n.class === "engine::ControlButton")).node;
+      await page.tap(scene, centre(portal));
+      await page.settled("the grown-ups' gate", 5000, (n) => n.class === "SHGrownUpGate");
+      await sleep(500);
+      assert.deepEqual(opened, [], "nothing opens before a grown-up answers");
       await page.until("the setting to be flushed", () => page.eval("Module.carcareSaved()"));
       await page.reload();
       ({ scene, node } = await page.settled("play1.png", 60000));
