@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the libraries the web edition links (zlib, libpng, FreeType, pugixml, SDL2, SDL2_mixer)
-# with emscripten from the original tarballs of Debian's source packages, into PREFIX/lib and
-# PREFIX/include. Their own build systems spend minutes probing the compiler; every one of
-# these libraries ships a fixed configuration for this platform (SDL's emscripten config
-# header, libpng's prebuilt pnglibconf.h), so the sources are compiled directly, all files of
+# Builds the libraries the web edition links (zlib, libpng, libjpeg-turbo, FreeType, pugixml,
+# SDL2, SDL2_mixer) with emscripten from the original tarballs of Debian's source packages, into
+# PREFIX/lib and PREFIX/include. Their own build systems spend minutes probing the compiler;
+# these libraries ship a fixed configuration for this platform (SDL's emscripten config header,
+# libpng's prebuilt pnglibconf.h) or need only a few lines of one, so the sources are compiled
+# directly, all files of
 # all libraries in one parallel batch, and only what the game uses: SDL without threads, the
 # mixer with WAV and MP3 only, FreeType with TrueType and CFF only.
 # usage: scripts/web-deps.sh PREFIX SRCDIR
@@ -27,7 +28,7 @@ fetch() { # the unpacked original tarball of a Debian source package; prints its
   done
 }
 zlib=$(fetch zlib) png=$(fetch libpng1.6) ft=$(fetch freetype)
-pugi=$(fetch pugixml) sdl=$(fetch libsdl2) mix=$(fetch libsdl2-mixer)
+pugi=$(fetch pugixml) sdl=$(fetch libsdl2) mix=$(fetch libsdl2-mixer) jpeg=$(fetch libjpeg-turbo)
 
 obj="$src/obj"
 rm -rf "$obj" && mkdir -p "$obj"
@@ -71,6 +72,28 @@ add freetype "-DFT2_BUILD_LIBRARY -DFT_CONFIG_OPTION_SYSTEM_ZLIB -I$ftconf -I$ft
 cp -r "$ft/include/." "$prefix/include/"
 cp "$ftconf/freetype/config/ftmodule.h" "$prefix/include/freetype/config/"
 
+# libjpeg-turbo without SIMD, decoding and encoding, with its memory source and destination;
+# the three configuration headers CMake would write, written here.
+jpegconf="$src/jpegconf"
+mkdir -p "$jpegconf"
+jver=$(sed -n 's/^set(VERSION \([0-9.]*\)).*/\1/p' "$jpeg/CMakeLists.txt")
+jnum=$(echo "$jver" | awk -F. '{printf "%d%03d%03d", $1, $2, $3}')
+sed -e "s/@JPEG_LIB_VERSION@/62/; s/@VERSION@/$jver/; s/@LIBJPEG_TURBO_VERSION_NUMBER@/$jnum/" \
+  -e 's/@BITS_IN_JSAMPLE@/8/' \
+  -e 's/#cmakedefine \(C_ARITH_CODING_SUPPORTED\|D_ARITH_CODING_SUPPORTED\|MEM_SRCDST_SUPPORTED\) 1/#define \1 1/' \
+  -e 's/#cmakedefine .*//' "$jpeg/jconfig.h.in" >"$jpegconf/jconfig.h"
+sed -e 's/@BUILD@/web/; s/@INLINE@/inline __attribute__((always_inline))/; s/@THREAD_LOCAL@//' \
+  -e "s/@CMAKE_PROJECT_NAME@/libjpeg-turbo/; s/@VERSION@/$jver/; s/@SIZE_T@/4/" \
+  -e 's/#cmakedefine HAVE_BUILTIN_CTZL/#define HAVE_BUILTIN_CTZL/; s/#cmakedefine .*//' \
+  "$jpeg/jconfigint.h.in" >"$jpegconf/jconfigint.h"
+sed -e 's/@COPYRIGHT_YEAR@/1991-2023/' "$jpeg/jversion.h.in" >"$jpegconf/jversion.h"
+add jpeg "-I$jpegconf -I$jpeg" $(for f in jcapimin jcapistd jccoefct jccolor jcdctmgr jchuff jcicc jcinit \
+  jcmainct jcmarker jcmaster jcomapi jcparam jcphuff jcprepct jcsample jctrans jdapimin jdapistd jdatadst \
+  jdatasrc jdcoefct jdcolor jddctmgr jdhuff jdicc jdinput jdmainct jdmarker jdmaster jdmerge jdphuff \
+  jdpostct jdsample jdtrans jerror jfdctflt jfdctfst jfdctint jidctflt jidctfst jidctint jidctred jquant1 \
+  jquant2 jutils jmemmgr jmemnobs jaricom jdarith jcarith jsimd_none; do echo "$jpeg/$f.c"; done)
+cp "$jpeg/jpeglib.h" "$jpeg/jmorecfg.h" "$jpeg/jerror.h" "$jpegconf/jconfig.h" "$prefix/include/"
+
 # pugixml
 add pugixml "" "$pugi/src/pugixml.cpp"
 cp "$pugi/src/pugixml.hpp" "$pugi/src/pugiconfig.hpp" "$prefix/include/"
@@ -104,7 +127,7 @@ compile() {
 export -f compile
 export obj src cflags
 tr '\t' '\a' <"$jobsfile" | xargs -d '\n' -P "$jobs" -I{} bash -c 'IFS=$'"'"'\a'"'"' read -r l fl f <<<"{}"; compile "$l" "$fl" "$f"'
-for lib in z png16 freetype pugixml SDL2 SDL2_mixer; do
+for lib in z png16 freetype jpeg pugixml SDL2 SDL2_mixer; do
   rm -f "$prefix/lib/lib$lib.a"
   emar rcs "$prefix/lib/lib$lib.a" "$obj/$lib"/*.o
 done

@@ -43,7 +43,7 @@ fi
 # --- libraries, once per version of emscripten, of their sources and of the recipe
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/carcare-web
 versions=$( (emcc --version | head -1
-  for p in zlib libpng1.6 freetype pugixml libsdl2 libsdl2-mixer; do
+  for p in zlib libpng1.6 libjpeg-turbo freetype pugixml libsdl2 libsdl2-mixer; do
     apt-cache showsrc --only-source "$p" | awk -v p="$p" '/^Version:/ {print p, $2; exit}'
   done
   cat scripts/web-deps.sh) | sha256sum | cut -c1-16)
