@@ -58,7 +58,8 @@ if [ ! -f "$deps/done" ]; then
   echo "web: libraries built in $((SECONDS - start)) s"
 fi
 
-# --- asset pack: the native tool's pack, with the Japanese font cut to the characters the game writes
+# --- asset pack: the native tool's pack (1x and 2x), with the Japanese font cut to the characters
+# the game writes
 native=build/release
 if [ ! -f "$native/assets/manifest.txt" ]; then
   [ -f "$native/build.ninja" ] || cmake --preset release >/dev/null
@@ -67,6 +68,8 @@ fi
 pack=build/web-pack
 rm -rf "$pack" && mkdir -p "$pack"
 cp -r "$native/assets/." "$pack/"
+# The page ships the 1x and 2x pictures; denser screens use the 2x set.
+rm -rf "$pack"/[3-9]x
 chars=$(mktemp)
 cat "$native"/assets/*.txt "$native"/assets/*.plist $(find game -name '*.cpp' -o -name '*.h') > "$chars"
 for font in "$pack"/fonts/*.ttf; do

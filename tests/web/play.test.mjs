@@ -5,7 +5,7 @@
 // switch is turned off and must still be off after a reload; the console must stay free of errors.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { mkdirSync, readFileSync, readdirSync, statSync, writeFileSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { launch, serve } from "./cdp.mjs";
@@ -174,6 +174,13 @@ const viewports = [
   { name: "3x2", width: 720, height: 480, scale: 2 },
   { name: "20x9", width: 800, height: 360, scale: 1.5 },
 ];
+
+test("the page downloads less than 12 MB", () => {
+  const sizes = Object.fromEntries(readdirSync(pageDir).map((f) => [f, statSync(join(pageDir, f)).size]));
+  for (const f of ["index.html", "index.js", "index.wasm", "index.data"]) assert.ok(sizes[f] > 0, `${f} is built`);
+  const total = Object.values(sizes).reduce((a, b) => a + b, 0);
+  assert.ok(total < 12 * 1024 * 1024, `the page is ${total} bytes: ${JSON.stringify(sizes)}`);
+});
 
 for (const vp of viewports) {
   test(`the page plays by touch at ${vp.name}`, { timeout: 300000 }, async () => {
