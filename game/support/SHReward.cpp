@@ -4,6 +4,8 @@
 
 #include "engine/action/Actions.h"
 #include "engine/platform/Audio.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "game/support/SHUtilities.h"
 
@@ -13,8 +15,17 @@ SHReward* SHReward::show(Node* parent, Vec2 at, int z) {
     if (!parent) return nullptr;
     SHReward* reward = makeAutoreleased<SHReward>();
     if (!reward) return nullptr;
-    reward->setPosition(at);
-    parent->addChild(reward, z, kTag);
+    // Over the whole scene: stations keep their car and tools in layers of their own, which
+    // would otherwise draw over the stars.
+    Director* director = Director::getInstance();
+    Scene* scene = director ? director->getRunningScene() : nullptr;
+    if (scene && parent != scene && parent->getParent()) {
+        reward->setPosition(scene->convertToNodeSpace(parent->convertToWorldSpace(at)));
+        scene->addChild(reward, kSceneZ, kTag);
+    } else {
+        reward->setPosition(at);
+        parent->addChild(reward, z, kTag);
+    }
     AudioEngine::instance().playEffect("yay.wav");
     return reward;
 }

@@ -9,9 +9,11 @@ public:
     static constexpr int kTag = 7707;
     static constexpr int kStars = 12;
     static constexpr float kDuration = 1.2f;
+    static constexpr int kSceneZ = 90000;
 
-    // Adds the burst to parent at `at` (the parent's points) at z and plays "yay.wav"; null when
-    // parent is null. The stars are "reward_star.png"; without the picture only the sound is left.
+    // Shows the burst at `at` (parent's points) and plays "yay.wav"; null when parent is null.
+    // It goes over the running scene at kSceneZ when parent is on stage, else into parent at z.
+    // The stars are "reward_star.png"; without the picture only the sound is left.
     static SHReward* show(engine::Node* parent, engine::Vec2 at, int z = 1000);
     bool init() override;
 };
