@@ -192,7 +192,9 @@ TEST_F(SHSpriteWebTest, LeavingTheStageWhileLoadingCancelsAndReentryResumes) {
     sprite->release();
     engine::TextureCache::instance().removeUnusedTextures();
     ASSERT_TRUE(settledAt(baseline));
-    EXPECT_EQ(partFiles(), 0);
+    // The cancelled first transfer removes its part file when its worker winds down, which on a
+    // busy machine can come after the second transfer has finished.
+    EXPECT_TRUE(pumpUntil([&] { return partFiles() == 0; })) << partFiles() << " part files left";
 }
 
 TEST_F(SHSpriteWebTest, DestroyedBeforeTheResultArrivesNothingIsCalled) {
