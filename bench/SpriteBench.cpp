@@ -66,6 +66,9 @@ void BM_SdlSprites(benchmark::State& state) {
     SDL_RendererInfo info;
     SDL_GetRendererInfo(renderer, &info);
     state.SetLabel(std::string("SDL ") + info.name);
+    // SDL samples the nearest texel unless told otherwise; ours are filtered, and at 32 px a
+    // filtered sprite costs about half as much again to fill. Compare the same picture.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, size, size);
     std::vector<uint8_t> pixels = bench::texturePixels(size);
     SDL_UpdateTexture(texture, nullptr, pixels.data(), size * 4);

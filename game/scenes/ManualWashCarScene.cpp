@@ -334,18 +334,9 @@ void ManualWashCarScene::composeCover(RenderTexture* over, const Rect& region) {
 
 void ManualWashCarScene::rebakeCover() {
     if (!m_pBakeTexture || !m_pCoverTexture) return;
-    // What the tools opened, and the foam when the released sponge leaves it on the car.
+    // What the tools opened: elsewhere the old cover lies over the foam too, so baking the
+    // released foam changes nothing there.
     Rect region = m_pCoverTexture->getChangedRect();
-    if (m_pFoamTexture && m_pFoamTexture->isVisible() && !m_pFoamTexture->isBlank()) {
-        const Rect& foam = m_pFoamTexture->getUsedRect();
-        if (region.size.width <= 0 || region.size.height <= 0) {
-            region = foam;
-        } else {
-            const float x0 = std::min(region.minX(), foam.minX()), y0 = std::min(region.minY(), foam.minY());
-            const float x1 = std::max(region.maxX(), foam.maxX()), y1 = std::max(region.maxY(), foam.maxY());
-            region = Rect(x0, y0, x1 - x0, y1 - y0);
-        }
-    }
     if (region.size.width <= 0 || region.size.height <= 0) return;  // nothing changed
     // Whole points, so the clear and the drawing cover the same pixels.
     const float x0 = std::floor(region.minX()), y0 = std::floor(region.minY());
