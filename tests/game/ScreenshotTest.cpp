@@ -114,7 +114,7 @@ TEST_F(ScreenshotTest, AnEmptyListWritesABlackOpaquePictureOfTheTruncatedWindowS
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.frameW) + "x" + std::to_string(c.frameH));
         start(c.frameW, c.frameH);
-        m_scene->addChild(fullColour(Color4B(255, 0, 0, 255)));  // on screen, not in the list
+        m_scene->addChild(fullColour(Color4B{255, 0, 0, 255}));  // on screen, not in the list
         m_driver->step(1);
         ASSERT_TRUE(SHUtilities::saveScreenToFile("screen.png", {}));
         EXPECT_EQ(colourType("screen.png"), 2) << "no alpha channel";
@@ -135,11 +135,11 @@ TEST_F(ScreenshotTest, LayersLandWhereTheyShowAndDrawInListOrder) {
     // A 16:9 frame: the fitted layers are scaled and moved, so their transforms matter.
     start(1280, 720);
     const Size win = Director::getInstance()->getWinSize();
-    LayerColor* sky = fullColour(Color4B(0, 0, 255, 255));
+    LayerColor* sky = fullColour(Color4B{0, 0, 255, 255});
     Layer* fitted = Layer::create();
     SHUtilities::scaleLayerToMiddleTop(fitted, kSizeDevice);
     ASSERT_LT(fitted->getScale(), 1.0f);
-    LayerColor* box = LayerColor::create(Color4B(0, 255, 0, 255), 100, 60);
+    LayerColor* box = LayerColor::create(Color4B{0, 255, 0, 255}, 100, 60);
     box->setPosition(300, 200);
     fitted->addChild(box);
     m_scene->addChild(sky);
@@ -210,8 +210,8 @@ TEST_F(ScreenshotTest, TheAlbumPictureIsNamedByTheStoredNumberAndASecondPhotoOve
         EXPECT_EQ(SHUtilities::albumPictureName(), c.file);
         m_trace.clear();
 
-        LayerColor* red = fullColour(Color4B(255, 0, 0, 255));
-        LayerColor* blue = fullColour(Color4B(0, 0, 255, 255));
+        LayerColor* red = fullColour(Color4B{255, 0, 0, 255});
+        LayerColor* blue = fullColour(Color4B{0, 0, 255, 255});
         ASSERT_TRUE(SHUtilities::saveScreenToFile(SHUtilities::albumPictureName().c_str(), {red}));
         SHUtilities::save(nullptr);
         ASSERT_TRUE(SHUtilities::saveScreenToFile(SHUtilities::albumPictureName().c_str(), {blue}));
