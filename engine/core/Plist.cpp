@@ -95,6 +95,11 @@ struct Parser {
                     complain("bad integer '" + std::string(text) + "'");
                     return PlistValue::makeInteger(0);
                 }
+                // 2^63 itself does not fit; a value outside the type reads as the reader's default.
+                if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) {
+                    complain("integer '" + std::string(text) + "' out of range");
+                    return {};
+                }
                 i = static_cast<int64_t>(d);
             }
             return PlistValue::makeInteger(i);
@@ -258,7 +263,8 @@ void PlistValue::setSource(std::shared_ptr<const std::string> source) { m_source
 
 const PlistValue* PlistValue::member(std::string_view key, const char* wanted, bool (*ok)(Type)) const {
     const PlistValue* v = find(key);
-    if (!v) return nullptr;
+    // A value that could not be read was logged when it was parsed.
+    if (!v || v->m_type == Type::Null) return nullptr;
     if (ok(v->m_type)) return v;
     std::string k(key);
     logOnce("plist type " + source() + ":" + k, "plist %s: '%s' is %s, expected %s", source().c_str(),

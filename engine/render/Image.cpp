@@ -15,6 +15,7 @@
 #include <iterator>
 
 #include "engine/core/Log.h"
+#include "engine/platform/FileUtils.h"
 
 namespace engine {
 namespace {
@@ -41,9 +42,6 @@ void writeCallback(png_structp png, png_bytep data, png_size_t length) {
 
 void flushCallback(png_structp) {}
 
-// Pictures larger than this on a side are refused before any pixel memory is taken.
-constexpr unsigned kMaxSide = 16384;
-
 bool isPng(const uint8_t* data, std::size_t size) { return size >= 8 && png_sig_cmp(data, 0, 8) == 0; }
 bool isJpeg(const uint8_t* data, std::size_t size) {
     return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
@@ -63,6 +61,19 @@ void jpegMessage(j_common_ptr info, int level) {
 }
 
 }  // namespace
+
+bool Image::fitsDecodeLimits(uint32_t width, uint32_t height, const std::string& name) {
+    if (width == 0 || height == 0) {
+        logOnce("image-bad:" + name, "image: %s has no pixels", name.c_str());
+        return false;
+    }
+    if (width > kMaxDecodeSide || height > kMaxDecodeSide || uint64_t(width) * height * 4 > kMaxDecodeBytes) {
+        logOnce("image-large:" + name, "image: %s is %u x %u, larger than the %u x %u allowed", name.c_str(), width,
+                height, kMaxDecodeSide, kMaxDecodeSide);
+        return false;
+    }
+    return true;
+}
 
 bool Image::initWithFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -98,9 +109,10 @@ bool Image::decodeJpeg(const uint8_t* data, std::size_t size, const std::string&
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
-    if (info.image_width == 0 || info.image_height == 0 || info.image_width > kMaxSide ||
-        info.image_height > kMaxSide)
-        std::longjmp(error.jump, 1);
+    if (!fitsDecodeLimits(info.image_width, info.image_height, name)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
     // CMYK (Adobe files store it inverted) is converted by hand; everything else to RGB here.
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
@@ -161,7 +173,10 @@ bool Image::decodePng(const uint8_t* data, std::size_t size, const std::string& 
     png_read_info(png, info);
     png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
     int depth = png_get_bit_depth(png, info), type = png_get_color_type(png, info);
-    if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) png_error(png, "bad size");
+    if (!fitsDecodeLimits(w, h, name)) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
     if (depth == 16) png_set_strip_16(png);
     if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
     if (type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
@@ -241,17 +256,8 @@ bool Image::saveToPng(const std::string& path, bool withAlpha) const {
         log("image: nothing to save to %s", path.c_str());
         return false;
     }
-    // Write beside and rename, so a reader never sees half a picture.
-    std::string tmp = path + ".part";
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) {
-        log("image: cannot write %s", path.c_str());
-        return false;
-    }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::remove(tmp.c_str());
+    // Written beside and renamed, so a reader never sees half a picture.
+    if (!FileUtils::writeFileAtomically(path, bytes.data(), bytes.size())) {
         log("image: cannot write %s", path.c_str());
         return false;
     }

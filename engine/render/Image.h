@@ -14,6 +14,13 @@ public:
     static Image* create() { return makeAutoreleased<Image>(); }
     bool init() { return true; }
 
+    // The largest picture a decoder accepts; anything bigger is refused before its pixels are
+    // allocated, so a downloaded or damaged file cannot take the device's memory.
+    static constexpr uint32_t kMaxDecodeSide = 4096;
+    static constexpr std::size_t kMaxDecodeBytes = std::size_t(64) << 20;
+    // Whether a width × height RGBA8 picture is within those limits (logs the refusal).
+    static bool fitsDecodeLimits(uint32_t width, uint32_t height, const std::string& nameForLog);
+
     // Decodes a picture file to RGBA8, see initWithImageData. Logs and returns false on a
     // missing file.
     bool initWithFile(const std::string& path);

@@ -18,10 +18,27 @@ constexpr float kDegToRad = 0.01745329252f;
 
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
+bool isBlendFactor(double v) {
+    static constexpr GLenum kFactors[] = {
+        GL_ZERO, GL_ONE, GL_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
+        GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA_SATURATE,
+        GL_CONSTANT_COLOR, GL_ONE_MINUS_CONSTANT_COLOR, GL_CONSTANT_ALPHA, GL_ONE_MINUS_CONSTANT_ALPHA};
+    for (GLenum f : kFactors)
+        if (v == double(f)) return true;
+    return false;
+}
+
 // Particle files name GL blend factors; with premultiplied texels and vertex colours a
-// source factor of SRC_ALPHA would apply alpha twice, so it becomes ONE.
-BlendFunc blendFromDefinition(double src, double dst) {
-    BlendFunc blend{GLenum(src), GLenum(dst)};
+// source factor of SRC_ALPHA would apply alpha twice, so it becomes ONE. A number that is no
+// factor at all is logged and the premultiplied default used in its place.
+BlendFunc blendFromDefinition(double src, double dst, const std::string& name) {
+    BlendFunc blend = BlendFunc::premultiplied();
+    if (isBlendFactor(src) && isBlendFactor(dst)) {
+        blend = {GLenum(src), GLenum(dst)};
+    } else {
+        logOnce("particle blend " + name, "particle: %s: blend %g %g is not a GL blend factor pair", name.c_str(),
+                src, dst);
+    }
     if (blend.src == GL_SRC_ALPHA) blend.src = GL_ONE;
     return blend;
 }
@@ -64,8 +81,9 @@ bool ParticleSystem::initWithDictionary(const PlistValue& dict, const std::strin
     for (const PlistEntry& e : dict.entries()) {
         if (e.key == "textureFileName" || e.key == "textureImageData" || e.key == "configName") continue;
         const auto t = e.value.type();
+        // Null is a number the parser could not hold; it was logged and reads as the default.
         const bool numeric = t == PlistValue::Type::Integer || t == PlistValue::Type::Real ||
-                             t == PlistValue::Type::Bool ||
+                             t == PlistValue::Type::Bool || t == PlistValue::Type::Null ||
                              (t == PlistValue::Type::String &&
                               !std::isnan(e.value.asNumber(std::numeric_limits<double>::quiet_NaN())));
         if (!numeric) {
@@ -89,7 +107,10 @@ bool ParticleSystem::initWithDictionary(const PlistValue& dict, const std::strin
     m_angle = num("angle", 90);
     m_angleVar = num("angleVariance");
     m_duration = num("duration", kDurationInfinity);
-    m_blend = blendFromDefinition(num("blendFuncSource", GL_ONE), num("blendFuncDestination", GL_ONE_MINUS_SRC_ALPHA));
+    const PlistValue* src = dict.find("blendFuncSource");
+    const PlistValue* dst = dict.find("blendFuncDestination");
+    m_blend = blendFromDefinition(src ? src->asNumber(GL_ONE) : GL_ONE,
+                                  dst ? dst->asNumber(GL_ONE_MINUS_SRC_ALPHA) : GL_ONE_MINUS_SRC_ALPHA, name);
     m_startColor = {num("startColorRed", 1), num("startColorGreen", 1), num("startColorBlue", 1), num("startColorAlpha", 1)};
     m_startColorVar = {num("startColorVarianceRed"), num("startColorVarianceGreen"), num("startColorVarianceBlue"),
                        num("startColorVarianceAlpha")};

@@ -116,12 +116,40 @@ TEST_F(ParticleSystemTest, BadDefinitionsGiveNullAndAreLoggedOnceWithTheFileName
         {"wordy.plist", definition({{"maxParticles", "<string>lots</string>"}})},
         {"nested.plist", definition({{"speed", "<dict><key>a</key><real>1</real></dict>"}})},
         {"empty.plist", definition({{"maxParticles", "<integer>0</integer>"}})},
+        {"huge.plist", definition({{"maxParticles", "<integer>1e30</integer>"}})},
     };
     for (const Case& c : cases) {
         const std::string path = write(c.file, c.text);
         EXPECT_EQ(ParticleSystem::create(path), nullptr) << c.file;
         EXPECT_EQ(ParticleSystem::create(path), nullptr) << c.file;
         EXPECT_EQ(logCount(c.file), 1) << c.file;
+    }
+}
+
+TEST_F(ParticleSystemTest, BlendValuesThatAreNoGLFactorAreLoggedAndReadAsTheDefault) {
+    struct Case {
+        const char* src;
+        const char* dst;
+        BlendFunc expected;
+        bool logged;
+    } cases[] = {
+        {"<integer>1</integer>", "<integer>1</integer>", {GL_ONE, GL_ONE}, false},
+        {"<integer>770</integer>", "<integer>1</integer>", {GL_ONE, GL_ONE}, false},  // SRC_ALPHA -> ONE
+        {"<integer>772</integer>", "<integer>771</integer>", {GL_DST_ALPHA, GL_ONE_MINUS_SRC_ALPHA}, false},
+        {"<integer>-1</integer>", "<integer>771</integer>", BlendFunc::premultiplied(), true},
+        {"<real>1e20</real>", "<integer>1</integer>", BlendFunc::premultiplied(), true},
+        {"<integer>1</integer>", "<real>770.5</real>", BlendFunc::premultiplied(), true},
+        {"<integer>1</integer>", "<integer>4294967297</integer>", BlendFunc::premultiplied(), true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string file = "blend" + std::to_string(n++) + ".plist";
+        ParticleSystem* ps =
+            ParticleSystem::create(write(file, definition({{"blendFuncSource", c.src}, {"blendFuncDestination", c.dst}})));
+        ASSERT_NE(ps, nullptr) << c.src << " " << c.dst;
+        EXPECT_EQ(ps->getBlendFunc(), c.expected) << c.src << " " << c.dst;
+        EXPECT_EQ(logCount("is not a GL blend factor pair"), c.logged ? 1 : 0) << c.src << " " << c.dst;
+        m_log.clear();
     }
 }
 

@@ -145,6 +145,33 @@ TEST_F(PlistTest, WronglyTypedValuesGiveDefaultsAndAreLoggedOnce) {
     for (const auto& line : logs.lines()) EXPECT_NE(line.find("particle.plist"), std::string::npos) << line;
 }
 
+TEST_F(PlistTest, IntegersThatDoNotFitAreLoggedAndReadAsTheDefault) {
+    struct Case {
+        const char* text;
+        bool fits;
+        double value;
+    } cases[] = {
+        {"1e30", false, 0},
+        {"-1e30", false, 0},
+        {"9223372036854775808", false, 0},
+        {"nan", false, 0},
+        {"inf", false, 0},
+        {"-9223372036854775808", true, -9223372036854775807.0 - 1},
+        {"3.0", true, 3},
+        {"-2.9", true, -2},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string file = "int" + std::to_string(n++) + ".plist";
+        m_dir.write(file, plist(std::string("<dict><key>maxParticles</key><integer>") + c.text + "</integer></dict>"));
+        LogRecorder logs;
+        auto root = engine::loadPlistDict(file);
+        ASSERT_TRUE(root.has_value()) << c.text;
+        EXPECT_EQ(root->number("maxParticles", -7), c.fits ? c.value : -7) << c.text;
+        EXPECT_EQ(logs.count("out of range"), c.fits ? 0 : 1) << c.text;
+    }
+}
+
 TEST(PlistGeometryTest, PointAndRectStrings) {
     struct PointCase {
         const char* text;

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/PlatformTestSupport.h"
+#include "engine/core/Log.h"
+#include "engine/core/Ref.h"
+#include "engine/render/Image.h"
+
+using engine::Image;
+using testsupport::LogRecorder;
+
+namespace {
+
+uint32_t crc32(const uint8_t* p, std::size_t n) {
+    uint32_t c = 0xffffffffu;
+    for (std::size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+}
+
+void put32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(v >> s));
+}
+
+// A PNG whose header declares width × height, followed by `junk` bytes of IDAT that decode to
+// nothing useful: what a hostile server sends.
+std::vector<uint8_t> declaredPng(uint32_t width, uint32_t height, std::size_t junk) {
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    auto chunk = [&png](const char* type, const std::vector<uint8_t>& body) {
+        put32(png, uint32_t(body.size()));
+        std::vector<uint8_t> typed(type, type + 4);
+        typed.insert(typed.end(), body.begin(), body.end());
+        png.insert(png.end(), typed.begin(), typed.end());
+        put32(png, crc32(typed.data(), typed.size()));
+    };
+    std::vector<uint8_t> ihdr;
+    put32(ihdr, width);
+    put32(ihdr, height);
+    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, no interlace
+    chunk("IHDR", ihdr);
+    chunk("IDAT", std::vector<uint8_t>(junk, 0x5a));
+    chunk("IEND", {});
+    return png;
+}
+
+TEST(ImageLimitsTest, PicturesOverTheLimitAreRefusedFromTheirHeader) {
+    struct Case {
+        uint32_t width, height;
+    } cases[] = {{16384, 16384}, {4097, 1}, {1, 4097}, {0x7fffffff, 2}};
+    for (const Case& c : cases) {
+        LogRecorder logs;
+        const std::vector<uint8_t> bytes = declaredPng(c.width, c.height, 1 << 20);
+        engine::RefPtr<Image> image(Image::create());
+        EXPECT_FALSE(image->initWithPngData(bytes.data(), bytes.size(), "huge.png")) << c.width << "x" << c.height;
+        EXPECT_EQ(logs.count("huge.png is " + std::to_string(c.width) + " x " + std::to_string(c.height) +
+                             ", larger than the 4096 x 4096 allowed"),
+                  1);
+        EXPECT_EQ(image->getWidth(), 0);
+        EXPECT_TRUE(image->getData().empty());
+        engine::resetLogOnce();
+    }
+}
+
+TEST(ImageLimitsTest, PicturesAtTheLimitStillDecode) {
+    for (auto [w, h] : {std::pair{4096, 1}, std::pair{1, 4096}}) {
+        engine::RefPtr<Image> source(Image::create());
+        std::vector<uint8_t> rgba(std::size_t(w) * h * 4, 0);
+        for (std::size_t i = 0; i < rgba.size(); i += 4) rgba[i] = uint8_t(i / 4), rgba[i + 3] = 255;
+        ASSERT_TRUE(source->initWithRawData(w, h, rgba));
+        const std::vector<uint8_t> png = source->encodePng(true);
+        engine::RefPtr<Image> image(Image::create());
+        ASSERT_TRUE(image->initWithPngData(png.data(), png.size(), "edge.png")) << w << "x" << h;
+        EXPECT_EQ(image->getWidth(), w);
+        EXPECT_EQ(image->getHeight(), h);
+        EXPECT_EQ(image->getData(), rgba);
+    }
+    EXPECT_TRUE(Image::fitsDecodeLimits(4096, 4096, "x"));
+    EXPECT_FALSE(Image::fitsDecodeLimits(0, 10, "x"));
+}
+
+}  // namespace
