@@ -1,5 +1,8 @@
 #include "engine/platform/FileUtils.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -89,6 +92,22 @@ std::string FileUtils::fullPathForFilename(const std::string& name) {
 }
 
 bool FileUtils::isFileExist(const std::string& name) const { return !resolve(name).empty(); }
+
+bool FileUtils::writeFileAtomically(const std::string& path, const void* data, std::size_t size) {
+    // Unique per process and call, so two writers of one file never share a temporary.
+    static std::atomic<unsigned> counter{0};
+    const std::string tmp = path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) return false;
+    bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
+    ok = std::fflush(f) == 0 && ok;
+    // The data must be on disk before the rename makes it the file.
+    ok = fsync(fileno(f)) == 0 && ok;
+    ok = std::fclose(f) == 0 && ok;
+    if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
+    if (!ok) std::remove(tmp.c_str());
+    return ok;
+}
 
 template <class Container>
 std::optional<Container> FileUtils::readWhole(const std::string& name) {

@@ -37,6 +37,11 @@ public:
     // Moves the writable directory (tests point it at a temp dir); created on next use.
     void setWritablePath(const std::string& dir);
 
+    // Writes `size` bytes to a temporary name beside `path`, flushes them to disk and renames
+    // the file over `path`: a process killed mid-write leaves the old file or the new one,
+    // never half of one. False when any step fails (the temporary file is removed).
+    static bool writeFileAtomically(const std::string& path, const void* data, std::size_t size);
+
     // When on, a missing file also pops up a message box (once per name). Off by default.
     void setPopupNotify(bool on);
     bool isPopupNotify() const;

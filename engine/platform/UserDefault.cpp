@@ -107,25 +107,11 @@ void UserDefault::ensureLoaded() {
 
 void UserDefault::save() {
     std::string path = filePath();
-    std::string tmp = path + ".tmp" + std::to_string(getpid());
     std::string text = std::string(kHeader) + "\n";
     for (const auto& [k, v] : m_values) text += escape(k) + "=" + escape(v) + "\n";
-
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    bool ok = f != nullptr;
-    if (ok) {
-        ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-        ok = std::fflush(f) == 0 && ok;
-        // The data must be on disk before the rename makes it the settings file.
-        ok = fsync(fileno(f)) == 0 && ok;
-        ok = std::fclose(f) == 0 && ok;
-    }
-    if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
-    if (!ok) {
+    if (!FileUtils::writeFileAtomically(path, text.data(), text.size()))
         logOnce("cannot save settings: " + path, "UserDefault: cannot write %s: %s", path.c_str(),
                 std::strerror(errno));
-        std::remove(tmp.c_str());
-    }
 }
 
 void UserDefault::set(const std::string& key, std::string value) {

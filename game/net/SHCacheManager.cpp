@@ -31,10 +31,8 @@ std::string SHCacheManager::fullFilePathForURL(const char* url) {
 bool SHCacheManager::deleteDataForKey(const char* url) { return std::remove(fullFilePathForURL(url).c_str()) == 0; }
 
 bool SHCacheManager::writeDataForKey(const char* url, const char* data, unsigned length) {
-    std::FILE* file = std::fopen(fullFilePathForURL(url).c_str(), "wb");
-    if (!file) return false;
-    const bool written = length == 0 || std::fwrite(data, 1, length, file) == length;
-    return std::fclose(file) == 0 && written;
+    // A cache entry cut short by a killed process would later read as a broken picture.
+    return engine::FileUtils::writeFileAtomically(fullFilePathForURL(url), data, length);
 }
 
 bool SHCacheManager::writeDataForKey(const char* url, const std::string& data) {

@@ -150,6 +150,7 @@ int main(int argc, char** argv) {
 
     // Video stays up until the process ends: quitting it unloads the GL driver, and leak
     // checkers can then no longer tell the driver's own allocations from ours.
+    carcare::installQuitSignalHandlers();
     if (options.headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     SDL_InitSubSystem(SDL_INIT_VIDEO);
     carcare::Driver driver(options);
@@ -160,10 +161,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "carcare: cannot open a GL ES 2 surface\n");
         return 1;
     }
-    if (!scriptPath.empty()) return carcare::runScript(driver, script) ? 0 : 1;
+    // A run ended by a signal says so in its status (128 + the signal, as a shell does).
+    if (!scriptPath.empty()) {
+        const bool ok = carcare::runScript(driver, script);
+        return carcare::quitSignal() ? 128 + carcare::quitSignal() : ok ? 0 : 1;
+    }
     if (options.headless) {
         // Nothing to watch: play a few seconds and leave a picture behind.
         driver.runSeconds(3);
+        if (carcare::quitSignal()) return 128 + carcare::quitSignal();
         const std::string shot = (std::filesystem::current_path() / "carcare-headless.png").string();
         if (!driver.screenshot(shot)) {
             std::fprintf(stderr, "carcare: cannot write %s\n", shot.c_str());
@@ -173,5 +179,5 @@ int main(int argc, char** argv) {
         return 0;
     }
     while (!driver.quitRequested()) driver.step(1);
-    return 0;
+    return carcare::quitSignal() ? 128 + carcare::quitSignal() : 0;
 }

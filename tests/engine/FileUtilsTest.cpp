@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
 
 #include "engine/PlatformTestSupport.h"
 #include "engine/platform/FileUtils.h"
@@ -112,6 +120,42 @@ TEST_F(FileUtilsTest, PopupNotifyShowsOneBoxPerMissingName) {
     fu.getDataFromFile("loud-missing.png");
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].find("loud-missing.png"), std::string::npos);
+}
+
+std::string readAll(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A writer killed at any moment leaves the old file or the new one, never a mix or a stub.
+TEST_F(FileUtilsTest, WriterKilledMidWriteLeavesTheOldFileOrTheNewOne) {
+    const std::string path = m_dir.str() + "/picture.png";
+    const std::string oldBytes(1 << 20, 'o'), newBytes(3 << 20, 'n');
+    ASSERT_TRUE(FileUtils::writeFileAtomically(path, oldBytes.data(), oldBytes.size()));
+    for (int i = 0; i < 12; ++i) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            for (;;) {
+                FileUtils::writeFileAtomically(path, newBytes.data(), newBytes.size());
+                FileUtils::writeFileAtomically(path, oldBytes.data(), oldBytes.size());
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1 + 3 * i));
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        const std::string now = readAll(path);
+        ASSERT_TRUE(now == oldBytes || now == newBytes) << "kill " << i << " left " << now.size() << " bytes";
+    }
+    for (const auto& e : std::filesystem::directory_iterator(m_dir.path())) std::filesystem::remove_all(e.path());
+    // Where the rename cannot happen the old entry stays and nothing is left beside it.
+    std::filesystem::create_directories(m_dir.path() / "taken");
+    EXPECT_FALSE(FileUtils::writeFileAtomically(m_dir.str() + "/taken", "x", 1));
+    EXPECT_TRUE(std::filesystem::is_directory(m_dir.path() / "taken"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir.path()), {}), 1);
+    EXPECT_FALSE(FileUtils::writeFileAtomically(m_dir.str() + "/no/such/dir/file", "x", 1));
 }
 
 }  // namespace

@@ -4,12 +4,15 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/GL.h"
 #include "game/bridge/DDSharers.h"
 
@@ -104,10 +107,12 @@ void DesktopHost::saveToAlbumWithFile(const std::string& path) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     const fs::path target = fs::path(dir) / fs::path(path).filename();
-    const bool ok = !ec && fs::copy_file(path, target, fs::copy_options::overwrite_existing, ec) && !ec;
+    // Copied through a temporary name, so the album never holds half a picture.
+    const auto bytes = ec ? std::nullopt : engine::FileUtils::instance().getDataFromFile(path);
+    const bool ok = bytes && engine::FileUtils::writeFileAtomically(target.string(), bytes->data(), bytes->size());
     if (ok) engine::log("desktop host: saved %s", target.c_str());
     else engine::logOnce("album-" + path, "desktop host: cannot save %s to %s: %s", path.c_str(), dir.c_str(),
-                         ec.message().c_str());
+                         ec ? ec.message().c_str() : std::strerror(errno));
     DDSharers::pictureDidSave(ok ? 1 : 0);
 }
 

@@ -2,8 +2,11 @@
 
 #include <SDL2/SDL.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -45,7 +48,23 @@ std::string assetDir(const std::string& option) {
 
 double seconds(uint64_t counter) { return double(counter) / double(SDL_GetPerformanceFrequency()); }
 
+volatile std::sig_atomic_t g_quitSignal = 0;
+
+extern "C" void onQuitSignal(int signal) { g_quitSignal = signal; }
+
 }  // namespace
+
+void installQuitSignalHandlers() {
+    struct sigaction action {};
+    action.sa_handler = onQuitSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+int quitSignal() { return g_quitSignal; }
+
+bool Driver::quitRequested() const { return m_quit || g_quitSignal != 0; }
 
 Driver::Driver(DriverOptions options) : m_options(std::move(options)) {}
 
@@ -164,13 +183,13 @@ void Driver::closeFrameStats() {
 }
 
 void Driver::step(int frames) {
-    for (int i = 0; i < frames && isStarted(); ++i) {
+    for (int i = 0; i < frames && isStarted() && !quitRequested(); ++i) {
         if (m_options.headless) {
             frame(kFixedDt);
             continue;
         }
         pollEvents();
-        if (m_quit) return;
+        if (quitRequested()) return;
         const uint64_t now = SDL_GetPerformanceCounter();
         // Clamp, so a stall (a dragged window, a debugger) does not become one huge step.
         const float dt = float(std::min(seconds(now - m_lastTicks), 0.1));
@@ -188,7 +207,7 @@ void Driver::runSeconds(double s) {
         return;
     }
     const uint64_t begin = SDL_GetPerformanceCounter();
-    while (isStarted() && !m_quit && seconds(SDL_GetPerformanceCounter() - begin) < s) step(1);
+    while (isStarted() && !quitRequested() && seconds(SDL_GetPerformanceCounter() - begin) < s) step(1);
 }
 
 uint64_t Driver::framesDrawn() const {

@@ -21,6 +21,12 @@ namespace carcare {
 
 enum class Key { Back, Menu };
 
+// SIGTERM and SIGINT end every run of the process within a frame, as closing the window does.
+// The program installs the handlers (before SDL, which then leaves them alone).
+void installQuitSignalHandlers();
+// The signal that asked to quit, 0 when none did.
+int quitSignal();
+
 struct DriverOptions {
     int width = 960;
     int height = 640;
@@ -84,8 +90,8 @@ public:
     // The last frame drawn (each frame waits for the GPU before the next one starts, so at
     // most one frame is ever queued behind the one being built).
     const FrameRecord& lastFrame() const { return m_lastFrame; }
-    // Windowed runs: true once the window was closed.
-    bool quitRequested() const { return m_quit; }
+    // True once the window was closed, quit was asked for, or the process got SIGTERM/SIGINT.
+    bool quitRequested() const;
     void requestQuit() { m_quit = true; }
 
     // Touch input in design points, origin bottom-left. Fingers 1..kMaxFingers are independent
