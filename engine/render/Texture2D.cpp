@@ -8,9 +8,10 @@
 
 namespace engine {
 namespace {
+// Never destroyed: textures still cached when the process exits outlive static destructors.
 std::vector<Texture2D*>& registry() {
-    static std::vector<Texture2D*> all;
-    return all;
+    static auto* all = new std::vector<Texture2D*>();
+    return *all;
 }
 }  // namespace
 

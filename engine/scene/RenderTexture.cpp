@@ -11,9 +11,10 @@
 
 namespace engine {
 namespace {
+// Never destroyed: textures still cached when the process exits outlive static destructors.
 std::vector<RenderTexture*>& registry() {
-    static std::vector<RenderTexture*> all;
-    return all;
+    static auto* all = new std::vector<RenderTexture*>();
+    return *all;
 }
 }  // namespace
 

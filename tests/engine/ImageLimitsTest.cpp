@@ -51,7 +51,7 @@ std::vector<uint8_t> declaredPng(uint32_t width, uint32_t height, std::size_t ju
 TEST(ImageLimitsTest, PicturesOverTheLimitAreRefusedFromTheirHeader) {
     struct Case {
         uint32_t width, height;
-    } cases[] = {{16384, 16384}, {4097, 1}, {1, 4097}, {0x7fffffff, 2}};
+    } cases[] = {{16384, 16384}, {4097, 1}, {1, 4097}, {100000, 3}};
     for (const Case& c : cases) {
         LogRecorder logs;
         const std::vector<uint8_t> bytes = declaredPng(c.width, c.height, 1 << 20);

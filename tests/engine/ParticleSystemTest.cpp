@@ -116,7 +116,6 @@ TEST_F(ParticleSystemTest, BadDefinitionsGiveNullAndAreLoggedOnceWithTheFileName
         {"wordy.plist", definition({{"maxParticles", "<string>lots</string>"}})},
         {"nested.plist", definition({{"speed", "<dict><key>a</key><real>1</real></dict>"}})},
         {"empty.plist", definition({{"maxParticles", "<integer>0</integer>"}})},
-        {"huge.plist", definition({{"maxParticles", "<integer>1e30</integer>"}})},
     };
     for (const Case& c : cases) {
         const std::string path = write(c.file, c.text);
@@ -151,6 +150,10 @@ TEST_F(ParticleSystemTest, BlendValuesThatAreNoGLFactorAreLoggedAndReadAsTheDefa
         EXPECT_EQ(logCount("is not a GL blend factor pair"), c.logged ? 1 : 0) << c.src << " " << c.dst;
         m_log.clear();
     }
+    // A count that does not fit reads as the default (none), so the definition is refused.
+    EXPECT_EQ(ParticleSystem::create(write("huge.plist", definition({{"maxParticles", "<integer>1e30</integer>"}}))),
+              nullptr);
+    EXPECT_EQ(logCount("integer '1e30' out of range"), 1);
 }
 
 TEST_F(ParticleSystemTest, MissingTextureIsLoggedOnceAndParticlesStillDraw) {
