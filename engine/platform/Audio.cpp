@@ -188,8 +188,17 @@ unsigned AudioEngine::playEffect(const std::string& file, bool loop) {
         logOnce("audio bad " + file, "audio: cannot load sound %s", file.c_str());
         return id;
     }
-    m_effects[id] = {file, false};
+    m_effects[id] = {file, false, loop};
     return id;
+}
+
+std::vector<std::string> AudioEngine::loopingEffects() {
+    std::lock_guard lock(m_mutex);
+    prune();
+    std::vector<std::string> files;
+    for (const auto& [id, effect] : m_effects)
+        if (effect.loop) files.push_back(effect.file);
+    return files;
 }
 
 void AudioEngine::stopEffect(unsigned id) {

@@ -47,6 +47,8 @@ public:
     // still gets an id, but nothing plays (logged once). An earlier play of the same file that
     // still sounds ends first, so a sound started again restarts instead of doubling up.
     unsigned playEffect(const std::string& file, bool loop = false);
+    // The files of the looping effects playing or paused now, one entry per play.
+    std::vector<std::string> loopingEffects();
     // Stops that play only; an id that has ended is ignored, even if its channel is reused.
     void stopEffect(unsigned id);
     void stopAllEffects();
@@ -80,6 +82,7 @@ private:
     struct Effect {
         std::string file;
         bool paused = false;
+        bool loop = false;
     };
     enum class MusicState { Stopped, Playing, Paused };
 

@@ -7,9 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 
 #include "hosts/desktop/driver/Driver.h"
+#include "hosts/desktop/driver/Monkey.h"
 #include "hosts/desktop/driver/Script.h"
 #if CARCARE_HAS_GAME
 #include "hosts/desktop/driver/GameHook.h"
@@ -25,10 +28,13 @@ void usage() {
         "               [--assets DIR] [--writable DIR] [--demo] [--no-banner] [--station NAME]\n"
         "               [--frame-stats FILE]\n"
         "               [--pictures | --no-pictures]\n"
+        "               [--monkey SEED [--frames N] [--monkey-out FILE]]\n"
         "  --station NAME begins there with the first car (start, select, refuel, wash, interior,\n"
         "    oil, autowash, decorate, showcase, doodle)\n"
         "  --frame-stats writes a CSV line a frame: times (ms), draw calls, texture binds,\n"
         "    pixels filled and overdraw (pixels filled over the window's pixels)\n"
+        "  --monkey plays seeded random input for N frames (3000) and checks the game's rules\n"
+        "    every frame; --monkey-out writes what it did as a script\n"
         "  --demo runs the engine demo instead of the game\n"
         "  --no-banner draws no strip where the advertising banner would be\n"
         "  --pictures shows the showcase's photo and mail buttons (the default in a window;\n"
@@ -54,6 +60,33 @@ bool hasDisplay() {
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
+int runMonkey(carcare::Driver& driver, unsigned long long seed, int frames, const std::string& outPath) {
+    std::printf("monkey seed=%llu frames=%d\n", seed, frames);
+    std::fflush(stdout);
+    carcare::Monkey monkey(driver, seed);
+#if CARCARE_HAS_GAME
+    monkey.addRule({"dialogs", [] {
+                        const int open = carcare::gameOpenDialogs();
+                        return open > 1 ? std::to_string(open) + " open at once" : std::string();
+                    }});
+#endif
+    const carcare::MonkeyResult result = monkey.run(frames);
+    if (!outPath.empty()) {
+        std::ofstream out(outPath, std::ios::trunc);
+        out << "# carcare --monkey " << seed << " --frames " << frames << " --size " << driver.options().width << "x"
+            << driver.options().height << "\n"
+            << monkey.script();
+        if (!out) std::fprintf(stderr, "carcare: cannot write %s\n", outPath.c_str());
+    }
+    if (!result.ok) {
+        std::printf("monkey: frame %d: %s\n", result.frame, result.broken.c_str());
+        return 1;
+    }
+    if (carcare::quitSignal()) return 128 + carcare::quitSignal();
+    std::printf("monkey: %d frames clean\n", result.frame);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,6 +96,9 @@ int main(int argc, char** argv) {
     bool demo = false;
     bool banner = true;
     int pictures = -1;  // -1: on in a window, off headless
+    std::optional<unsigned long long> monkeySeed;
+    int monkeyFrames = 3000;
+    std::string monkeyOut;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> const char* {
@@ -89,6 +125,17 @@ int main(int argc, char** argv) {
         else if (arg == "--station") options.station = value();
         else if (arg == "--pictures") pictures = 1;
         else if (arg == "--no-pictures") pictures = 0;
+        else if (arg == "--monkey" || arg == "--frames") {
+            const char* v = value();
+            char* end = nullptr;
+            const unsigned long long n = std::strtoull(v, &end, 10);
+            if (!*v || *end || (arg == "--frames" && (n == 0 || n > 100000000))) {
+                std::fprintf(stderr, "carcare: bad %s '%s' (want a whole number)\n", arg.c_str(), v);
+                return 2;
+            }
+            if (arg == "--monkey") monkeySeed = n;
+            else monkeyFrames = int(n);
+        } else if (arg == "--monkey-out") monkeyOut = value();
         else if (arg == "--help" || arg == "-h") {
             usage();
             return 0;
@@ -161,6 +208,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "carcare: cannot open a GL ES 2 surface\n");
         return 1;
     }
+    if (monkeySeed) return runMonkey(driver, *monkeySeed, monkeyFrames, monkeyOut);
     // A run ended by a signal says so in its status (128 + the signal, as a shell does).
     if (!scriptPath.empty()) {
         const bool ok = carcare::runScript(driver, script);

@@ -16,3 +16,11 @@ bool gameStartAtStation(const std::string& station, std::string* error);
 void gameShutdownHook();
 
 }  // namespace carcare
+
+namespace carcare {
+
+// Dialogs open on the running scene now (pop-ups that wait for an answer, the grown-ups'
+// gate); the monkey allows no more than one. Defined by the game next to the hook above.
+int gameOpenDialogs();
+
+}  // namespace carcare

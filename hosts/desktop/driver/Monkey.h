@@ -1,0 +1,72 @@
+#pragma once
+// The monkey: seeded random input from a child's repertoire (taps, drags, long holds, two and
+// three fingers, a palm of five, fast repeated taps, back and menu keys, background and
+// foreground, surface re-creation, tilt) over the whole window, for a number of frames. The
+// same seed gives the same run. Every frame it checks its rules and stops at the first that
+// breaks. What it did is kept as a script of the script player's own commands, so a failure
+// replays without the monkey.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace carcare {
+
+class Driver;
+
+// A rule that must hold after every frame: "" when it holds, otherwise what broke.
+struct MonkeyRule {
+    std::string name;
+    std::function<std::string()> check;
+};
+
+struct MonkeyResult {
+    bool ok = true;
+    int frame = 0;       // frames played (the failing frame when !ok)
+    std::string broken;  // "RULE: detail" when !ok
+};
+
+class Monkey {
+public:
+    Monkey(Driver& driver, uint64_t seed);
+
+    // Rules checked after every frame besides the built-in ones (an exception escaping a
+    // frame, a running scene, no looping sound playing twice at once).
+    void addRule(MonkeyRule rule);
+    MonkeyResult run(int frames);
+
+    // The run so far in script commands ("down X Y FINGER", "wait S", "key back", ...).
+    const std::string& script() const { return m_script; }
+
+private:
+    uint64_t next();
+    // Uniform in [0, n).
+    int below(int n);
+    // A random point of the window in design points, rounded to hundredths so the script
+    // replays the exact same input.
+    struct Point {
+        double x, y;
+    };
+    Point anywhere();
+    Point near(Point p, double spread);
+    void plan();
+    void emit(const std::string& line);
+    void down(Point p, int finger);
+    void move(Point p, int finger);
+    void up(Point p, int finger);
+    void frameDone();
+    std::string checkRules();
+
+    Driver& m_driver;
+    uint64_t m_state;
+    // Actions for the coming frames, one entry per frame; refilled with a new gesture when empty.
+    std::vector<std::vector<std::function<void()>>> m_frames;
+    std::size_t m_nextFrame = 0;
+    std::vector<MonkeyRule> m_rules;
+    std::string m_script;
+    int m_pendingWait = 0;
+    int m_frame = 0;
+    bool m_background = false;
+};
+
+}  // namespace carcare

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Seeded monkey runs: SEEDS runs (default 12) of FRAMES frames (default 2000) each, spread over
+# window shapes (3:2, 4:3, 20:9 at small sizes: software GL's fill cost is not what is tested)
+# and over the stations. Runs two at a time. A failure prints its seed, its rule and the
+# script that replays it (carcare --headless --size WxH --script FILE).
+# Usage: scripts/soak.sh [SEEDS] [FRAMES]   (BUILD=build/asan by default; FIRST=1 first seed)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seeds="${1:-12}"
+frames="${2:-2000}"
+build="${BUILD:-build/asan}"
+first="${FIRST:-1}"
+bin="$build/hosts/desktop/carcare"
+[ -x "$bin" ] || { echo "soak: $bin is not built" >&2; exit 2; }
+out="${SOAK_OUT:-$build/soak}"
+mkdir -p "$out"
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy CARCARE_AUDIO=silent LP_NUM_THREADS=0
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
+[ -x /usr/lib/llvm-14/bin/llvm-symbolizer ] && export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
+shapes=(240x160 240x180 300x135)
+# Where a run starts: the launch screen, then each station the program knows.
+read -r -a stations <<< "${STATIONS:-$("$bin" --list-stations 2>/dev/null | tr '\n' ' ' || true)}"
+starts=("" "${stations[@]}")
+
+one() {
+  local seed="$1" shape="$2" station="$3"
+  local args=(--headless --size "$shape" --monkey "$seed" --frames "$frames" --monkey-out "$out/seed-$seed.script"
+              --writable "$out/writable-$seed")
+  [ -n "$station" ] && args+=(--station "$station")
+  rm -rf "$out/writable-$seed"
+  if timeout 1800 "$bin" "${args[@]}" > "$out/seed-$seed.log" 2>&1; then
+    echo "soak: seed $seed ${shape} ${station:-launch}: clean"
+  else
+    echo "soak: seed $seed ${shape} ${station:-launch}: FAILED (status $?)"
+    grep -E "^monkey: frame|ERROR: |runtime error" "$out/seed-$seed.log" | head -n 5 || true
+    echo "soak: replay with $bin --headless --size $shape ${station:+--station $station }--script $out/seed-$seed.script (log $out/seed-$seed.log)"
+    return 1
+  fi
+}
+
+pids=()
+failed=0
+for ((i = 0; i < seeds; i++)); do
+  seed=$((first + i))
+  shape="${shapes[$((i % ${#shapes[@]}))]}"
+  station="${starts[$((i % ${#starts[@]}))]}"
+  one "$seed" "$shape" "$station" &
+  pids+=($!)
+  if [ ${#pids[@]} -ge "${JOBS:-2}" ]; then
+    wait "${pids[0]}" || failed=1
+    pids=("${pids[@]:1}")
+  fi
+done
+for p in "${pids[@]}"; do wait "$p" || failed=1; done
+[ "$failed" -eq 0 ] && echo "soak: $seeds seeds x $frames frames clean"
+exit "$failed"
