@@ -19,7 +19,12 @@ export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
 [ -x /usr/lib/llvm-14/bin/llvm-symbolizer ] && export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
 shapes=(240x160 240x180 300x135)
 # Where a run starts: the launch screen, then each station the program knows.
-read -r -a stations <<< "${STATIONS:-$("$bin" --list-stations 2>/dev/null | tr '\n' ' ' || true)}"
+if [ -n "${STATIONS+x}" ]; then
+  list="$STATIONS"
+else
+  list="$("$bin" --list-stations 2>/dev/null)" || list=""
+fi
+read -r -a stations <<< "$(echo $list)"
 starts=("" "${stations[@]}")
 
 one() {

@@ -6,7 +6,6 @@
 
 #include "engine/PlatformTestSupport.h"
 #include "engine/core/Log.h"
-#include "engine/core/Ref.h"
 #include "engine/render/Image.h"
 
 using engine::Image;
@@ -55,29 +54,29 @@ TEST(ImageLimitsTest, PicturesOverTheLimitAreRefusedFromTheirHeader) {
     for (const Case& c : cases) {
         LogRecorder logs;
         const std::vector<uint8_t> bytes = declaredPng(c.width, c.height, 1 << 20);
-        engine::RefPtr<Image> image(Image::create());
-        EXPECT_FALSE(image->initWithPngData(bytes.data(), bytes.size(), "huge.png")) << c.width << "x" << c.height;
+        Image image;
+        EXPECT_FALSE(image.initWithPngData(bytes.data(), bytes.size(), "huge.png")) << c.width << "x" << c.height;
         EXPECT_EQ(logs.count("huge.png is " + std::to_string(c.width) + " x " + std::to_string(c.height) +
                              ", larger than the 4096 x 4096 allowed"),
                   1);
-        EXPECT_EQ(image->getWidth(), 0);
-        EXPECT_TRUE(image->getData().empty());
+        EXPECT_EQ(image.getWidth(), 0);
+        EXPECT_TRUE(image.getData().empty());
         engine::resetLogOnce();
     }
 }
 
 TEST(ImageLimitsTest, PicturesAtTheLimitStillDecode) {
     for (auto [w, h] : {std::pair{4096, 1}, std::pair{1, 4096}}) {
-        engine::RefPtr<Image> source(Image::create());
+        Image source;
         std::vector<uint8_t> rgba(std::size_t(w) * h * 4, 0);
         for (std::size_t i = 0; i < rgba.size(); i += 4) rgba[i] = uint8_t(i / 4), rgba[i + 3] = 255;
-        ASSERT_TRUE(source->initWithRawData(w, h, rgba));
-        const std::vector<uint8_t> png = source->encodePng(true);
-        engine::RefPtr<Image> image(Image::create());
-        ASSERT_TRUE(image->initWithPngData(png.data(), png.size(), "edge.png")) << w << "x" << h;
-        EXPECT_EQ(image->getWidth(), w);
-        EXPECT_EQ(image->getHeight(), h);
-        EXPECT_EQ(image->getData(), rgba);
+        ASSERT_TRUE(source.initWithRawData(w, h, rgba));
+        const std::vector<uint8_t> png = source.encodePng(true);
+        Image image;
+        ASSERT_TRUE(image.initWithPngData(png.data(), png.size(), "edge.png")) << w << "x" << h;
+        EXPECT_EQ(image.getWidth(), w);
+        EXPECT_EQ(image.getHeight(), h);
+        EXPECT_EQ(image.getData(), rgba);
     }
     EXPECT_TRUE(Image::fitsDecodeLimits(4096, 4096, "x"));
     EXPECT_FALSE(Image::fitsDecodeLimits(0, 10, "x"));

@@ -52,7 +52,10 @@ void ensureEngine() {
         d->setDesignResolutionSize(480, 320, engine::ResolutionPolicy::NoBorder);
         d->runWithScene(engine::Scene::create());
         d->mainLoop(1.0f / 60);
-        // Leave as a program does: caches emptied while GL is still there.
+        // Leave as a program does: caches emptied while GL is still there. The caches are made
+        // first, so their destructors run after this.
+        engine::SpriteFrameCache::instance();
+        engine::TextureCache::instance();
         std::atexit([] {
             engine::Director::destroyInstance();
             engine::SpriteFrameCache::instance().removeAllSpriteFrames();
