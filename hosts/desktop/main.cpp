@@ -28,13 +28,14 @@ void usage() {
         "               [--assets DIR] [--writable DIR] [--demo] [--no-banner] [--station NAME]\n"
         "               [--frame-stats FILE]\n"
         "               [--pictures | --no-pictures]\n"
-        "               [--monkey SEED [--frames N] [--monkey-out FILE]]\n"
+        "               [--monkey SEED [--frames N] [--monkey-out FILE] [--monkey-skip RULE]]\n"
         "  --station NAME begins there with the first car (start, select, refuel, wash, interior,\n"
         "    oil, autowash, decorate, showcase, doodle)\n"
         "  --frame-stats writes a CSV line a frame: times (ms), draw calls, texture binds,\n"
         "    pixels filled and overdraw (pixels filled over the window's pixels)\n"
         "  --monkey plays seeded random input for N frames (3000) and checks the game's rules\n"
-        "    every frame; --monkey-out writes what it did as a script\n"
+        "    every frame; --monkey-out writes what it did as a script; --monkey-skip leaves a rule\n"
+        "    (controls, way on, audio loops, dialogs) unchecked\n"
         "  --demo runs the engine demo instead of the game\n"
         "  --no-banner draws no strip where the advertising banner would be\n"
         "  --pictures shows the showcase's photo and mail buttons (the default in a window;\n"
@@ -60,10 +61,12 @@ bool hasDisplay() {
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
-int runMonkey(carcare::Driver& driver, unsigned long long seed, int frames, const std::string& outPath) {
+int runMonkey(carcare::Driver& driver, unsigned long long seed, int frames, const std::string& outPath,
+              const std::vector<std::string>& skip) {
     std::printf("monkey seed=%llu frames=%d\n", seed, frames);
     std::fflush(stdout);
     carcare::Monkey monkey(driver, seed);
+    for (const std::string& rule : skip) monkey.skipRule(rule);
 #if CARCARE_HAS_GAME
     monkey.addRule({"dialogs", [] {
                         const int open = carcare::gameOpenDialogs();
@@ -74,7 +77,8 @@ int runMonkey(carcare::Driver& driver, unsigned long long seed, int frames, cons
     if (!outPath.empty()) {
         std::ofstream out(outPath, std::ios::trunc);
         out << "# carcare --monkey " << seed << " --frames " << frames << " --size " << driver.options().width << "x"
-            << driver.options().height << "\n"
+            << driver.options().height << (driver.options().station.empty() ? "" : " --station ")
+            << driver.options().station << "\n"
             << monkey.script();
         if (!out) std::fprintf(stderr, "carcare: cannot write %s\n", outPath.c_str());
     }
@@ -99,6 +103,7 @@ int main(int argc, char** argv) {
     std::optional<unsigned long long> monkeySeed;
     int monkeyFrames = 3000;
     std::string monkeyOut;
+    std::vector<std::string> monkeySkip;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> const char* {
@@ -136,6 +141,7 @@ int main(int argc, char** argv) {
             if (arg == "--monkey") monkeySeed = n;
             else monkeyFrames = int(n);
         } else if (arg == "--monkey-out") monkeyOut = value();
+        else if (arg == "--monkey-skip") monkeySkip.push_back(value());
         else if (arg == "--help" || arg == "-h") {
             usage();
             return 0;
@@ -208,7 +214,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "carcare: cannot open a GL ES 2 surface\n");
         return 1;
     }
-    if (monkeySeed) return runMonkey(driver, *monkeySeed, monkeyFrames, monkeyOut);
+    if (monkeySeed) return runMonkey(driver, *monkeySeed, monkeyFrames, monkeyOut, monkeySkip);
     // A run ended by a signal says so in its status (128 + the signal, as a shell does).
     if (!scriptPath.empty()) {
         const bool ok = carcare::runScript(driver, script);

@@ -95,6 +95,12 @@ TEST_F(MonkeyTest, ABrokenRuleStopsTheRunAtItsFrameWithItsName) {
         engine::AudioEngine::instance().stopAllEffects();
         TearDown();
     }
+    // A rule left unchecked by name does not stop the run.
+    launch(240, 160);
+    carcare::Monkey monkey(*m_driver, 1);
+    cases[1].breakIt(monkey);
+    monkey.skipRule("late");
+    EXPECT_TRUE(monkey.run(100).ok);
 }
 
 // Dialogs are pop layers that wait for an answer; a self-dismissing blocker is none.

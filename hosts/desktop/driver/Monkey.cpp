@@ -9,6 +9,8 @@
 #include "engine/core/Trace.h"
 #include "engine/platform/Audio.h"
 #include "engine/runtime/Director.h"
+#include "engine/scene/Transition.h"
+#include "hosts/desktop/driver/SceneQuery.h"
 #include "hosts/desktop/driver/Driver.h"
 
 namespace carcare {
@@ -27,6 +29,10 @@ double hundredths(double v) { return std::round(v * 100) / 100; }
 Monkey::Monkey(Driver& driver, uint64_t seed) : m_driver(driver), m_state(seed ^ 0x9e3779b97f4a7c15ull) {}
 
 void Monkey::addRule(MonkeyRule rule) { m_rules.push_back(std::move(rule)); }
+
+bool Monkey::checks(const std::string& rule) const {
+    return std::find(m_skipped.begin(), m_skipped.end(), rule) == m_skipped.end();
+}
 
 // splitmix64: the same numbers on every platform and library, unlike std:: distributions.
 uint64_t Monkey::next() {
@@ -224,13 +230,32 @@ void Monkey::frameDone() {
 }
 
 std::string Monkey::checkRules() {
-    if (!engine::Director::getInstance()->getRunningScene()) return "running scene: none";
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene) return "running scene: none";
+    if (scene != m_scene || dynamic_cast<engine::TransitionScene*>(scene)) {
+        m_scene = scene;
+        m_sceneFrames = 0;
+    }
+    ++m_sceneFrames;
+    if (!m_background) {
+        // Every control a child can touch, wherever it lies (an empty window leaves none inside).
+        if (!misplacedControls(scene, engine::Rect()).empty()) m_framesWithoutControl = 0;
+        else if (++m_framesWithoutControl > kStuckFrames && checks("way on"))
+            return "way on: nothing to touch for " + std::to_string(kStuckFrames / 60) + " s";
+        // Once the screen has settled (its own animations have brought everything in).
+        if (m_sceneFrames > kSettleFrames && checks("controls")) {
+            const std::vector<ControlFault> faults = m_driver.misplacedControls();
+            if (!faults.empty()) return "controls: " + faults[0].describe();
+        }
+    }
     // A loop started twice plays on top of itself (a child hears it twice as loud, forever).
     std::map<std::string, int> loops;
-    for (const std::string& file : engine::AudioEngine::instance().loopingEffects())
-        if (++loops[file] > 1) return "audio loops: " + file + " plays twice at once";
+    if (checks("audio loops"))
+        for (const std::string& file : engine::AudioEngine::instance().loopingEffects())
+            if (++loops[file] > 1) return "audio loops: " + file + " plays twice at once";
     for (const MonkeyRule& rule : m_rules)
-        if (std::string broken = rule.check(); !broken.empty()) return rule.name + ": " + broken;
+        if (checks(rule.name))
+            if (std::string broken = rule.check(); !broken.empty()) return rule.name + ": " + broken;
     return "";
 }
 

@@ -30,9 +30,14 @@ class Monkey {
 public:
     Monkey(Driver& driver, uint64_t seed);
 
-    // Rules checked after every frame besides the built-in ones (an exception escaping a
-    // frame, a running scene, no looping sound playing twice at once).
+    // Rules checked after every frame besides the built-in ones: no exception escapes a frame,
+    // a scene runs, something on it can be touched (within 15 s), every visible touchable
+    // control lies inside the window once the screen has settled (2 s on it), no looping
+    // sound plays twice at once.
     void addRule(MonkeyRule rule);
+    // Leaves a rule unchecked by its name ("controls", "way on", "audio loops", or an added
+    // rule's), for a known fault that is still open.
+    void skipRule(const std::string& name) { m_skipped.push_back(name); }
     MonkeyResult run(int frames);
 
     // The run so far in script commands ("down X Y FINGER", "wait S", "key back", ...).
@@ -63,10 +68,19 @@ private:
     std::vector<std::vector<std::function<void()>>> m_frames;
     std::size_t m_nextFrame = 0;
     std::vector<MonkeyRule> m_rules;
+    std::vector<std::string> m_skipped;
+    bool checks(const std::string& rule) const;
     std::string m_script;
     int m_pendingWait = 0;
     int m_frame = 0;
     bool m_background = false;
+    // Frames a screen takes to settle before its controls must lie inside the window, and
+    // frames without anything to touch after which a child is stuck.
+    static constexpr int kSettleFrames = 120;
+    static constexpr int kStuckFrames = 900;
+    const void* m_scene = nullptr;
+    int m_sceneFrames = 0;
+    int m_framesWithoutControl = 0;
 };
 
 }  // namespace carcare
