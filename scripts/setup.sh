@@ -7,7 +7,7 @@ packages=(
   libcurl4-openssl-dev libcairo2-dev libmp3lame-dev
   libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang-14 libclang-rt-14-dev llvm-14
+  clang-14 llvm-14
   openjdk-17-jdk-headless
   fonts-comic-neue fonts-vlgothic
 )

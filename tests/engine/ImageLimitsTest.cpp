@@ -7,6 +7,7 @@
 #include "engine/PlatformTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/render/Image.h"
+#include "TestPictures.h"
 
 using engine::Image;
 using testsupport::LogRecorder;
@@ -47,18 +48,36 @@ std::vector<uint8_t> declaredPng(uint32_t width, uint32_t height, std::size_t ju
     return png;
 }
 
+// A small JPEG whose frame header is made to declare width × height.
+std::vector<uint8_t> declaredJpeg(uint32_t width, uint32_t height) {
+    const std::string small = testsupport::jpegBytes(8, 8, 200, 40, 40);
+    std::vector<uint8_t> jpeg(small.begin(), small.end());
+    for (std::size_t i = 0; i + 9 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+            jpeg[i + 5] = uint8_t(height >> 8), jpeg[i + 6] = uint8_t(height);
+            jpeg[i + 7] = uint8_t(width >> 8), jpeg[i + 8] = uint8_t(width);
+            break;
+        }
+    return jpeg;
+}
+
 TEST(ImageLimitsTest, PicturesOverTheLimitAreRefusedFromTheirHeader) {
     struct Case {
+        const char* format;
         uint32_t width, height;
-    } cases[] = {{16384, 16384}, {4097, 1}, {1, 4097}, {100000, 3}};
+    } cases[] = {{"png", 16384, 16384}, {"png", 4097, 1}, {"png", 1, 4097}, {"png", 100000, 3},
+                 {"jpeg", 16384, 16384}, {"jpeg", 4097, 8}, {"jpeg", 8, 65535}};
     for (const Case& c : cases) {
         LogRecorder logs;
-        const std::vector<uint8_t> bytes = declaredPng(c.width, c.height, 1 << 20);
+        const std::vector<uint8_t> bytes = std::string(c.format) == "png" ? declaredPng(c.width, c.height, 1 << 20)
+                                                                           : declaredJpeg(c.width, c.height);
         Image image;
-        EXPECT_FALSE(image.initWithPngData(bytes.data(), bytes.size(), "huge.png")) << c.width << "x" << c.height;
-        EXPECT_EQ(logs.count("huge.png is " + std::to_string(c.width) + " x " + std::to_string(c.height) +
+        EXPECT_FALSE(image.initWithImageData(bytes.data(), bytes.size(), "huge")) << c.format << " " << c.width << "x"
+                                                                                   << c.height;
+        EXPECT_EQ(logs.count("huge is " + std::to_string(c.width) + " x " + std::to_string(c.height) +
                              ", larger than the 4096 x 4096 allowed"),
-                  1);
+                  1)
+            << c.format;
         EXPECT_EQ(image.getWidth(), 0);
         EXPECT_TRUE(image.getData().empty());
         engine::resetLogOnce();
@@ -73,7 +92,7 @@ TEST(ImageLimitsTest, PicturesAtTheLimitStillDecode) {
         ASSERT_TRUE(source.initWithRawData(w, h, rgba));
         const std::vector<uint8_t> png = source.encodePng(true);
         Image image;
-        ASSERT_TRUE(image.initWithPngData(png.data(), png.size(), "edge.png")) << w << "x" << h;
+        ASSERT_TRUE(image.initWithImageData(png.data(), png.size(), "edge.png")) << w << "x" << h;
         EXPECT_EQ(image.getWidth(), w);
         EXPECT_EQ(image.getHeight(), h);
         EXPECT_EQ(image.getData(), rgba);
