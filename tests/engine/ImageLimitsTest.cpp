@@ -66,7 +66,7 @@ TEST(ImageLimitsTest, PicturesOverTheLimitAreRefusedFromTheirHeader) {
         const char* format;
         uint32_t width, height;
     } cases[] = {{"png", 16384, 16384}, {"png", 4097, 1}, {"png", 1, 4097}, {"png", 100000, 3},
-                 {"jpeg", 16384, 16384}, {"jpeg", 4097, 8}, {"jpeg", 8, 65535}};
+                 {"jpeg", 16384, 16384}, {"jpeg", 4097, 8}, {"jpeg", 8, 4097}};
     for (const Case& c : cases) {
         LogRecorder logs;
         const std::vector<uint8_t> bytes = std::string(c.format) == "png" ? declaredPng(c.width, c.height, 1 << 20)
