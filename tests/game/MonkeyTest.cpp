@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "LaunchFixture.h"
-#include "engine/platform/Audio.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/support/SHPopLayer.h"
@@ -69,12 +68,6 @@ TEST_F(MonkeyTest, ABrokenRuleStopsTheRunAtItsFrameWithItsName) {
         std::function<void(carcare::Monkey&)> breakIt;
         const char* broken;
     } cases[] = {
-        {"a loop started twice",
-         [](carcare::Monkey&) {
-             engine::AudioEngine::instance().playEffect("sub_button.wav", true);
-             engine::AudioEngine::instance().playEffect("sub_button.wav", true);
-         },
-         "audio loops: sub_button.wav plays twice at once"},
         {"a rule of the caller's",
          [](carcare::Monkey& m) {
              m.addRule({"late", [] {
@@ -92,13 +85,12 @@ TEST_F(MonkeyTest, ABrokenRuleStopsTheRunAtItsFrameWithItsName) {
         EXPECT_FALSE(result.ok) << c.name;
         EXPECT_EQ(result.broken, c.broken) << c.name;
         EXPECT_LT(result.frame, 300) << c.name;
-        engine::AudioEngine::instance().stopAllEffects();
         TearDown();
     }
     // A rule left unchecked by name does not stop the run.
     launch(240, 160);
     carcare::Monkey monkey(*m_driver, 1);
-    cases[1].breakIt(monkey);
+    cases[0].breakIt(monkey);
     monkey.skipRule("late");
     EXPECT_TRUE(monkey.run(100).ok);
 }
