@@ -190,7 +190,7 @@ void Director::mainLoop(float dt) {
     if (sceneChanged) setNextScene();
     const auto drawStart = Clock::now();
     Renderer& renderer = Renderer::instance();
-    renderer.beginFrame(m_frameSize, m_viewport, m_designSize);
+    renderer.beginFrame(m_frameSize, m_viewport, m_designSize, m_clearColor);
     if (m_runningScene) m_runningScene->visit();
     renderer.endFrame();
     AutoreleasePool::instance().drain();

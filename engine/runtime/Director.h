@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/action/ActionManager.h"
+#include "engine/core/Color.h"
 #include "engine/core/Geometry.h"
 #include "engine/runtime/KeypadDispatcher.h"
 #include "engine/runtime/Scheduler.h"
@@ -58,6 +59,10 @@ public:
     void setAnimationInterval(double seconds) { m_animationInterval = seconds; }
     double getAnimationInterval() const { return m_animationInterval; }
     void setDisplayStats(bool on) { m_displayStats = on; }
+    // What the window shows where no node draws (black unless set; tests pick a colour no art
+    // uses to find bare window).
+    void setClearColor(Color4F colour) { m_clearColor = colour; }
+    Color4F getClearColor() const { return m_clearColor; }
 
     // Scenes. Changes take effect at the next frame.
     void runWithScene(Scene* scene);
@@ -117,6 +122,7 @@ private:
     bool m_hasView = false;
     double m_animationInterval = 1.0 / 60;
     bool m_displayStats = false;
+    Color4F m_clearColor{0, 0, 0, 1};
 
     std::vector<RefPtr<Scene>> m_sceneStack;
     Scene* m_runningScene = nullptr;  // held by m_runningRef

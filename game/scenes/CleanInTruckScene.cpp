@@ -64,6 +64,10 @@ bool CleanInTruckScene::init() {
     if (!m_pInteriorSprite) m_pInteriorSprite = Sprite::create();
     m_pInteriorSprite->setPosition(w / 2, h / 2);
     addChild(m_pInteriorSprite, 0);
+    // Below the dirt: the interior running on past the edges, and the world behind the glass.
+    char bleed[32];
+    std::snprintf(bleed, sizeof bleed, "cn%d_bleed.png", m_nInteriorNumber);
+    SHUtilities::addBleed(this, bleed, m_tDesignSize, -10);
 
     m_pXiChenQi = KXTouchableSprite::spriteWithFileName("xcq.png");
     if (m_pXiChenQi) {

@@ -40,6 +40,8 @@ bool RefuelScene::init() {
     SHUtilities::scaleLayerToMiddleBottom(this, m_tDesignSize);
     const float W = m_tDesignSize.width, H = m_tDesignSize.height;
 
+    // Sky, floor and flank continue past the close-up on wide and tall windows.
+    SHUtilities::addBleed(this, "jyjm_bleed.png", m_tDesignSize, -10);
     m_pBackground = SHUtilities::spriteOrEmpty("jyjm.png");
     m_pBackground->setPosition(0.5f * W, 0.5f * H);
     addChild(m_pBackground, 0);

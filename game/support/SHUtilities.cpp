@@ -8,6 +8,7 @@
 #include "engine/render/GL.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Node.h"
+#include "game/support/Constants.h"
 
 using namespace engine;
 
@@ -78,9 +79,19 @@ engine::Sprite* SHUtilities::spriteOrEmpty(const std::string& file) {
     return sprite ? sprite : engine::Sprite::create();
 }
 
+engine::Sprite* SHUtilities::addBleed(engine::Node* layer, const std::string& file, const engine::Size& designSize,
+                                      int z) {
+    engine::Sprite* bleed = spriteOrEmpty(file);
+    bleed->setPosition(designSize.width / 2, designSize.height / 2);
+    layer->addChild(bleed, z);
+    return bleed;
+}
+
 engine::Sprite* SHUtilities::addFloor(engine::Node* layer, float designHeight) {
     engine::Sprite* floor = spriteOrEmpty("down.png");
-    floor->setAnchorPoint(engine::Vec2(0, 1));
+    const float w = floor->getContentSize().width;
+    const float bleed = std::max(0.0f, (w - kSizeDevice.width) / 2);
+    floor->setAnchorPoint(engine::Vec2(w > 0 ? bleed / w : 0, 1));
     floor->setPosition(0, 0.38f * designHeight);
     layer->addChild(floor, 5);
     engine::Sprite* shade = spriteOrEmpty("down_zd.png");

@@ -39,8 +39,13 @@ public:
     // station keeps its layout and its logic without the picture.
     static engine::Sprite* spriteOrEmpty(const std::string& file);
     // The floor of the stations, "down.png" with its shading "down_zd.png", hanging from
-    // 0.38 of the design height, added to `layer` at z 5.
+    // 0.38 of the design height, added to `layer` at z 5. The picture may be wider than the
+    // design box: its middle 480 points lie on the box, the rest bleeds past both sides.
     static engine::Sprite* addFloor(engine::Node* layer, float designHeight);
+
+    // A station picture's bleed: the larger picture that continues it past the 480 × 320 box
+    // on wide and tall windows, centred on the box in `layer` at z (behind the picture).
+    static engine::Sprite* addBleed(engine::Node* layer, const std::string& file, const engine::Size& designSize, int z);
 
     // "%d" text of a number: -7 gives "-7".
     static std::string convertIntToString(int value);

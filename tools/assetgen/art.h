@@ -13,6 +13,9 @@ void softDot(Canvas& c, double hardness);
 void cloud(cairo_t* cr, double x, double y, double s, double alpha = 1.0);
 // Bubbly foam blob.
 void bubble(cairo_t* cr, double x, double y, double r);
+// Bleed: a station picture drawn for the 480 x 320 design box is extended by this much on each
+// side (points) so it covers the widest (20:9) and the tallest (4:3) windows once fitted.
+inline constexpr double kBleedX = 120, kBleedY = 40;
 // Deterministic small random source so pictures are identical on every build.
 struct Rng {
     unsigned s;

@@ -83,6 +83,26 @@ void refuelBackground(Canvas& c) {
     cairo_stroke(cr);
 }
 
+// What lies around the refuel close-up on wide and tall windows: sky, the station floor and the
+// car's flank running on past both edges, at the heights the close-up has them.
+void refuelBleed(Canvas& c) {
+    cairo_t* cr = c.cr();
+    cairo_translate(cr, kBleedX, kBleedY);
+    const double x0 = -kBleedX, x1 = 480 + kBleedX;
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 320);
+    cairo_pattern_add_color_stop_rgb(g, 0, 0.62, 0.85, 1.0);
+    cairo_pattern_add_color_stop_rgb(g, 1, 0.86, 0.95, 1.0);
+    cairo_set_source(cr, g);
+    cairo_paint(cr);
+    cairo_pattern_destroy(g);
+    cloud(cr, -60, 170, 22);
+    cloud(cr, 560, 160, 24);
+    cairo_rectangle(cr, x0, 250, x1 - x0, 70 + kBleedY);
+    fillShaded(cr, Rgb{0.80, 0.80, 0.84}, 250, 320, 0, false);
+    roundPoly(cr, {{x0 - 20, -kBleedY - 20}, {x1 + 20, -kBleedY - 20}, {x1 + 20, 114}, {300, 126}, {x0 - 20, 118}}, 30);
+    fillShaded(cr, pal::red, -kBleedY, 126, 3);
+}
+
 void oilEngine(Canvas& c) {
     cairo_t* cr = c.cr();
     // Engine block filling the bay.
@@ -201,6 +221,48 @@ void interior(Canvas& c, int n) {
     }
 }
 
+// Around interior n on wide and tall windows, and behind its glass: the roof lining, the
+// dashboard and the seat bench running on past the edges, and through the windscreen the wash
+// hall outside (so a wiped windscreen shows the world, not a hole).
+void interiorBleed(Canvas& c, int n) {
+    cairo_t* cr = c.cr();
+    const Rgb trims[5] = {pal::red, pal::red, pal::blue, pal::orange, pal::purple};
+    const Rgb seats[5] = {pal::brown, pal::brown, pal::teal, pal::yellow, pal::pink};
+    const Rgb trim = trims[n], seat = seats[n];
+    cairo_translate(cr, kBleedX, kBleedY);
+    const double x0 = -kBleedX, x1 = 480 + kBleedX, w = x1 - x0;
+    cairo_rectangle(cr, x0, -kBleedY, w, 320 + 2 * kBleedY);
+    fillShaded(cr, lighter(trim, 0.45), -kBleedY, 320 + kBleedY, 0, false);
+    // The view: sky over the hall's far wall, its door and a lamp, the floor.
+    cairo_save(cr);
+    roundPoly(cr, {{60, 22}, {420, 22}, {460, 118}, {20, 118}}, 26);
+    cairo_clip(cr);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 20, 0, 70);
+    cairo_pattern_add_color_stop_rgb(g, 0, 0.55, 0.80, 1.0);
+    cairo_pattern_add_color_stop_rgb(g, 1, 0.80, 0.93, 1.0);
+    cairo_set_source(cr, g);
+    cairo_paint(cr);
+    cairo_pattern_destroy(g);
+    cloud(cr, 120, 40, 16);
+    cloud(cr, 330, 34, 12);
+    cairo_rectangle(cr, 0, 62, 480, 40);
+    fillShaded(cr, Rgb{0.90, 0.88, 0.80}, 62, 102, 2);
+    roundRect(cr, 200, 66, 80, 36, 6);
+    fillShaded(cr, pal::blue, 66, 102, 2);
+    for (int i = 0; i < 4; ++i) {
+        cairo_rectangle(cr, 206 + i * 18, 70, 12, 30);
+        setColor(cr, lighter(pal::blue, 0.3));
+        cairo_fill(cr);
+    }
+    cairo_rectangle(cr, 0, 100, 480, 20);
+    fillShaded(cr, pal::grey, 100, 120, 0, false);
+    cairo_restore(cr);
+    roundPoly(cr, {{x0 - 30, 104}, {x1 + 30, 104}, {x1 + 30, 176}, {x0 - 30, 176}}, 20);
+    fillShaded(cr, trim, 104, 176, 3);
+    cairo_rectangle(cr, x0, 222, w, 98 + kBleedY);
+    fillShaded(cr, lighter(seat, 0.2), 222, 320 + kBleedY, 0, false);
+}
+
 void rubbish(Canvas& c, int kind) {
     cairo_t* cr = c.cr();
     double w = c.w(), h = c.h();
@@ -287,6 +349,7 @@ void rubbish(Canvas& c, int kind) {
 
 void addStationJobs(Jobs& jobs) {
     addPng(jobs, "jyjm.png", 480, 320, refuelBackground);
+    addPng(jobs, "jyjm_bleed.png", int(480 + 2 * kBleedX), int(320 + 2 * kBleedY), refuelBleed);
     addPng(jobs, "youxiangzhezhao.png", 70, 60, [](Canvas& c) {
         cairo_t* cr = c.cr();
         // A rim around an open hole: the nozzle tip shows inside it.
@@ -418,8 +481,11 @@ void addStationJobs(Jobs& jobs) {
         roundPoly(cr, {{2, 20}, {20, 30}, {4, 40}}, 2);
         fillShaded(cr, pal::orange, 20, 40, 2);
     });
-    for (int n = 1; n <= 4; ++n)
+    for (int n = 1; n <= 4; ++n) {
         addPng(jobs, "cn" + std::to_string(n) + ".png", 480, 320, [n](Canvas& c) { interior(c, n); });
+        addPng(jobs, "cn" + std::to_string(n) + "_bleed.png", int(480 + 2 * kBleedX), int(320 + 2 * kBleedY),
+               [n](Canvas& c) { interiorBleed(c, n); });
+    }
     const char* names[12] = {"he.png", "hed.png", "hed1.png", "hed2.png", "jzp.png", "jzpd.png",
                              "jzpd1.png", "th.png", "xj.png", "xjd.png", "xyt.png", "zt.png"};
     const int sizes[12][2] = {{24, 32}, {24, 32}, {24, 32}, {24, 32}, {30, 28}, {28, 28},

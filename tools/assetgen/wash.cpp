@@ -218,18 +218,20 @@ void addWashJobs(Jobs& jobs) {
         star(cr, 54, 10, 8, 3.5, 5);
         fillShaded(cr, pal::yellow, 2, 18, 1.5);
     });
-    addPng(jobs, "down.png", 480, 122, [](Canvas& c) {
+    // The design's 480 points in the middle, bleeding on both sides for wide windows.
+    const int floorW = int(480 + 2 * kBleedX);
+    addPng(jobs, "down.png", floorW, 122, [floorW](Canvas& c) {
         cairo_t* cr = c.cr();
-        cairo_rectangle(cr, 0, 0, 480, 122);
+        cairo_rectangle(cr, 0, 0, floorW, 122);
         fillShaded(cr, Rgb{0.70, 0.80, 0.90}, 0, 122, 0, false);
         setColor(cr, pal::white, 0.35);
         cairo_set_line_width(cr, 2);
-        for (int i = 0; i <= 480; i += 60) {  // tiles; 480 is a multiple of 60 so the edges join
+        for (int i = 0; i <= floorW + 30; i += 60) {  // tiles of 60 points
             cairo_move_to(cr, i, 0);
             cairo_line_to(cr, i - 30, 122);
         }
         cairo_stroke(cr);
-        cairo_rectangle(cr, 0, 0, 480, 6);
+        cairo_rectangle(cr, 0, 0, floorW, 6);
         setColor(cr, pal::blue);
         cairo_fill(cr);
     });

@@ -1,0 +1,153 @@
+// Every station on every window shape, from a tall 4:3 tablet to a 20:9 phone: once the screen
+// has settled, no bare window shows (the clear colour is one no art uses), and every control a
+// child can touch lies wholly inside the window and clear of the banner.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "LaunchFixture.h"
+#include "ScreenProbe.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/MenuItem.h"
+#include "game/bridge/desktop/DesktopHost.h"
+#include "game/draw/DrawScene.h"
+#include "game/scenes/OrnamentCarScene.h"
+#include "game/scenes/RefuelScene.h"
+#include "game/scenes/TW_OilTipLayer.h"
+
+using engine::Director;
+using engine::Vec2;
+
+namespace {
+
+struct Shape {
+    const char* name;
+    int width, height;  // small windows: the check is in points, and small frames are cheap
+};
+constexpr Shape kShapes[] = {
+    {"3x2", 480, 320}, {"4x3", 480, 360}, {"16x10", 480, 300}, {"16x9", 480, 270}, {"19.5x9", 480, 222}, {"20x9", 480, 216},
+};
+
+class ShapeTest : public LaunchFixture {
+protected:
+    void TearDown() override {
+        LaunchFixture::TearDown();
+        m_host.reset();
+    }
+
+    // Launches at the station on the shape with magenta as the clear colour and a host that
+    // knows where its banner is.
+    void start(const Shape& shape, const std::string& station) {
+        DesktopHost::Options o;
+        o.interactive = false;
+        m_host = std::make_unique<DesktopHost>(o);
+        setHostServices(m_host.get());
+        launch(shape.width, shape.height, station);
+        Director::getInstance()->setClearColor({1, 0, 1, 1});
+        m_driver->runSeconds(2);
+    }
+
+    // Window pixels that are the clear colour.
+    int bareWindowPixels() {
+        const std::vector<uint8_t> px = m_driver->readWindow();
+        int bare = 0;
+        for (std::size_t i = 0; i + 3 < px.size(); i += 4) bare += px[i] == 255 && px[i + 1] == 0 && px[i + 2] == 255;
+        return bare;
+    }
+
+    std::vector<std::string> faults(const Shape& shape) const {
+        const engine::Rect banner =
+            m_host->isBannerShown() ? m_host->bannerRect(shape.width, shape.height) : engine::Rect();
+        std::vector<std::string> out;
+        for (const carcare::ControlFault& f : m_driver->misplacedControls(banner)) out.push_back(f.describe());
+        return out;
+    }
+
+    std::unique_ptr<DesktopHost> m_host;
+};
+
+// What a child does before the screen is looked at.
+struct Case {
+    const char* name;
+    const char* station;
+    std::function<void(carcare::Driver&)> act;
+};
+
+void openDecorationPicker(carcare::Driver& driver, int category) {
+    auto* decoration = probe::onStage<OrnamentCarScene>();
+    ASSERT_NE(decoration, nullptr);
+    driver.tap(probe::centre(decoration->getToolItem(category)));
+    driver.runSeconds(1);
+}
+
+void openDoodleChooser(carcare::Driver& driver, bool pens) {
+    auto* draw = probe::onStage<VimbleDraw::DrawScene>();
+    ASSERT_NE(draw, nullptr);
+    VimbleDraw::DrawTopBar* bar = draw->getDrawTopBar();
+    driver.tap(probe::centre(pens ? static_cast<engine::Node*>(bar->getPenButton()) : bar->getStampButton()));
+    driver.runSeconds(1);
+    ASSERT_NE(draw->getPopLayer(), nullptr) << "the chooser opened";
+}
+
+// Fills the tank: the nozzle dragged onto the filler cap, then the pump runs to the tip.
+void fillTheTank(carcare::Driver& driver) {
+    auto* refuel = probe::onStage<RefuelScene>();
+    ASSERT_NE(refuel, nullptr);
+    const engine::Rect cap = refuel->targetRect();
+    engine::Node* nozzle = refuel->getNozzle();
+    const Vec2 grab = probe::centre(nozzle);
+    // The nozzle and the cap's box are both in the background's space.
+    engine::Node* background = nozzle->getParent();
+    const Vec2 anchor = background->convertToWorldSpace(nozzle->getPosition());
+    const Vec2 capMid = background->convertToWorldSpace(Vec2(cap.midX(), cap.midY()));
+    driver.drag(grab, grab + (capMid - anchor), 0.3);
+    for (int i = 0; i < 60 * 20 && !probe::onStage<TW_OilTipLayer>(); ++i) driver.step(1);
+    ASSERT_NE(probe::onStage<TW_OilTipLayer>(), nullptr) << "the step tip came";
+    driver.runSeconds(1);
+}
+
+const std::vector<Case>& cases() {
+    static const std::vector<Case> all = {
+        {"start", "start", nullptr},
+        {"select", "select", nullptr},
+        {"refuel", "refuel", nullptr},
+        {"steptip", "refuel", fillTheTank},
+        {"wash", "wash", nullptr},
+        {"interior", "interior", nullptr},
+        {"oil", "oil", nullptr},
+        {"autowash", "autowash", nullptr},
+        {"decorate", "decorate", nullptr},
+        {"colours", "decorate", [](carcare::Driver& d) { openDecorationPicker(d, 1); }},
+        {"patterns", "decorate", [](carcare::Driver& d) { openDecorationPicker(d, 2); }},
+        {"stickers", "decorate", [](carcare::Driver& d) { openDecorationPicker(d, 3); }},
+        {"wheels", "decorate", [](carcare::Driver& d) { openDecorationPicker(d, 4); }},
+        {"showcase", "showcase", nullptr},
+        {"doodle", "doodle", nullptr},
+        {"pens", "doodle", [](carcare::Driver& d) { openDoodleChooser(d, true); }},
+        {"stamps", "doodle", [](carcare::Driver& d) { openDoodleChooser(d, false); }},
+    };
+    return all;
+}
+
+TEST_F(ShapeTest, EveryStationFillsTheWindowAndKeepsItsControlsInsideAndClearOfTheBanner) {
+    const char* only = std::getenv("SHAPE_CASE");  // one case by name, when looking at a fault
+    const char* shots = std::getenv("SHAPE_SHOTS");  // a directory for a picture of each cell
+    for (const Case& c : cases()) {
+        if (only && c.name != std::string(only)) continue;
+        for (const Shape& shape : kShapes) {
+            SCOPED_TRACE(std::string(c.name) + " at " + shape.name);
+            start(shape, c.station);
+            if (c.act) c.act(*m_driver);
+            m_driver->step(1);
+            if (shots) m_driver->screenshot(std::string(shots) + "/" + c.name + "_" + shape.name + ".png");
+            EXPECT_EQ(bareWindowPixels(), 0) << "pixels of bare window";
+            for (const std::string& f : faults(shape)) ADD_FAILURE() << f;
+            TearDown();
+        }
+    }
+}
+
+}  // namespace
