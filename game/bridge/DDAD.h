@@ -7,8 +7,10 @@ public:
     static void loadAD();
     // true shows the banner, false hides it; each station says which at initialisation.
     static void showAD(bool show);
-    // Moves the banner to the bottom edge (stations whose controls sit at the top).
+    // Where the banner goes: every station that shows it says which edge. The bottom for the
+    // stations whose tools sit along the top (the two washes), the top for the others.
     static void setADPostionDown();
+    static void setADPositionUp();
     // A full-screen ad between stations.
     static void showInterstritial();
 };

@@ -8,6 +8,7 @@
 void DDAD::loadAD() { loadADJNI(); }
 void DDAD::showAD(bool show) { showADJNI(show); }
 void DDAD::setADPostionDown() { moveAdDownJNI(); }
+void DDAD::setADPositionUp() { moveAdUpJNI(); }
 void DDAD::showInterstritial() { showADInterstritialJNI(); }
 
 // What leaves the game or sends something asks the grown-ups first, whatever the host.

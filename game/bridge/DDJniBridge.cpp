@@ -114,6 +114,12 @@ void moveAdDownJNI() {
     else if (g_host) g_host->moveAdDown();
 }
 
+void moveAdUpJNI() {
+    traceHost("moveAdUp");
+    if (g_vm) callJava("moveAdUp", "()V", Arg::None);
+    else if (g_host) g_host->moveAdUp();
+}
+
 void showADInterstritialJNI() {
     traceHost("showADInterstritial");
     if (g_vm) callJava("showADInterstritial", "()V", Arg::None);

@@ -8,6 +8,7 @@ extern "C" {
 void loadADJNI();
 void showADJNI(bool show);
 void moveAdDownJNI();
+void moveAdUpJNI();
 void showADInterstritialJNI();
 void openPlunkoUrlJNI();
 void loadChartBoostJNI();

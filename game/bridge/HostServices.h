@@ -11,6 +11,8 @@ public:
     virtual void showAD(bool show) {}
     // Moves the banner to the bottom edge.
     virtual void moveAdDown() {}
+    // Moves the banner back to the top edge, where it starts.
+    virtual void moveAdUp() {}
     virtual void showADInterstritial() {}
     // The games portal page.
     virtual void openPlunkoUrl() {}

@@ -23,6 +23,10 @@ public:
     // Makes node the content, centred (content nodes are layers: position = lower-left corner).
     virtual void setSubNode(engine::Node* node);
     engine::LayerColor* getMaskLayer() const { return m_pMaskLayer; }
+    // Lays the content's pieces out for the window: one uniform scale (never above 1) and a
+    // shift so that everything it draws lies wholly inside `area` (this layer's points, e.g.
+    // the window below the banner), centred there. Call after setSubNode.
+    void fitSubNodeInto(const engine::Rect& area);
 
     void registerWithTouchDispatcher() override;
     // Claims every touch so nothing beneath reacts; a tap outside the content does not close it.

@@ -63,6 +63,8 @@ bool DrawScene::init() {
     if (!engine::Layer::init()) return false;
     const float s = DDConstant::s_scale;
     DDAD::showAD(true);
+    // On the grey band kept for it at the top, whatever station moved it before.
+    DDAD::setADPositionUp();
     s_fAdBarHeight = 50 * s;
     setKeypadEnabled(true);
     s_fTopBarHeight = 97 * s;
@@ -320,6 +322,8 @@ void DrawScene::showDropDown(engine::Node* menu) {
     CPDropDownPopLayer* pop = CPDropDownPopLayer::create(size.width, size.height);
     if (!pop) return;
     pop->setSubNode(menu);
+    // The whole chooser in the window below the banner's band, however short the window.
+    pop->fitSubNodeInto(engine::Rect(0, 0, size.width, size.height - s_fAdBarHeight));
     pop->setAnchorPoint(engine::Vec2(0, 0));
     pop->setPosition(0, 0);
     addChild(pop, kPopLayerZ);

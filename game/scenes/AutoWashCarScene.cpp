@@ -54,7 +54,8 @@ AutoWashCarScene::~AutoWashCarScene() = default;
 bool AutoWashCarScene::init() {
     if (!SHStageScene::init()) return false;
     DDAD::showAD(true);
-    DDAD::setADPostionDown();
+    // At the top: at the bottom it would cover the lower ends of the arms the child drags.
+    DDAD::setADPositionUp();
 
     m_nPhase = GameSharedService::getGameInstance()->m_nAutoWashPhase == 2 ? 2 : 1;
     m_pFadingDrops.clear();

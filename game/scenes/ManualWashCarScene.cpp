@@ -117,7 +117,9 @@ void ManualWashCarScene::buildToolBar() {
     // Sprayer, sponge, water gun, cloth, brush from left to right.
     Menu* menu = Menu::createWithItems({m_pToolItems[0], m_pToolItems[3], m_pToolItems[1], m_pToolItems[4], m_pToolItems[2]});
     menu->alignItemsHorizontallyWithPadding(-5 * sizeScale);
-    menu->setPosition(0.5f * m_tDesignSize.width, 0.92f * m_tDesignSize.height);
+    // At 0.92 of the height, but never over the top edge.
+    const float itemHeight = m_pToolItems[0]->getContentSize().height;
+    menu->setPosition(0.5f * m_tDesignSize.width, std::min(0.92f * m_tDesignSize.height, m_tDesignSize.height - itemHeight / 2));
     m_pUILayer->addChild(menu, 2);
 }
 

@@ -1,5 +1,7 @@
 #include "game/scenes/OrnamentCarScene.h"
 
+#include <algorithm>
+
 #include "game/scenes/CarNode.h"
 
 #include <cstdio>
@@ -101,6 +103,8 @@ OrnamentCarScene::~OrnamentCarScene() = default;
 bool OrnamentCarScene::init() {
     if (!SHStageScene::init()) return false;
     DDAD::showAD(true);
+    // Its tool bar runs along the top.
+    DDAD::setADPostionDown();
 
     m_pBackgroundLayer = Layer::create();
     m_pUILayer = Layer::create();
@@ -182,7 +186,9 @@ void OrnamentCarScene::buildToolBar() {
     }
     Menu* menu = Menu::createWithItems({m_pToolItems[0], m_pToolItems[1], m_pToolItems[2], m_pToolItems[3]});
     menu->alignItemsHorizontallyWithPadding(0);
-    menu->setPosition(0.5f * m_tDesignSize.width, 0.92f * m_tDesignSize.height);
+    // At 0.92 of the height, but never over the top edge.
+    const float itemHeight = m_pToolItems[0]->getContentSize().height;
+    menu->setPosition(0.5f * m_tDesignSize.width, std::min(0.92f * m_tDesignSize.height, m_tDesignSize.height - itemHeight / 2));
     m_pUILayer->addChild(menu, 2);
 }
 

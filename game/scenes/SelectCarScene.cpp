@@ -44,6 +44,8 @@ SelectCarScene* SelectCarScene::create() { return createStation<SelectCarScene>(
 bool SelectCarScene::init() {
     if (!SHStageScene::init()) return false;
     DDAD::showAD(true);
+    // Its back and next buttons and the cars reach up under the top band on wide phones.
+    DDAD::setADPostionDown();
     DDSpread::loadChartBoost();
 
     m_pBottomLayer = Layer::create();

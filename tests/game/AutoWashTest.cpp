@@ -563,12 +563,14 @@ TEST_F(AutoWashTest, SpongeSwingsBetweenMinusAndPlusSixtyFourAndTheBrushTurnsThr
     EXPECT_NEAR(double(angles.size() - 1), 6 / 0.02, 3) << "every 0.02 s";
 }
 
-TEST_F(AutoWashTest, ShowerPlaysOnEntryAndEveryFiveSecondsAndTheBannerSitsAtTheBottom) {
+TEST_F(AutoWashTest, ShowerPlaysOnEntryAndEveryFiveSecondsAndTheBannerSitsAtTheTop) {
     washByHand();
     m_trace.clear();
     enter();
     EXPECT_EQ(traceCount("host showAD true"), 1);
-    EXPECT_EQ(traceCount("host moveAdDown"), 1);
+    // Clear of the arms' lower ends, which the child drags.
+    EXPECT_EQ(traceCount("host moveAdUp"), 1);
+    EXPECT_EQ(traceCount("host moveAdDown"), 0);
     m_driver->runSeconds(11);
     EXPECT_EQ(traceCount("playEffect shower.mp3"), 3);
     EXPECT_EQ(traceCount("stopEffect"), 0);

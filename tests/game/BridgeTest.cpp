@@ -32,6 +32,7 @@ public:
     void loadAD() override { got.push_back("loadAD"); }
     void showAD(bool show) override { got.push_back(show ? "showAD true" : "showAD false"); }
     void moveAdDown() override { got.push_back("moveAdDown"); }
+    void moveAdUp() override { got.push_back("moveAdUp"); }
     void showADInterstritial() override { got.push_back("showADInterstritial"); }
     void openPlunkoUrl() override { got.push_back("openPlunkoUrl"); }
     void loadChartBoost() override { got.push_back("loadChartBoost"); }
@@ -53,6 +54,7 @@ const std::vector<BridgeCase>& bridgeCases() {
         {[] { DDAD::showAD(true); }, "showAD true"},
         {[] { DDAD::showAD(false); }, "showAD false"},
         {[] { DDAD::setADPostionDown(); }, "moveAdDown"},
+        {[] { DDAD::setADPositionUp(); }, "moveAdUp"},
         {[] { DDAD::showInterstritial(); }, "showADInterstritial"},
         {[] { openPlunkoUrlJNI(); }, "openPlunkoUrl"},
         {[] { DDSpread::loadChartBoost(); }, "loadChartBoost"},
@@ -216,6 +218,8 @@ TEST_F(DesktopHostTest, BannerFollowsShowHideAndMoveDownUnlessSwitchedOff) {
     EXPECT_FLOAT_EQ(top.maxY(), 640);
     host.moveAdDown();
     EXPECT_FLOAT_EQ(host.bannerRect(960, 640).minY(), 0);
+    host.moveAdUp();
+    EXPECT_EQ(host.bannerRect(960, 640), top);
     host.showAD(false);
     EXPECT_FALSE(host.isBannerShown());
 

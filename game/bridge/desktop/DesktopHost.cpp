@@ -50,6 +50,8 @@ void DesktopHost::showAD(bool show) { m_bannerShown = show; }
 
 void DesktopHost::moveAdDown() { m_bannerAtBottom = true; }
 
+void DesktopHost::moveAdUp() { m_bannerAtBottom = false; }
+
 void DesktopHost::showADInterstritial() { engine::log("desktop host: no full-screen ads here"); }
 
 void DesktopHost::openPlunkoUrl() { openUrl(m_options.portalUrl); }

@@ -33,6 +33,7 @@ public:
     void loadAD() override;
     void showAD(bool show) override;
     void moveAdDown() override;
+    void moveAdUp() override;
     void showADInterstritial() override;
     void openPlunkoUrl() override;
     void loadChartBoost() override;

@@ -32,6 +32,8 @@ public final class DDJni {
 
     public static void moveAdDown() { record("moveAdDown"); }
 
+    public static void moveAdUp() { record("moveAdUp"); }
+
     public static void showADInterstritial() { record("showADInterstritial"); }
 
     public static void openPlunkoUrl() { record("openPlunkoUrl"); }
