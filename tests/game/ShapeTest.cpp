@@ -138,22 +138,24 @@ const std::vector<Case>& cases() {
     return all;
 }
 
-TEST_F(ShapeTest, EveryStationFillsTheWindowAndKeepsItsControlsInsideAndClearOfTheBanner) {
-    const char* only = std::getenv("SHAPE_CASE");  // one case by name, when looking at a fault
-    const char* shots = std::getenv("SHAPE_SHOTS");  // a directory for a picture of each cell
-    for (const Case& c : cases()) {
-        if (only && c.name != std::string(only)) continue;
-        for (const Shape& shape : kShapes) {
-            SCOPED_TRACE(std::string(c.name) + " at " + shape.name);
-            start(shape, c.station);
-            if (c.act) c.act(*m_driver);
-            m_driver->step(1);
-            if (shots) m_driver->screenshot(std::string(shots) + "/" + c.name + "_" + shape.name + ".png");
-            EXPECT_EQ(bareWindowPixels(), 0) << "pixels of bare window";
-            for (const std::string& f : faults(shape)) ADD_FAILURE() << f;
-            TearDown();
-        }
+class StationShapeTest : public ShapeTest, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(StationShapeTest, FillsTheWindowAndKeepsItsControlsInsideAndClearOfTheBanner) {
+    const Case& c = GetParam();
+    const char* shots = std::getenv("SHAPE_SHOTS");  // a directory for a picture of each shape
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(std::string(c.name) + " at " + shape.name);
+        start(shape, c.station);
+        if (c.act) c.act(*m_driver);
+        m_driver->step(1);
+        if (shots) m_driver->screenshot(std::string(shots) + "/" + c.name + "_" + shape.name + ".png");
+        EXPECT_EQ(bareWindowPixels(), 0) << "pixels of bare window";
+        for (const std::string& f : faults(shape)) ADD_FAILURE() << f;
+        TearDown();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Stations, StationShapeTest, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
