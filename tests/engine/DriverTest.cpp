@@ -118,6 +118,8 @@ TEST(ScriptTest, ParsesGoodLines) {
         {"tap 1 2 #5 is a comment here", K::Tap, {1, 2}, ""},
         {"drag-node youqiang.png 300 120", K::DragNode, {300, 120}, "youqiang.png"},
         {"drag-node #7 1 2 0.75", K::DragNode, {1, 2, 0.75}, "#7"},
+        {"drag-node a.png onto #7 0.25", K::DragNode, {0.25}, "a.png"},
+        {"drag-node a.png onto b.png", K::DragNode, {0.5}, "a.png"},
     };
     for (const GoodLine& c : cases) {
         std::string error;
@@ -158,6 +160,8 @@ TEST(ScriptTest, RejectsBadLines) {
         {"drag-node 1 2", "drag-node takes 2 or 3 numbers, got 1"},
         {"drag-node", "drag-node takes a node name or #tag first"},
         {"drag-node a.png 1 2 -1", "drag-node needs a time >= 0"},
+        {"drag-node a.png onto", "drag-node NAME onto TARGET takes a target and at most a time"},
+        {"drag-node a.png onto b.png -1", "drag-node needs a time >= 0"},
     };
     for (auto& c : cases) {
         std::string error;

@@ -195,11 +195,17 @@ TEST_F(SceneQueryTest, AScriptStopsAtANodeItCannotFind) {
     EXPECT_EQ(m_driver->framesDrawn(), before) << "the lines after the missing node did not run";
     EXPECT_EQ(m_pressed, (std::vector<std::string>{"inside"}));
 
-    // drag-node starts on the node and ends at the point given.
-    script = carcare::parseScript("drag-node mark.png 10 10 0.1\n");
+    // drag-node starts on the node and ends at the point given, or where another node shows.
+    script = carcare::parseScript("drag-node mark.png 10 10 0.1\ndrag-node #20 onto #7 0.1\n");
     ASSERT_TRUE(script.errors.empty());
     EXPECT_TRUE(carcare::runScript(*m_driver, script));
-    EXPECT_EQ(m_driver->framesDrawn(), before + 6);
+    EXPECT_EQ(m_driver->framesDrawn(), before + 12);
+    script = carcare::parseScript("drag-node #20 onto #9\nwait 1\n");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(carcare::runScript(*m_driver, script));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("script line 1: no visible node '#9' to drag onto"),
+              std::string::npos);
+    EXPECT_EQ(m_driver->framesDrawn(), before + 12);
 }
 
 }  // namespace

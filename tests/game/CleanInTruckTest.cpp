@@ -259,10 +259,20 @@ TEST_P(CleanInTruckFrameTest, BuildsTheStationInItsDrawingOrderAnchoredMiddleBot
     EXPECT_NEAR(m_station->getPositionY(), 0, 1e-3);
     EXPECT_EQ(m_station->getParent()->getChildrenCount(), 1u) << "no background layer";
 
-    // Dirt B, dirt A, the interior, 34 rubbish items, the cloth, the next menu, the vacuum,
-    // and over all of them the idle hint.
-    const std::vector<Node*>& children = m_station->getChildren();
-    ASSERT_EQ(children.size(), 3u + CT::kRubbishCount + 3u + 1u);
+    // At 3:2 no bleed (the picture covers the window); the hall behind the windscreen, dirt B,
+    // dirt A, the interior, 34 rubbish items, the cloth, the next menu, the vacuum, and over all
+    // of them the idle hint.
+    const std::vector<Node*>& all = m_station->getChildren();
+    const bool bleeds = win.width * 2 != win.height * 3;
+    ASSERT_EQ(all.size(), (bleeds ? 5u : 4u) + CT::kRubbishCount + 3u + 1u);
+    auto* view = dynamic_cast<Sprite*>(all[bleeds ? 1 : 0]);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->getZOrder(), -10);
+    EXPECT_EQ(view->getPosition(), Vec2(kSizeDevice.width / 2, kSizeDevice.height - 70));
+    ASSERT_NE(view->getTexture(), nullptr);
+    EXPECT_NE(view->getTexture()->getPath().find("cn_view.png"), std::string::npos);
+    if (bleeds) EXPECT_EQ(all[0]->getZOrder(), -11);
+    const std::vector<Node*> children(all.begin() + (bleeds ? 2 : 1), all.end());
     EXPECT_NE(dynamic_cast<SHIdleHint*>(children.back()), nullptr);
     EXPECT_EQ(children.back()->getZOrder(), 100);
     EXPECT_EQ(children[0], m_station->getDirtTextureB());

@@ -54,8 +54,10 @@ std::optional<ScriptCommand> parseScriptLine(const std::string& raw, int lineNum
     std::vector<std::string> words;
     for (std::string w; in >> w;) {
         // '#' starts a comment, except the "#TAG" (a number) that a node command aims at.
-        const bool tag = words.size() == 1 && (words[0] == "tap-node" || words[0] == "drag-node") && w.size() > 1 &&
-                         w[0] == '#' && (std::isdigit(static_cast<unsigned char>(w[1])) || w[1] == '-');
+        const bool nodeCommand = !words.empty() && (words[0] == "tap-node" || words[0] == "drag-node");
+        const bool aimed = words.size() == 1 || (words.size() == 3 && words[2] == "onto");
+        const bool tag = nodeCommand && aimed && w.size() > 1 && w[0] == '#' &&
+                         (std::isdigit(static_cast<unsigned char>(w[1])) || w[1] == '-');
         const auto hash = tag ? std::string::npos : w.find('#');
         if (hash != std::string::npos) {
             if (hash > 0) words.push_back(w.substr(0, hash));
@@ -86,6 +88,15 @@ std::optional<ScriptCommand> parseScriptLine(const std::string& raw, int lineNum
             return fail("key must be back or menu, not '" + cmd.text + "'");
         if (textOnly) return cmd;
         first = 2;
+        // drag-node NAME onto TARGET [S]: the end point is where TARGET shows, on any window.
+        if (cmd.kind == ScriptCommand::Kind::DragNode && words.size() > 2 && words[2] == "onto") {
+            if (words.size() < 4 || words.size() > 5) return fail("drag-node NAME onto TARGET takes a target and at most a time");
+            cmd.target = words[3];
+            double v = 0.5;
+            if (words.size() == 5 && (!parseNumber(words[4], &v) || v < 0)) return fail("drag-node needs a time >= 0");
+            cmd.numbers.push_back(v);
+            return cmd;
+        }
     }
     const std::size_t args = words.size() - first;
     if (int(args) < syntax->minNumbers || int(args) > syntax->maxNumbers) {
@@ -228,9 +239,14 @@ bool runScript(Driver& driver, const Script& script) {
             break;
         case K::TapNode:
         case K::DragNode: {
-            const bool found = c.kind == K::TapNode
-                                   ? driver.tapNode(c.text)
-                                   : driver.dragNode(c.text, {float(n[0]), float(n[1])}, n.size() > 2 ? n[2] : 0.5);
+            if (!c.target.empty() && !driver.findNode(c.target)) {
+                std::fprintf(stderr, "script line %d: no visible node '%s' to drag onto\n", c.line, c.target.c_str());
+                return false;
+            }
+            bool found = false;
+            if (c.kind == K::TapNode) found = driver.tapNode(c.text);
+            else if (!c.target.empty()) found = driver.dragNode(c.text, touchPoint(driver.findNode(c.target)), n[0]);
+            else found = driver.dragNode(c.text, {float(n[0]), float(n[1])}, n.size() > 2 ? n[2] : 0.5);
             if (!found) {
                 // Everything after this line would aim at the wrong screen.
                 std::fprintf(stderr, "script line %d: no visible node '%s' to %s\n", c.line, c.text.c_str(),

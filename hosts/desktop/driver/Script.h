@@ -3,7 +3,7 @@
 // not the #TAG of a node command).
 //   wait S | tap X Y | down X Y [F] | move X Y [F] | up X Y [F] | drag X1 Y1 X2 Y2 [S] | key back|menu
 //   tilt X Y Z | background | foreground | recreate-surface | shot FILE.png | dump FILE.json | quit
-//   tap-node NAME|#TAG | drag-node NAME|#TAG X Y [S]
+//   tap-node NAME|#TAG | drag-node NAME|#TAG X Y [S] | drag-node NAME|#TAG onto NAME|#TAG [S]
 // Coordinates are design points, origin bottom-left; relative files are relative to the
 // current directory. F is a finger, 1 to 10 (1 when left out; tap and drag use finger 1); a
 // down on a finger that is down, or a move/up on one that is not, is an error of that line. A
@@ -25,6 +25,7 @@ struct ScriptCommand {
     Kind kind = Kind::Wait;
     std::vector<double> numbers;  // coordinates, seconds or tilt, in the order written
     std::string text;             // file name, "back"/"menu", or the node a node command aims at
+    std::string target;           // drag-node ... onto TARGET: the node the drag ends on
     int line = 0;
 };
 
