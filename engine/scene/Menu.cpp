@@ -86,6 +86,9 @@ bool Menu::isVisibleOnStage() const {
 
 MenuItem* Menu::itemForTouch(Touch* touch) const {
     const Vec2 world = touch->getLocation();
+    // An item clipped away by a scroll view above is not there for the finger.
+    for (const Node* n = this; n; n = n->getParent())
+        if (Rect clip; n->getChildClipRect(&clip) && !clip.containsPoint(world)) return nullptr;
     const auto& children = getChildren();
     // Topmost first: where items overlap, the one drawn on top is the one pressed. A picture
     // under the finger wins over a small neighbour's grown touch box.

@@ -116,6 +116,10 @@ public:
     void clearVisitClip() { m_hasVisitClip = false; }
     bool hasVisitClip() const { return m_hasVisitClip; }
 
+    // A node that shows its children only inside a rectangle (a clipping scroll view) returns
+    // true and that rectangle in world points; what it clips away can be neither seen nor touched.
+    virtual bool getChildClipRect(Rect* world) const { return false; }
+
     // Drawing: visit() draws this node and its subtree with the renderer's current transform.
     virtual void visit();
     virtual void draw() {}

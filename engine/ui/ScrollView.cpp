@@ -242,6 +242,12 @@ void ScrollView::onExit() {
     Layer::onExit();
 }
 
+bool ScrollView::getChildClipRect(Rect* world) const {
+    if (!m_clipping) return false;
+    *world = nodeToWorldTransform().apply(Rect(0, 0, m_viewSize.width, m_viewSize.height));
+    return true;
+}
+
 void ScrollView::visit() {
     if (!m_visible) return;
     if (!m_clipping) {

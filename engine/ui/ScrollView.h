@@ -60,6 +60,8 @@ public:
     // Clipping hides everything of the subtree outside the view rectangle (on by default).
     void setClippingToBounds(bool clipping) { m_clipping = clipping; }
     bool isClippingToBounds() const { return m_clipping; }
+    // The view rectangle in world points, while clipping is on.
+    bool getChildClipRect(Rect* world) const override;
     // Non-owning; the delegate must outlive the view or be cleared.
     void setDelegate(ScrollViewDelegate* delegate) { m_delegate = delegate; }
     ScrollViewDelegate* getDelegate() const { return m_delegate; }

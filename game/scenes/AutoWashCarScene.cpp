@@ -115,6 +115,8 @@ void AutoWashCarScene::adoptCarNode() {
             for (int k = 1; k <= 3; ++k)
                 if (Sprite* hint = wash->getWheelHint(k)) hint->removeFromParentAndCleanup(true);
         if (!shared->m_pCarNode) shared->m_pCarNode = Node::create();
+        // The stand-in wash put the banner at the bottom, as the wash station does.
+        DDAD::setADPositionUp();
     }
     m_pCarNode = shared->m_pCarNode;
     m_pCarNode->removeFromParentAndCleanup(true);

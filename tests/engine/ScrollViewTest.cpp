@@ -5,6 +5,8 @@
 #include "EngineTest.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItem.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/ScrollView.h"
@@ -191,6 +193,31 @@ TEST_F(ScrollViewTest, ClippingHidesWhatLiesOutsideTheView) {
         m_view->setClippingToBounds(c.clipping);
         std::vector<int> p = drawnPixel(rt, c.x, c.y);
         EXPECT_EQ(p[0] == 255 && p[3] == 255, c.red) << c.clipping << " at " << c.x << "," << c.y;
+    }
+}
+
+TEST_F(ScrollViewTest, AMenuItemClippedAwayCannotBePressed) {
+    // A wide item in the container: its middle shows in the view, its ends lie outside it.
+    int presses = 0;
+    MenuItem* item = MenuItem::create([&presses](Ref*) { ++presses; });
+    item->setContentSize(Size(400, 40));
+    item->setAnchorPoint(Vec2(0, 0));
+    item->setPosition(-100, 30);
+    Menu* menu = Menu::createWithItems({item});
+    menu->setPosition(0, 0);
+    m_view->getContainer()->addChild(menu);
+    runFrames(1);
+    struct Case {
+        bool clipping;
+        Vec2 at;
+        int presses;
+    } cases[] = {{true, {100, 90}, 1}, {true, {20, 90}, 0}, {true, {280, 90}, 0}, {false, {20, 90}, 1}};
+    for (const Case& c : cases) {
+        m_view->setClippingToBounds(c.clipping);
+        presses = 0;
+        touchDown(c.at);
+        touchUp(c.at);
+        EXPECT_EQ(presses, c.presses) << c.clipping << " at " << c.at.x;
     }
 }
 

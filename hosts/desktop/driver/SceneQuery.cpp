@@ -13,7 +13,6 @@
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Control.h"
-#include "engine/ui/ScrollView.h"
 
 namespace carcare {
 namespace {
@@ -79,9 +78,8 @@ constexpr Rect kNoClip(-1e9f, -1e9f, 2e9f, 2e9f);
 void walkVisible(Node* node, const Rect& clip, const std::function<void(Node*, const Rect&)>& fn) {
     if (!node->isVisible()) return;
     Rect inner = clip;
-    if (auto* view = dynamic_cast<engine::ScrollView*>(node); view && view->isClippingToBounds()) {
-        const engine::Size s = view->getViewSize();
-        inner = intersection(clip, node->nodeToWorldTransform().apply(Rect(0, 0, s.width, s.height)));
+    if (Rect r; node->getChildClipRect(&r)) {
+        inner = intersection(clip, r);
         if (isEmpty(inner)) return;
     }
     const auto& children = node->getChildren();
@@ -94,10 +92,7 @@ void walkVisible(Node* node, const Rect& clip, const std::function<void(Node*, c
 Rect clipOf(const Node* target) {
     Rect clip = kNoClip;
     for (const Node* n = target->getParent(); n; n = n->getParent())
-        if (auto* view = dynamic_cast<const engine::ScrollView*>(n); view && view->isClippingToBounds()) {
-            const engine::Size s = view->getViewSize();
-            clip = intersection(clip, n->nodeToWorldTransform().apply(Rect(0, 0, s.width, s.height)));
-        }
+        if (Rect r; n->getChildClipRect(&r)) clip = intersection(clip, r);
     return clip;
 }
 
