@@ -67,7 +67,10 @@ bool CleanInTruckScene::init() {
     // Below the dirt: the interior running on past the edges, and the world behind the glass.
     char bleed[32];
     std::snprintf(bleed, sizeof bleed, "cn%d_bleed.png", m_nInteriorNumber);
-    SHUtilities::addBleed(this, bleed, m_tDesignSize, -10);
+    SHUtilities::addBleed(this, bleed, m_tDesignSize, -11);
+    Sprite* view = SHUtilities::spriteOrEmpty("cn_view.png");
+    view->setPosition(w / 2, h - 70);  // the windscreen's box, 22..118 from the top
+    addChild(view, -10);
 
     m_pXiChenQi = KXTouchableSprite::spriteWithFileName("xcq.png");
     if (m_pXiChenQi) {

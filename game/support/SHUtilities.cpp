@@ -81,6 +81,10 @@ engine::Sprite* SHUtilities::spriteOrEmpty(const std::string& file) {
 
 engine::Sprite* SHUtilities::addBleed(engine::Node* layer, const std::string& file, const engine::Size& designSize,
                                       int z) {
+    // Where the fitted box already covers the window (3:2) the bleed would only be drawn over.
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    const float s = calculateFitScaleTimes(designSize);
+    if (s * designSize.width >= win.width - 0.5f && s * designSize.height >= win.height - 0.5f) return nullptr;
     engine::Sprite* bleed = spriteOrEmpty(file);
     bleed->setPosition(designSize.width / 2, designSize.height / 2);
     layer->addChild(bleed, z);

@@ -22,7 +22,7 @@ inline std::vector<std::string> requiredPlainFiles() {
         "play1.png", "play2.png", "set1.png", "set2.png", "set3.png", "set4.png", "ui_start.png",
         "ui_start1.png", "selectcar.png", "back_1.png", "back_2.png", "next1.png", "next2.png",
         "left.png", "left1.png", "right.png", "right1.png", "selectcarbar1.png", "selectcarbar2.png",
-        "dian1.png", "dian2.png", "jyjm.png", "jyjm_bleed.png", "youqiang.png", "youxiangzhezhao.png", "oil.png", "zz.png",
+        "dian1.png", "dian2.png", "jyjm.png", "jyjm_bleed.png", "cn_view.png", "youqiang.png", "youxiangzhezhao.png", "oil.png", "zz.png",
         "yb.png", "tishi.png", "bar.png", "zi1.png", "zi2.png", "ok1.png", "ok2.png", "toolsbar.png",
         "newanniu1.png", "newanniu2.png", "penwu.png", "penshui_.png", "shuazi2.png", "haimian1.png",
         "mabu.png", "penwuD.png", "shuiqiangD.png", "xilunD.png", "haimianD.png", "maojinD.png",

@@ -221,22 +221,9 @@ void interior(Canvas& c, int n) {
     }
 }
 
-// Around interior n on wide and tall windows, and behind its glass: the roof lining, the
-// dashboard and the seat bench running on past the edges, and through the windscreen the wash
-// hall outside (so a wiped windscreen shows the world, not a hole).
-void interiorBleed(Canvas& c, int n) {
-    cairo_t* cr = c.cr();
-    const Rgb trims[5] = {pal::red, pal::red, pal::blue, pal::orange, pal::purple};
-    const Rgb seats[5] = {pal::brown, pal::brown, pal::teal, pal::yellow, pal::pink};
-    const Rgb trim = trims[n], seat = seats[n];
-    cairo_translate(cr, kBleedX, kBleedY);
-    const double x0 = -kBleedX, x1 = 480 + kBleedX, w = x1 - x0;
-    cairo_rectangle(cr, x0, -kBleedY, w, 320 + 2 * kBleedY);
-    fillShaded(cr, lighter(trim, 0.45), -kBleedY, 320 + kBleedY, 0, false);
-    // The view: sky over the hall's far wall, its door and a lamp, the floor.
-    cairo_save(cr);
-    roundPoly(cr, {{60, 22}, {420, 22}, {460, 118}, {20, 118}}, 26);
-    cairo_clip(cr);
+// The wash hall seen through an interior's windscreen, in the interior's coordinates: sky over
+// the hall's far wall, its door, the floor.
+void hallView(cairo_t* cr) {
     cairo_pattern_t* g = cairo_pattern_create_linear(0, 20, 0, 70);
     cairo_pattern_add_color_stop_rgb(g, 0, 0.55, 0.80, 1.0);
     cairo_pattern_add_color_stop_rgb(g, 1, 0.80, 0.93, 1.0);
@@ -256,6 +243,25 @@ void interiorBleed(Canvas& c, int n) {
     }
     cairo_rectangle(cr, 0, 100, 480, 20);
     fillShaded(cr, pal::grey, 100, 120, 0, false);
+}
+
+// Around interior n on wide and tall windows, and behind its glass: the roof lining, the
+// dashboard and the seat bench running on past the edges, and through the windscreen the wash
+// hall outside (so a wiped windscreen shows the world, not a hole).
+void interiorBleed(Canvas& c, int n) {
+    cairo_t* cr = c.cr();
+    const Rgb trims[5] = {pal::red, pal::red, pal::blue, pal::orange, pal::purple};
+    const Rgb seats[5] = {pal::brown, pal::brown, pal::teal, pal::yellow, pal::pink};
+    const Rgb trim = trims[n], seat = seats[n];
+    cairo_translate(cr, kBleedX, kBleedY);
+    const double x0 = -kBleedX, x1 = 480 + kBleedX, w = x1 - x0;
+    cairo_rectangle(cr, x0, -kBleedY, w, 320 + 2 * kBleedY);
+    fillShaded(cr, lighter(trim, 0.45), -kBleedY, 320 + kBleedY, 0, false);
+    // Behind the glass, as on the window-sized view picture.
+    cairo_save(cr);
+    roundPoly(cr, {{60, 22}, {420, 22}, {460, 118}, {20, 118}}, 26);
+    cairo_clip(cr);
+    hallView(cr);
     cairo_restore(cr);
     roundPoly(cr, {{x0 - 30, 104}, {x1 + 30, 104}, {x1 + 30, 176}, {x0 - 30, 176}}, 20);
     fillShaded(cr, trim, 104, 176, 3);
@@ -480,6 +486,11 @@ void addStationJobs(Jobs& jobs) {
         cairo_stroke(cr);
         roundPoly(cr, {{2, 20}, {20, 30}, {4, 40}}, 2);
         fillShaded(cr, pal::orange, 20, 40, 2);
+    });
+    // Just the windscreen's box (20..460 × 22..118 of the interiors), so it costs little to draw.
+    addPng(jobs, "cn_view.png", 440, 96, [](Canvas& c) {
+        cairo_translate(c.cr(), -20, -22);
+        hallView(c.cr());
     });
     for (int n = 1; n <= 4; ++n) {
         addPng(jobs, "cn" + std::to_string(n) + ".png", 480, 320, [n](Canvas& c) { interior(c, n); });
