@@ -13,6 +13,7 @@ public:
 
     void showAD(bool show) override { m_strip.showAD(show); }
     void moveAdDown() override { m_strip.moveAdDown(); }
+    void moveAdUp() override { m_strip.moveAdUp(); }
     void showADInterstritial() override;
     void openPlunkoUrl() override;
     void shareByEmailWithFile(const std::string& path) override;
