@@ -142,6 +142,9 @@ void Director::setNextScene() {
     bool enteredByTransition = transition && transition->getInScene() == m_nextScene;
     bool nextIsTransition = dynamic_cast<TransitionScene*>(m_nextScene) != nullptr;
     RefPtr<Scene> old = m_runningRef;  // keep the old scene alive until it has left
+    // A scene that is left lets go of every finger first, so nothing it holds stays grabbed
+    // (a transition delivers no touches, so there is nothing to let go of after one).
+    if (old && !transition) getTouchDispatcher()->cancelAllTouches();
     if (old && !nextIsTransition) {
         old->onExitTransitionDidStart();
         old->onExit();

@@ -40,6 +40,7 @@ bool KeypadDispatcher::hasDelegate(KeypadDelegate* delegate) const {
 }
 
 void KeypadDispatcher::dispatchKey(KeypadKey key) {
+    ++s_presses;
     m_locked = true;
     for (std::size_t i = 0; i < m_delegates.size(); ++i) {
         KeypadDelegate* d = m_delegates[i];

@@ -20,11 +20,15 @@ public:
     bool hasDelegate(KeypadDelegate* delegate) const;
     // Delegates added or removed by a handler take effect after this dispatch.
     void dispatchKey(KeypadKey key);
+    // Tells one key press from the next, across dispatchers: handlers that all do the same thing
+    // (several screens on stage during a transition) do it once per press.
+    static unsigned long currentPress() { return s_presses; }
 
 private:
     std::vector<KeypadDelegate*> m_delegates;
     std::vector<KeypadDelegate*> m_toAdd, m_toRemove;
     bool m_locked = false;
+    static inline unsigned long s_presses = 0;
 };
 
 struct Acceleration {

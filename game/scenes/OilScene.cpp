@@ -80,6 +80,7 @@ bool OilScene::init() {
     m_fChiLunAngle = 0;
     m_fChiLunAngleReverse = 0;
     m_nEngineSoundId = unsigned(-1);
+    m_bPowerPressed = false;
     SHUtilities::scaleLayerToMiddleBottom(this, m_tDesignSize);
     const float W = m_tDesignSize.width, H = m_tDesignSize.height;
 
@@ -287,9 +288,15 @@ void OilScene::chiLunMoveCall() {
 }
 
 void OilScene::OnPowerMenuClick() {
+    // Pressed once, it is done: more presses would stack the engine sounds.
+    if (!finished()) return;
+    if (m_bPowerPressed) {
+        m_pPowerItem->selected();  // the menu let go of it; it stays pressed
+        return;
+    }
+    m_bPowerPressed = true;
     AudioEngine::instance().playEffect("engine.wav");
     scheduleOnce(&OilScene::startFaDongSoundSchedule, 1.0f);
-    if (!finished()) return;
     if (!m_bRewarded) SHReward::show(this, Vec2(m_tDesignSize.width * 0.5f, m_tDesignSize.height * 0.6f));
     m_bRewarded = true;
     m_pPowerItem->selected();

@@ -33,7 +33,7 @@ public:
     // The can has tipped all the way: the oil starts to flow.
     void startPourOut(KXPourOutAccelerateSprite* sprite) override;
 
-    // Starts the engine when every gear is placed and the oil is full.
+    // Starts the engine when every gear is placed and the oil is full; once.
     void OnPowerMenuClick();
     // The can has arrived: the tippable can takes its place, with its rocking hint.
     void oilMoveEnd();
@@ -97,4 +97,5 @@ private:
     float m_fChiLunAngleReverse = 0;
     // The last running-engine sound; -1 (as unsigned) until one plays.
     unsigned m_nEngineSoundId = unsigned(-1);
+    bool m_bPowerPressed = false;
 };

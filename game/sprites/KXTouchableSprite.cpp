@@ -1,5 +1,8 @@
 #include "game/sprites/KXTouchableSprite.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/runtime/Director.h"
 #include "engine/runtime/TouchDispatcher.h"
 
@@ -13,6 +16,12 @@ bool visibleAlongParents(const Node* node) {
         if (!node->isVisible()) return false;
     return true;
 }
+
+// Every touchable sprite on stage, so one that is hit can see whether a neighbour is hit better.
+std::vector<KXTouchableSprite*>& onStage() {
+    static std::vector<KXTouchableSprite*> sprites;
+    return sprites;
+}
 }  // namespace
 
 KXTouchableSprite* KXTouchableSprite::spriteWithFileName(const char* file) {
@@ -24,11 +33,14 @@ bool KXTouchableSprite::init(const char* file) {
     return initSprite();
 }
 
-KXTouchableSprite::~KXTouchableSprite() = default;
+KXTouchableSprite::~KXTouchableSprite() {
+    onStage().erase(std::remove(onStage().begin(), onStage().end(), this), onStage().end());
+}
 
 bool KXTouchableSprite::initSprite() {
     m_bTouchEnabled = true;
     m_bMoving = false;
+    m_nOwnerTouchId = -1;
     m_tLastTouchPoint = Vec2(0, 0);
     return true;
 }
@@ -45,31 +57,46 @@ Vec2 KXTouchableSprite::getPointInParentNode(Touch* touch, Node* node) const {
     return node ? node->convertToNodeSpace(gl) : gl;
 }
 
+bool KXTouchableSprite::canGrab(Vec2 world) const {
+    if (!m_bTouchEnabled || m_bMoving || !isRunning() || !visibleAlongParents(this)) return false;
+    return getRect().containsPoint(convertToNodeSpace(world));
+}
+
+std::pair<int, float> KXTouchableSprite::grabScore(Vec2 world) const {
+    const Vec2 p = convertToNodeSpace(world);
+    const Size s = getContentSize();
+    const bool onPicture = Rect(0, 0, s.width, s.height).containsPoint(p);
+    const Vec2 centre = convertToWorldSpace(Vec2(s.width / 2, s.height / 2));
+    return {onPicture ? 0 : 1, centre.distance(world)};
+}
+
 bool KXTouchableSprite::touchBegan(Touch* touch, Event*) {
-    if (!m_bTouchEnabled) return false;
-    if (!visibleAlongParents(this)) return false;
-    const Vec2 p = getPointInParentNode(touch, this);
-    const Vec2 q = getPointInParentNode(touch, getParent());
-    m_bMoving = getRect().containsPoint(p);
-    if (!m_bMoving) return false;
+    const Vec2 world = Director::getInstance()->convertToGL(touch->getLocationInView());
+    if (!canGrab(world)) return false;
+    // A neighbour that is hit better takes the touch when its turn comes.
+    const auto mine = grabScore(world);
+    for (const KXTouchableSprite* other : onStage())
+        if (other != this && other->canGrab(world) && other->grabScore(world) < mine) return false;
+    m_bMoving = true;
+    m_nOwnerTouchId = touch->getID();
+    m_tLastTouchPoint = getPointInParentNode(touch, getParent());
     if (m_pDelegate) m_pDelegate->didStartMovingSprite(this);
-    m_tLastTouchPoint = q;
     return true;
 }
 
 void KXTouchableSprite::touchMoved(Touch* touch, Event*) {
-    if (!m_bTouchEnabled) return;
+    if (!m_bTouchEnabled || !m_bMoving || touch->getID() != m_nOwnerTouchId) return;
     const Vec2 q = getPointInParentNode(touch, getParent());
-    if (!m_bMoving) return;
     setPosition(getPosition() + (q - m_tLastTouchPoint));
     m_tLastTouchPoint = q;
     if (m_pDelegate) m_pDelegate->didMoveSprite(this);
 }
 
-void KXTouchableSprite::touchEnded(Touch*, Event*) {
-    if (!m_bTouchEnabled || !m_bMoving) return;
+void KXTouchableSprite::touchEnded(Touch* touch, Event*) {
+    if (!m_bMoving || touch->getID() != m_nOwnerTouchId) return;
     m_bMoving = false;
-    if (m_pDelegate) m_pDelegate->didEndMovingSprite(this);
+    m_nOwnerTouchId = -1;
+    if (m_bTouchEnabled && m_pDelegate) m_pDelegate->didEndMovingSprite(this);
 }
 
 void KXTouchableSprite::touchCancelled(Touch* touch, Event* event) { touchEnded(touch, event); }
@@ -78,10 +105,14 @@ void KXTouchableSprite::onEnter() {
     Sprite::onEnter();
     TouchDispatcher* dispatcher = Director::getInstance()->getTouchDispatcher();
     if (!dispatcher->hasDelegate(this)) dispatcher->addTargetedDelegate(this, kTouchPriority, true);
+    if (std::find(onStage().begin(), onStage().end(), this) == onStage().end()) onStage().push_back(this);
 }
 
 void KXTouchableSprite::onExit() {
     Sprite::onExit();
     Director::getInstance()->getTouchDispatcher()->removeDelegate(this);
+    onStage().erase(std::remove(onStage().begin(), onStage().end(), this), onStage().end());
     m_pDelegate = nullptr;
+    m_bMoving = false;
+    m_nOwnerTouchId = -1;
 }

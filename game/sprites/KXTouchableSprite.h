@@ -1,6 +1,8 @@
 #pragma once
 // A picture the child grabs and drags anywhere; the station is told when the drag starts, after
 // every move and when it ends, and may reposition or disable the sprite from inside the calls.
+#include <utility>
+
 #include "engine/core/Geometry.h"
 #include "engine/runtime/Touch.h"
 #include "engine/scene/Sprite.h"
@@ -31,6 +33,9 @@ public:
     // Not owned. Cleared when the sprite leaves the stage: set it again after re-adding.
     virtual void setDelegate(KXTouchableSpriteDelegate* delegate) { m_pDelegate = delegate; }
 
+    // The first finger that grabs the sprite owns it until it lifts: other fingers neither move
+    // nor stop it. Where hit boxes of sprites on stage overlap, the one whose picture is under
+    // the finger wins, else the one whose centre is nearest.
     bool touchBegan(engine::Touch* touch, engine::Event* event) override;
     void touchMoved(engine::Touch* touch, engine::Event* event) override;
     void touchEnded(engine::Touch* touch, engine::Event* event) override;
@@ -39,13 +44,15 @@ public:
 
     // Registers with the touch dispatcher at priority 1, swallowing, so menus still come first.
     void onEnter() override;
-    // Unregisters and forgets the listener.
+    // Unregisters and forgets the listener; a drag still in progress is dropped unreported.
     void onExit() override;
 
     // A disabled sprite ignores touches silently, including the end of a drag in progress.
     void setTouchEnabled(bool enabled) { m_bTouchEnabled = enabled; }
     bool isTouchEnabled() const { return m_bTouchEnabled; }
     bool isMoving() const { return m_bMoving; }
+    // The finger (touch id) that owns the drag in progress, -1 when none.
+    int getOwnerTouchId() const { return m_nOwnerTouchId; }
 
     // The hit box in the sprite's own space: the picture grown about its centre to at least
     // 100 × 100, so small tools are still easy for a small finger to catch.
@@ -57,7 +64,13 @@ public:
     static constexpr int kTouchPriority = 1;
 
 protected:
+    // Whether p (a world point) grabs this sprite: inside its hit box, enabled, shown, free.
+    bool canGrab(engine::Vec2 world) const;
+    // Lower is better: 0 with the picture under p, 1 in the hit box's margin only; then distance.
+    std::pair<int, float> grabScore(engine::Vec2 world) const;
+
     KXTouchableSpriteDelegate* m_pDelegate = nullptr;
+    int m_nOwnerTouchId = -1;
     engine::Vec2 m_tLastTouchPoint;
     bool m_bMoving = false;
     bool m_bTouchEnabled = true;

@@ -26,6 +26,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Transition.h"
 #include "game/app/GameSharedService.h"
 #include "PackWithout.h"
 #include "RewardProbe.h"
@@ -848,3 +849,76 @@ TEST_F(ManualWashTest, LeavingKeepsOnlyTheCarNodeInTheSharedState) {
 }
 
 }  // namespace
+
+// A second finger lands while the first holds the water gun: off the tool (a palm), or on the
+// gun itself. The first finger keeps the gun until it lifts; the second neither moves nor stops it.
+TEST_F(ManualWashTest, TheFirstFingerOnAToolOwnsItUntilItLifts) {
+    struct Case {
+        const char* name;
+        bool secondOnTheGun;
+    };
+    for (const Case c : {Case{"palm elsewhere", false}, Case{"second finger on the gun", true}}) {
+        SCOPED_TRACE(c.name);
+        m_trace.clear();
+        enter();
+        selectTool(MW::kWaterGun);
+        KXTouchableSprite* gun = m_wash->getTool(MW::kWaterGun);
+        grab(gun);
+        const Vec2 second = c.secondOnTheGun ? m_finger + Vec2(6, 4) : world(m_wash->getToolLayer(), Vec2(40, 40));
+        ASSERT_TRUE(m_driver->down(second, 2));
+        m_driver->step(1);
+        m_driver->move(second + Vec2(-60, -30), 2);
+        m_driver->step(1);
+        const Vec2 before = gun->getPosition();
+        m_driver->move(m_finger + Vec2(20, -10));  // finger 1 still drives it
+        m_driver->step(1);
+        expectNear(gun->getPosition(), before + Vec2(20, -10));
+        m_driver->up(second + Vec2(-60, -30), 2);
+        m_driver->step(1);
+        EXPECT_TRUE(gun->isMoving()) << "lifting the second finger ends nothing";
+        EXPECT_TRUE(traceFrames("stopEffect").empty());
+        EXPECT_EQ(traceFrames("playEffect shower.mp3").size(), 1u) << "one grab, one shower";
+        m_driver->up(m_finger + Vec2(20, -10));
+        m_driver->step(1);
+        EXPECT_FALSE(gun->isMoving());
+        EXPECT_EQ(traceFrames("stopEffect " + std::to_string(m_wash->getShowerSoundId())).size(), 1u);
+        expectNear(gun->getPosition(), m_wash->restPosition(MW::kWaterGun));
+    }
+}
+
+// Leaving while a finger holds a tool (a second finger on next): the drag ends, the station's
+// sounds stop and the car node handed on shows no foam. A back press on the way asks once.
+TEST_F(ManualWashTest, LeavingWhileAToolIsHeldEndsTheDragAndHandsOnACleanCar) {
+    for (int tool : {MW::kSponge, MW::kWaterGun}) {
+        SCOPED_TRACE(tool);
+        m_trace.clear();
+        enter();
+        selectTool(tool);
+        KXTouchableSprite* held = m_wash->getTool(tool);
+        grab(held);
+        tipTo(Vec2(150, 100));
+        const unsigned shower = m_wash->getShowerSoundId();
+        RefPtr<Node> car = m_wash->getCarNode();
+        MenuItem* next = m_wash->getNextItem();
+        m_driver->tap(world(next, Vec2(next->getContentSize().width / 2, next->getContentSize().height / 2)), 2);
+        // One back press while both stations are on stage during the fade: one dialog.
+        for (int i = 0; i < 30 && !dynamic_cast<TransitionScene*>(Director::getInstance()->getRunningScene()); ++i)
+            m_driver->step(1);
+        ASSERT_NE(dynamic_cast<TransitionScene*>(Director::getInstance()->getRunningScene()), nullptr);
+        m_driver->key(carcare::Key::Back);
+        m_driver->runSeconds(1);
+        EXPECT_EQ(traceFrames("host showExitConfirmDlg").size(), 1u);
+        ASSERT_NE(probe::onStage<CleanInTruckScene>(), nullptr);
+        m_wash = nullptr;  // gone with its scene
+        ASSERT_EQ(GameSharedService::getGameInstance()->m_pCarNode.get(), car.get());
+        Node* foam = car->getChildByTag(CarNodeTag::kFoam);
+        ASSERT_NE(foam, nullptr);
+        EXPECT_FALSE(foam->isVisible());
+        if (tool == MW::kWaterGun) {
+            EXPECT_EQ(traceFrames("stopEffect " + std::to_string(shower)).size(), 1u) << "the shower stops";
+        }
+        m_driver->up(m_finger);  // the finger lifts on the next screen: nothing happens
+        m_driver->runSeconds(6);
+        EXPECT_EQ(traceFrames("playEffect shower.mp3").size(), tool == MW::kWaterGun ? 1u : 0u);
+    }
+}

@@ -219,6 +219,20 @@ TEST_F(OilSceneTest, AGearSnapsWithinItsOwnSizeAroundItsOwnTargetOnly) {
     }
 }
 
+TEST_F(OilSceneTest, TheGearWhosePictureIsUnderTheFingerIsTheOneThatMoves) {
+    enter();
+    // The gears touch; a small gear's 100-point hit box reaches over its neighbours' middles.
+    for (int n = 1; n <= 5; ++n) {
+        SCOPED_TRACE(n);
+        const Vec2 at = world(m_oil->getChiLun(n)->getPosition());
+        m_driver->drag(at, at + Vec2(0, -60), 0.2);
+        for (int k = 1; k <= 5; ++k)
+            EXPECT_EQ(m_oil->getChiLun(k)->getPosition() != m_oil->getChiLunHome(k), k == n) << "gear " << k;
+        m_driver->runSeconds(0.4);
+        ASSERT_EQ(m_oil->getChiLun(n)->getPosition(), m_oil->getChiLunHome(n)) << "back home";
+    }
+}
+
 TEST_F(OilSceneTest, TheGaugeFillsOnlyWhilePouringAndTheCanLeavesTheTickAfterItIsFull) {
     enter();
     KXTouchableSprite* can = m_oil->getOilCan();
@@ -336,9 +350,10 @@ TEST_F(OilSceneTest, ThePowerButtonAppearsWhenTheLaterOfTheTwoTasksIsDone) {
 
 TEST_F(OilSceneTest, PowerStartsTheEngineAndTheTipFollowsTwoSecondsLater) {
     enter();
-    // The handler itself checks both tasks: early, it only sounds.
+    // The handler itself checks both tasks: early, it does nothing.
     m_oil->OnPowerMenuClick();
     m_driver->runSeconds(2.5);
+    EXPECT_EQ(countTrace("playEffect engine.wav"), 0);
     EXPECT_EQ(m_oil->getChiLun(1)->getRotation(), 0);
     EXPECT_EQ(tip(), nullptr);
     EXPECT_EQ(countTrace("playEffect yay.wav"), 0) << "no stars before the job is done";
@@ -350,6 +365,11 @@ TEST_F(OilSceneTest, PowerStartsTheEngineAndTheTipFollowsTwoSecondsLater) {
     MenuItem* power = m_oil->getPowerItem();
     ASSERT_TRUE(power->isVisible());
     m_driver->tap(probe::centre(power));
+    // Pressed again and again before the tip: once is done, the sounds do not stack.
+    m_driver->step(20);
+    m_driver->tap(probe::centre(power));
+    m_driver->step(20);
+    m_driver->tap(probe::centre(power));
     EXPECT_EQ(countTrace("playEffect engine.wav"), 1);
     EXPECT_EQ(countTrace("playEffect yay.wav"), 1) << "well done: the oil is changed";
     EXPECT_EQ(probe::rewardsOnStage(), 1);
@@ -358,14 +378,13 @@ TEST_F(OilSceneTest, PowerStartsTheEngineAndTheTipFollowsTwoSecondsLater) {
     ASSERT_NE(item, nullptr);
     EXPECT_TRUE(item->getSelectedImage()->isVisible());
 
-    m_driver->step(10);
     const float turn = m_oil->getChiLun(1)->getRotation();
     EXPECT_GE(turn, 60);
     EXPECT_EQ(turn - std::fmod(turn, 6.0f), turn) << "6 degrees a tick";
     for (int n = 1; n <= 5; ++n)
         EXPECT_FLOAT_EQ(m_oil->getChiLun(n)->getRotation(), n == 3 || n == 5 ? -turn : turn) << n;
 
-    int frames = 10;
+    int frames = 40;
     while (!tip() && frames < 300) {
         m_driver->step(1);
         ++frames;
