@@ -100,7 +100,11 @@ void TouchDispatcher::applyPending() {
     }
     std::vector<TouchDelegate*> removes;
     removes.swap(m_toRemove);
-    for (TouchDelegate* d : removes) removeDelegate(d);
+    // Straight off the list: a re-registration queued after the removal (a new priority) stays.
+    for (TouchDelegate* d : removes)
+        m_handlers.erase(std::remove_if(m_handlers.begin(), m_handlers.end(),
+                                        [&](const Handler& h) { return h.delegate == d; }),
+                         m_handlers.end());
     std::vector<Handler> adds;
     adds.swap(m_toAdd);
     for (Handler& h : adds) insert(std::move(h));

@@ -67,6 +67,13 @@ void CPPopLayer::removeSelf() {
 }
 
 void CPPopLayer::hide(bool animated, bool removeWhenHidden) {
+    if (!m_bHiding) {
+        m_bHiding = true;
+        // Asked before the content's controls, it swallows their touches while it slides away.
+        engine::TouchDispatcher* touches = engine::Director::getInstance()->getTouchDispatcher();
+        if (touches->hasDelegate(this)) touches->setPriority(kTouchPriority - 1, this);
+        if (auto* content = dynamic_cast<engine::Layer*>(m_pSubNode)) content->setKeypadEnabled(false);
+    }
     if (animated) {
         m_pMaskLayer->stopAllActions();
         engine::FiniteTimeAction* fade = engine::FadeTo::create(kFadeSeconds, 0);

@@ -18,7 +18,9 @@ public:
     // Dims the screen (mask opacity 90), fading in over 0.4 s when animated.
     virtual void show(bool animated);
     // Undims; with removeWhenHidden the layer leaves its parent (after the fade when animated).
+    // From here on it still blocks what lies beneath, but its content takes no touch or key.
     virtual void hide(bool animated, bool removeWhenHidden);
+    bool isHiding() const { return m_bHiding; }
     virtual engine::Node* getSubNode() const { return m_pSubNode; }
     // Makes node the content, centred (content nodes are layers: position = lower-left corner).
     virtual void setSubNode(engine::Node* node);
@@ -44,6 +46,7 @@ protected:
 
     engine::Node* m_pSubNode = nullptr;
     engine::LayerColor* m_pMaskLayer = nullptr;
+    bool m_bHiding = false;
 };
 
 class CPDropDownPopLayer : public CPPopLayer {

@@ -260,27 +260,56 @@ const char* penSound(const Brush* brush) {
 }  // namespace
 
 void DrawPenCanvas::touchesBegan(const std::vector<engine::Touch*>& touches, engine::Event*) {
-    if (touches.empty() || !touches.front()) return;
-    touchBeganAtPoint(touchToWorld(touches.front(), false));
-    if (const char* sound = penSound(m_pBrush.get())) m_tPenSound.moved(sound);
+    if (m_nStrokeTouchId >= 0) return;
+    for (engine::Touch* touch : touches) {
+        if (!touch) continue;
+        const engine::Vec2 p = touchToWorld(touch, false);
+        if (p.y > m_fDrawableTop) continue;
+        m_nStrokeTouchId = touch->getID();
+        touchBeganAtPoint(p);
+        if (const char* sound = penSound(m_pBrush.get())) m_tPenSound.moved(sound);
+        return;
+    }
 }
 
 void DrawPenCanvas::touchesMoved(const std::vector<engine::Touch*>& touches, engine::Event*) {
+    if (m_nStrokeTouchId < 0) return;
+    engine::Touch* touch = nullptr;
+    for (engine::Touch* t : touches)
+        if (t && t->getID() == m_nStrokeTouchId) touch = t;
+    if (!touch) return;
     if (m_pBrush && m_pBrush->getBrushType() == kBrushTypeStamp) return;
-    if (touches.empty() || !touches.front()) return;
-    engine::Touch* touch = touches.front();
-    if (m_tLastPoint == engine::Vec2(0, 0)) m_tLastPoint = touchToWorld(touch, true);
-    touchMovedAtPoint(m_tLastPoint, touchToWorld(touch, false));
+    engine::Vec2 from = m_tLastPoint == engine::Vec2(0, 0) ? touchToWorld(touch, true) : m_tLastPoint;
+    engine::Vec2 to = touchToWorld(touch, false);
+    // Only the part of the segment below the drawable top is drawn.
+    const float top = m_fDrawableTop;
+    if (from.y > top && to.y > top) {
+        m_tLastPoint = to;
+        return;
+    }
+    const engine::Vec2 end = to;
+    if (from.y > top) from = from + (to - from) * ((from.y - top) / (from.y - to.y));
+    if (to.y > top) to = from + (to - from) * ((top - from.y) / (to.y - from.y));
+    touchMovedAtPoint(from, to);
+    m_tLastPoint = end;
     if (const char* sound = penSound(m_pBrush.get())) m_tPenSound.moved(sound);
 }
 
-void DrawPenCanvas::touchesEnded(const std::vector<engine::Touch*>&, engine::Event*) {
+void DrawPenCanvas::touchesEnded(const std::vector<engine::Touch*>& touches, engine::Event*) {
+    bool mine = false;
+    for (engine::Touch* t : touches) mine |= t && t->getID() == m_nStrokeTouchId;
+    if (!mine) return;
+    m_nStrokeTouchId = -1;
     if (!m_pBrush || m_pBrush->getBrushType() != kBrushTypeStamp) m_tPenSound.stop();
     if (m_pRenderTexture && m_pAuxRenderTexture) {
         drawInto(m_pRenderTexture, [&] { m_pAuxRenderTexture->visit(); });
         m_pAuxRenderTexture->clear(0, 0, 0, 0);
     }
     m_tLastPoint = engine::Vec2(0, 0);
+}
+
+void DrawPenCanvas::touchesCancelled(const std::vector<engine::Touch*>& touches, engine::Event* event) {
+    touchesEnded(touches, event);
 }
 
 }  // namespace VimbleDraw

@@ -26,11 +26,19 @@ public:
     // Makes brush current and builds its sprites; the current brush again does nothing.
     virtual void setBrush(Brush* brush);
 
-    // Register the canvas as a standard (multi-touch) delegate; it uses the first touch of each set.
+    // Register the canvas as a standard (multi-touch) delegate. One finger draws at a time: the
+    // first that lands below the drawable top owns the stroke until it lifts; other fingers (a
+    // palm, a second hand) draw nothing.
     void touchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
     void touchesMoved(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
-    // Any finger lifting merges the auxiliary layer into the picture and ends the stroke.
+    // The stroke's finger lifting merges the auxiliary layer into the picture and ends the stroke.
     void touchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
+    void touchesCancelled(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
+
+    // World y above which the child cannot see the canvas (a bar over it): strokes do not begin
+    // there, and the parts of a stroke that pass there are not drawn. Default: no limit.
+    void setDrawableTop(float y) { m_fDrawableTop = y; }
+    float getDrawableTop() const { return m_fDrawableTop; }
 
     // The stamps of the current brush; never in the node tree, only drawn into the textures.
     virtual engine::Sprite* getBrushSprite1() const { return m_pBrushSprite1.get(); }
@@ -74,6 +82,8 @@ private:
     engine::RenderTexture* m_pAuxRenderTexture = nullptr;
     engine::Vec2 m_tLastPoint;
     SHToolSound m_tPenSound;
+    int m_nStrokeTouchId = -1;
+    float m_fDrawableTop = 1e30f;
 };
 
 }  // namespace VimbleDraw

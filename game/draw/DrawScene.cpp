@@ -1,5 +1,8 @@
 #include "game/draw/DrawScene.h"
 
+#include <algorithm>
+
+#include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
@@ -121,6 +124,8 @@ bool DrawScene::init() {
         }
     }
     canvas->setStartNode(cover);
+    // The top bar hides the canvas above its lower edge.
+    canvas->setDrawableTop(bar->getPositionY());
     addChild(canvas, kCanvasZ);
     setDrawPenCanvas(canvas);
 
@@ -282,6 +287,16 @@ void DrawScene::saveCanvas() {
     picture->beginWithClear(0, 0, 0, 0);
     m_pDrawPenCanvas->setPosition(size.width / 2, size.height / 2);
     m_pDrawPenCanvas->visit();
+    // The edge of a brush can reach under the top bar; what the child never saw stays out.
+    const float shift = size.height / 2 - m_pDrawPenCanvas->getContentSize().height / 2;
+    const float hidden = std::min(size.height, m_pDrawPenCanvas->getDrawableTop() + shift);
+    if (hidden < size.height) {
+        const engine::Vertex band[4] = {{0, hidden, 0, 0, 0, 0, 0, 0},
+                                        {size.width, hidden, 0, 0, 0, 0, 0, 0},
+                                        {0, size.height, 0, 0, 0, 0, 0, 0},
+                                        {size.width, size.height, 0, 0, 0, 0, 0, 0}};
+        engine::Renderer::instance().drawQuad(band, 0, engine::BlendFunc::disabled());
+    }
     picture->end();
     // Back where the child's touches land: world points are texture points only there.
     m_pDrawPenCanvas->setPosition(place);
@@ -300,12 +315,18 @@ void DrawScene::leave() {
 
 void DrawScene::backButtonPressedCallback(engine::Ref*, engine::ControlEvent) { leave(); }
 
+bool DrawScene::isChooserUp() const {
+    return m_pPopLayer || (m_pHidingPopLayer && m_pHidingPopLayer->getParent());
+}
+
 void DrawScene::keyBackClicked() {
-    if (m_pPopLayer) return;
+    if (isChooserUp()) return;
     leave();
 }
 
 void DrawScene::penButtonPressedCallback(engine::Ref*, engine::ControlEvent) {
+    // Two fingers lifting off both chooser buttons in one frame open one chooser.
+    if (isChooserUp()) return;
     m_pDrawTopBar->setSelectedButtonType(DrawTopBar::kPen);
     m_nSelectedButtonType = DrawTopBar::kPen;
     DrawPensMenu* menu = DrawPensMenu::create();
@@ -333,6 +354,7 @@ void DrawScene::showDropDown(engine::Node* menu) {
 }
 
 void DrawScene::stampButtonPressedCallback(engine::Ref*, engine::ControlEvent) {
+    if (isChooserUp()) return;
     m_pDrawTopBar->setSelectedButtonType(DrawTopBar::kStamp);
     m_nSelectedButtonType = DrawTopBar::kStamp;
     DrawStampsMenu* menu = DrawStampsMenu::create();
@@ -378,6 +400,9 @@ void DrawScene::stampsMenuClosedCallback(engine::Ref* sender) {
     loadBursh();
 }
 
-void DrawScene::hidePopLayerCallback(engine::Ref*) { m_pPopLayer = nullptr; }
+void DrawScene::hidePopLayerCallback(engine::Ref* sender) {
+    m_pHidingPopLayer = dynamic_cast<CPDropDownPopLayer*>(sender);
+    m_pPopLayer = nullptr;
+}
 
 }  // namespace VimbleDraw

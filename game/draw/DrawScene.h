@@ -64,6 +64,8 @@ public:
 
     // The chooser now shown, or null.
     CPDropDownPopLayer* getPopLayer() const { return m_pPopLayer; }
+    // A chooser is shown or still sliding away.
+    bool isChooserUp() const;
     int getSelectedButtonType() const { return m_nSelectedButtonType; }
     int getPenType() const { return m_nPenType; }
     int getStampIndex() const { return m_nStampIndex; }
@@ -90,6 +92,8 @@ private:
     DrawPenCanvas* m_pDrawPenCanvas = nullptr;
     engine::LayerColor* m_pAdBarLayer = nullptr;
     CPDropDownPopLayer* m_pPopLayer = nullptr;
+    // The chooser sliding away: until it is gone, back and the chooser buttons do nothing.
+    engine::RefPtr<CPDropDownPopLayer> m_pHidingPopLayer;
     bool m_bCanvasRegistered = false;
     bool m_bLeft = false;
 

@@ -81,6 +81,13 @@ TEST_F(TouchDispatcherTest, ChangesDuringDispatchTakeEffectAfterIt) {
     a.onBegan = nullptr;
     touchDown(Vec2(1, 1), 2);
     EXPECT_EQ(log, (std::vector<std::string>{"added.began", "a.began"}));
+    // A new priority set during a dispatch keeps the handler, at its new place.
+    log.clear();
+    a.onBegan = [&] { td->setPriority(-1, &a); };
+    touchDown(Vec2(1, 1), 3);
+    a.onBegan = nullptr;
+    touchDown(Vec2(1, 1), 4);
+    EXPECT_EQ(log, (std::vector<std::string>{"added.began", "a.began", "a.began", "added.began"}));
 }
 
 TEST_F(TouchDispatcherTest, CancelReachesTheClaimerAndADeadDelegateIsNeverCalled) {

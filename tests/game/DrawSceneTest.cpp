@@ -216,6 +216,83 @@ TEST_F(DrawSceneTest, EraserResetsItsWidthAndSecondVisitCanEraseTheEarlierDrawin
     EXPECT_EQ(pixel(canvas->readPixels(), canvas, 200, 100)[3], 0);
 }
 
+// One finger draws at a time, and only where the child can see: a second finger (a palm) draws
+// nothing and joins nothing; a stroke that begins on the top bar draws nothing; the part of a
+// stroke that runs under the bar is not in the picture handed back.
+TEST_F(DrawSceneTest, OnlyTheFirstFingerDrawsAndOnlyBelowTheTopBar) {
+    DrawScene* draw = open();
+    RenderTexture* canvas = draw->getDrawPenCanvas()->getRenderTexture();
+    const float barBottom = draw->getDrawTopBar()->getPositionY();  // 173
+    m_driver->down(Vec2(60, 60), 1);
+    m_driver->step(1);
+    m_driver->down(Vec2(60, 140), 2);
+    for (int i = 1; i <= 10; ++i) {
+        m_driver->step(1);
+        m_driver->move(Vec2(60 + 12.0f * i, 60), 1);
+        m_driver->move(Vec2(60 + 12.0f * i, 140), 2);
+    }
+    m_driver->up(Vec2(180, 140), 2);
+    m_driver->move(Vec2(200, 60), 1);
+    m_driver->up(Vec2(200, 60), 1);
+    // Begins on the bar, comes down onto the canvas.
+    m_driver->drag(Vec2(400, barBottom + 30), Vec2(400, 40), 0.3);
+    // Begins on the canvas and runs up under the bar.
+    m_driver->drag(Vec2(300, 120), Vec2(300, barBottom + 40), 0.3);
+    m_driver->step(1);
+    std::vector<uint8_t> px = canvas->readPixels();
+    EXPECT_EQ(pixel(px, canvas, 120, 60)[3], 255) << "the first finger's stroke";
+    EXPECT_EQ(pixel(px, canvas, 200, 60)[3], 255) << "and it goes on after the second lifts";
+    for (auto [x, y] : {std::pair{120, 140}, std::pair{60, 100}, std::pair{120, 100}, std::pair{400, 100},
+                        std::pair{400, 45}})
+        EXPECT_EQ(pixel(px, canvas, x, y)[3], 0) << x << "," << y;
+    EXPECT_EQ(pixel(px, canvas, 300, 150)[3], 255);
+
+    tap(draw->getDrawTopBar()->getBackButton());
+    m_driver->step(2);
+    auto* picture = dynamic_cast<RenderTexture*>(m_lender->m_cover.get());
+    ASSERT_NE(picture, nullptr);
+    px = picture->readPixels();
+    const int shift = int((320 - 223) / 2);  // canvas point (x, y) is picture point (x, y + 48.5)
+    EXPECT_EQ(pixel(px, picture, 300, 150 + shift)[3], 255);
+    for (int y = int(barBottom) + shift + 1; y < 320; ++y)
+        ASSERT_EQ(pixel(px, picture, 300, y)[3], 0) << "hidden under the bar at " << y;
+}
+
+// A chooser sliding away takes no more touches and no back key; two fingers lifting off the pen
+// and stamp buttons in one frame open one chooser.
+TEST_F(DrawSceneTest, AChooserSlidingAwayTakesNothingAndTwoButtonsOpenOneChooser) {
+    DrawScene* draw = open();
+    tap(draw->getDrawTopBar()->getPenButton());
+    m_driver->runSeconds(0.5);
+    auto* menu = dynamic_cast<DrawPensMenu*>(draw->getPopLayer()->getSubNode());
+    ASSERT_NE(menu, nullptr);
+    RefPtr<DrawPensMenu> keep(menu);
+    const DrawCellGrid::Cells cells = menu->getDrawPensListLayer()->getAllButtons();
+    ASSERT_GT(cells.size(), 9u);
+    tap(cells[5].get());
+    ASSERT_TRUE(draw->isChooserUp()) << "still sliding away";
+    m_driver->step(3);
+    tap(cells[9].get());
+    m_driver->key(carcare::Key::Back);
+    m_driver->step(1);
+    EXPECT_EQ(draw->getPenSettings().m_nNormalPenColorIndex, 5);
+    EXPECT_EQ(m_lender->finished, 0);
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), draw->getParent());
+    m_driver->runSeconds(0.5);
+    EXPECT_FALSE(draw->isChooserUp());
+
+    m_driver->down(probe::centre(draw->getDrawTopBar()->getPenButton()), 1);
+    m_driver->down(probe::centre(draw->getDrawTopBar()->getStampButton()), 2);
+    m_driver->step(1);
+    m_driver->up(probe::centre(draw->getDrawTopBar()->getPenButton()), 1);
+    m_driver->up(probe::centre(draw->getDrawTopBar()->getStampButton()), 2);
+    m_driver->runSeconds(0.5);
+    int choosers = 0;
+    for (Node* child : draw->getChildren()) choosers += dynamic_cast<CPDropDownPopLayer*>(child) != nullptr;
+    EXPECT_EQ(choosers, 1);
+    EXPECT_NE(dynamic_cast<DrawPensMenu*>(draw->getPopLayer()->getSubNode()), nullptr);
+}
+
 TEST_F(DrawSceneTest, LeavesNothingBehind) {
     const std::size_t before = Ref::liveObjectCount();
     DrawScene* draw = open();
