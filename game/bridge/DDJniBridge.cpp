@@ -47,10 +47,12 @@ enum class Arg { None, Bool, String };
 void callJava(const char* method, const char* sig, Arg kind, bool flag = false, const char* text = nullptr) {
     JNIEnv* env = currentEnv();
     if (!env) return;
+    // A missing class or method, or one with another signature, leaves an exception pending
+    // that would be thrown into Java when the native entry returns: clear it before anything.
     jclass cls = env->FindClass(kHostClass);
-    if (!cls || clearException(env, method)) return;
+    if (clearException(env, method) || !cls) return;
     jmethodID id = env->GetStaticMethodID(cls, method, sig);
-    if (!id || clearException(env, method)) {
+    if (clearException(env, method) || !id) {
         env->DeleteLocalRef(cls);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
@@ -30,8 +31,11 @@ const T& entry(const std::vector<T>& list, int i) {
 }  // namespace
 
 engine::Scene* DrawScene::scene(DrawSceneDelegate* delegate) {
+    DrawScene* layer = create(delegate);
+    // Nothing to show: the caller pushes nothing and stays as it was.
+    if (!layer) return nullptr;
     engine::Scene* scene = engine::Scene::create();
-    if (DrawScene* layer = create(delegate)) scene->addChild(layer);
+    scene->addChild(layer);
     return scene;
 }
 
@@ -39,7 +43,9 @@ DrawScene* DrawScene::create(DrawSceneDelegate* delegate) {
     DDLoadingIndicator::showLoadingIndicator();
     auto* layer = new DrawScene();
     if (!layer->initWithDelegate(delegate)) {
+        engine::log("doodle screen: cannot be built, staying where we are");
         layer->release();
+        DDLoadingIndicator::hideLoadingIndicator();
         return nullptr;
     }
     layer->autorelease();
@@ -109,12 +115,14 @@ bool DrawScene::init() {
                                                                 engine::ControlEvent::TouchUpInside);
     addChild(bar, kTopBarZ);
 
-    loadBackground();
-
     const float drawHeight = size.height - s_fTopBarHeight;
-    DrawPenCanvas* canvas = DrawPenCanvas::create(int(size.width), int(drawHeight));
+    DrawPenCanvas* canvas = drawHeight >= 1 ? DrawPenCanvas::create(int(size.width), int(drawHeight)) : nullptr;
     if (!canvas) return false;
     canvas->setPosition(size.width / 2, drawHeight / 2);
+
+    // Nothing below can fail: only now are the delegate's picture and drawing taken, so a
+    // screen that cannot be built leaves them where they were.
+    loadBackground();
     engine::Node* cover = nullptr;
     if (m_pDrawDelegate) {
         cover = m_pDrawDelegate->coverDoodleNode(this);

@@ -16,7 +16,8 @@ namespace VimbleDraw {
 
 class DrawScene : public engine::Layer {
 public:
-    // A scene holding one DrawScene made with delegate (may be null); empty if the layer fails.
+    // A scene holding one DrawScene made with delegate (may be null); null if the layer cannot be
+    // built, and then the delegate's picture and drawing are where they were.
     static engine::Scene* scene(DrawSceneDelegate* delegate);
     // Shows the host's loading indicator while it builds; null on failure.
     static DrawScene* create(DrawSceneDelegate* delegate);

@@ -26,6 +26,10 @@
 
 using namespace engine;
 
+namespace {
+constexpr int kToolReturnTag = 571;
+}  // namespace
+
 const char* const rubishPi[12] = {"he.png",   "hed.png", "hed1.png", "hed2.png", "jzp.png", "jzpd.png",
                                   "jzpd1.png", "th.png",  "xj.png",   "xjd.png",  "xyt.png", "zt.png"};
 
@@ -76,6 +80,7 @@ bool CleanInTruckScene::init() {
     if (m_pXiChenQi) {
         m_pXiChenQi->setAnchorPoint(Vec2(0.5f, 0.95f));  // the nozzle
         m_pXiChenQi->setPosition(w - m_pXiChenQi->getContentSize().width / 2, h / 2);
+        m_tVacuumRest = m_pXiChenQi->getPosition();
         m_pXiChenQi->setDelegate(this);
         addChild(m_pXiChenQi, 20);
     } else {
@@ -191,6 +196,7 @@ void CleanInTruckScene::initMaBu() {
     }
     m_pMaBu->setPosition(0.8f * m_tDesignSize.width, 0.8f * m_tDesignSize.height);
     m_pMaBu->setAnchorPoint(Vec2(0.56f, 0.8f));
+    m_tClothRest = m_pMaBu->getPosition();
     m_pMaBu->setDelegate(this);
     m_pMaBu->setTouchEnabled(true);
     addChild(m_pMaBu, 0);
@@ -210,7 +216,13 @@ bool CleanInTruckScene::isSucked(const Sprite* item) const {
                        [item](const RefPtr<Sprite>& s) { return s.get() == item; });
 }
 
+Vec2 CleanInTruckScene::restPosition(const KXTouchableSprite* tool) const {
+    return tool && tool == m_pMaBu ? m_tClothRest : m_tVacuumRest;
+}
+
 void CleanInTruckScene::didStartMovingSprite(KXTouchableSprite* sprite) {
+    // A tool grabbed on its way back follows the finger, not the glide.
+    if (sprite) sprite->stopActionByTag(kToolReturnTag);
     if (sprite != m_pXiChenQi) return;
     m_nCleanerSoundId = AudioEngine::instance().playEffect("cleaner.wav");
     schedule(&CleanInTruckScene::soundXiChenQiSchedule, 3.0f);
@@ -260,6 +272,11 @@ void CleanInTruckScene::wipeAt(Vec2 p) {
 
 void CleanInTruckScene::didEndMovingSprite(KXTouchableSprite* sprite) {
     if (sprite == m_pMaBu) m_tClothSound.stop();
+    if (sprite != m_pXiChenQi && sprite != m_pMaBu) return;
+    // Wherever it was let go, the tool goes back to where the child first found it.
+    Action* back = MoveTo::create(0.3f, restPosition(sprite));
+    back->setTag(kToolReturnTag);
+    sprite->runAction(back);
     if (sprite != m_pXiChenQi) return;
     unschedule(&CleanInTruckScene::soundXiChenQiSchedule);
     AudioEngine::instance().stopEffect(m_nCleanerSoundId);

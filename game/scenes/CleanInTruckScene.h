@@ -50,6 +50,8 @@ public:
     // Read access for tests and tools; the tools and the eraser are null when their picture is missing.
     KXTouchableSprite* getVacuum() const { return m_pXiChenQi; }
     KXTouchableSprite* getCloth() const { return m_pMaBu; }
+    // Where the vacuum or the cloth waits, and goes back to 0.3 s after it is let go.
+    engine::Vec2 restPosition(const KXTouchableSprite* tool) const;
     engine::Sprite* getInteriorSprite() const { return m_pInteriorSprite; }
     engine::RenderTexture* getDirtTextureA() const { return m_pDirtTextureA; }
     engine::RenderTexture* getDirtTextureB() const { return m_pDirtTextureB; }
@@ -83,6 +85,7 @@ private:
     // Node pointers into this layer's own tree are not owned.
     KXTouchableSprite* m_pXiChenQi = nullptr;
     KXTouchableSprite* m_pMaBu = nullptr;
+    engine::Vec2 m_tVacuumRest, m_tClothRest;
     std::vector<engine::RefPtr<engine::Sprite>> m_pRubbish;
     std::vector<engine::RefPtr<engine::Sprite>> m_pSuckedRubbish;
     engine::RefPtr<engine::Sprite> m_pDirtSpriteA;

@@ -3,6 +3,7 @@
 #include "engine/platform/Audio.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Menu.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Sprite.h"
 #include "game/bridge/DDSpread.h"
@@ -39,7 +40,9 @@ void DisplayScene::clickDrawButton() {
     // The doodle screen takes the stage while it is built, so a lent stage means one is on its way.
     if (m_pStageNode->getParent() != m_pStageLayer) return;
     AudioEngine::instance().playEffect("main_button.wav");
-    Director::getInstance()->pushScene(VimbleDraw::DrawScene::scene(this));
+    Scene* doodle = VimbleDraw::DrawScene::scene(this);
+    if (!doodle) return;  // logged; the showcase stays as it is
+    Director::getInstance()->pushScene(doodle);
     DDSpread::saveDrawEvent();
 }
 

@@ -304,13 +304,14 @@ std::string DisplayScene::getPicturePath() const {
 }
 
 void DisplayScene::screenshotsClickCallBack(Ref* sender) {
-    SHUtilities::saveScreenToFile(getPicturePath().c_str(), pictureLayers(false));
+    // No picture was written (logged): the album gets no path to a missing or older file.
+    if (!SHUtilities::saveScreenToFile(getPicturePath().c_str(), pictureLayers(false))) return;
     SHUtilities::save(sender);
 }
 
 void DisplayScene::emailClickCallBack(Ref* sender) {
     AudioEngine::instance().playEffect("sub_button.wav");
-    SHUtilities::saveScreenToFile(SHUtilities::kScreenPictureName, pictureLayers(false));
+    if (!SHUtilities::saveScreenToFile(SHUtilities::kScreenPictureName, pictureLayers(false))) return;
     SHUtilities::mail(sender);
 }
 

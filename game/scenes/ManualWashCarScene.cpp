@@ -217,14 +217,16 @@ void ManualWashCarScene::initSecondStep() {
 
     // The cover starts as the car under both dirt layers; the foam waits, masked, for the sponge.
     composeCover(nullptr);
-    if (Sprite* foam = loadSprite("paomo.png")) {
+    // Without its render texture the sponge simply shows no foam.
+    Sprite* foam = m_pFoamTexture ? loadSprite("paomo.png") : nullptr;
+    if (foam) {
         foam->setPosition(dirtPosition(foam));
         m_pFoamTexture->begin();
         foam->visit();
         if (m_pBodyMask) m_pBodyMask->visit();
         m_pFoamTexture->end();
     }
-    m_pFoamTexture->setVisible(false);
+    if (m_pFoamTexture) m_pFoamTexture->setVisible(false);
 
     m_pToolHighlight = loadSprite("dianji.png");
     if (m_pToolHighlight) m_pToolHighlight->setVisible(false);

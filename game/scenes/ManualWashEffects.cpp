@@ -26,7 +26,7 @@ void ManualWashCarScene::dropsDisAppear(const Rect& rect) {
 
 void ManualWashCarScene::removeElement(Node* node) { WaterDrops::remove(node, m_pFadingDrops); }
 
-void ManualWashCarScene::moveShuizhu() { WaterDrops::removeAll(m_pCarNode); }
+void ManualWashCarScene::moveShuizhu() { WaterDrops::removeAll(m_pCarNode, m_pFadingDrops); }
 
 void ManualWashCarScene::waterEffect() {
     KXTouchableSprite* gun = getTool(kWaterGun);

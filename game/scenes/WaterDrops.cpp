@@ -68,10 +68,11 @@ void remove(Node* drop, std::vector<RefPtr<Node>>& fading) {
     std::erase_if(fading, [drop](const RefPtr<Node>& d) { return d.get() == drop; });
 }
 
-void removeAll(Node* carNode) {
+void removeAll(Node* carNode, std::vector<RefPtr<Node>>& fading) {
     if (!carNode) return;
+    // A drop taken away mid-fade never reaches its end callback: forget it here.
     for (int tag = CarNodeTag::kFirstDrop; tag < CarNodeTag::kFirstDrop + CarNodeTag::kDropCount; ++tag)
-        if (Node* drop = carNode->getChildByTag(tag)) drop->removeFromParentAndCleanup(true);
+        if (Node* drop = carNode->getChildByTag(tag)) remove(drop, fading);
 }
 
 }  // namespace WaterDrops

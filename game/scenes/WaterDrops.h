@@ -31,7 +31,7 @@ void wipe(engine::Node* carNode, const engine::Rect& rect, const engine::Node* s
 // Takes a faded drop off the car node and out of `fading`.
 void remove(engine::Node* drop, std::vector<engine::RefPtr<engine::Node>>& fading);
 
-// Takes every drop off the car node at once.
-void removeAll(engine::Node* carNode);
+// Takes every drop off the car node at once, and out of `fading`.
+void removeAll(engine::Node* carNode, std::vector<engine::RefPtr<engine::Node>>& fading);
 
 }  // namespace WaterDrops

@@ -89,7 +89,22 @@ void KXTouchableSprite::touchMoved(Touch* touch, Event*) {
     const Vec2 q = getPointInParentNode(touch, getParent());
     setPosition(getPosition() + (q - m_tLastTouchPoint));
     m_tLastTouchPoint = q;
+    keepOnScreen();
     if (m_pDelegate) m_pDelegate->didMoveSprite(this);
+}
+
+void KXTouchableSprite::keepOnScreen() {
+    Node* parent = getParent();
+    if (!parent) return;
+    Director* d = Director::getInstance();
+    const Vec2 origin = d->getVisibleOrigin();
+    const Size visible = d->getVisibleSize();
+    const Size s = getContentSize();
+    const Vec2 centre = convertToWorldSpace(Vec2(s.width / 2, s.height / 2));
+    const Vec2 kept(std::clamp(centre.x, origin.x, origin.x + visible.width),
+                    std::clamp(centre.y, origin.y, origin.y + visible.height));
+    if (kept == centre) return;
+    setPosition(getPosition() + (parent->convertToNodeSpace(kept) - parent->convertToNodeSpace(centre)));
 }
 
 void KXTouchableSprite::touchEnded(Touch* touch, Event*) {

@@ -64,6 +64,9 @@ public:
     static constexpr int kTouchPriority = 1;
 
 protected:
+    // Moves the sprite the least that brings the middle of its picture onto the visible screen,
+    // so a dragged tool never leaves the child's reach. Every move of a drag calls it.
+    void keepOnScreen();
     // Whether p (a world point) grabs this sprite: inside its hit box, enabled, shown, free.
     bool canGrab(engine::Vec2 world) const;
     // Lower is better: 0 with the picture under p, 1 in the hit box's margin only; then distance.

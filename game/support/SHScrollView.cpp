@@ -105,13 +105,17 @@ SHUI::SHPopLayer* SHScrollView::showPopupScrollViewWithDelegate(SHScrollViewDele
         log("picker: no running scene to open over");
         return nullptr;
     }
-    DDAD::showAD(false);
     const Size win = director->getWinSize();
     const Size viewSize(kSizeDevice.height * win.width / win.height, kSizeDevice.height);
     SHScrollView* view = createWithSize(viewSize, nullptr);
     SHUI::SHPopLayer* popup = SHUI::SHPopLayer::create();
     LayerColor* backdrop = LayerColor::create(Color4B{0, 0, 0, 0});
-    if (!view || !popup || !backdrop) return nullptr;
+    if (!view || !popup || !backdrop) {
+        log("picker: cannot be built, the scene stays as it is");
+        return nullptr;
+    }
+    // Only a picker that opens takes the banner's place.
+    DDAD::showAD(false);
 
     backdrop->setScale(SHUtilities::calculateFillScaleTimes(kSizeDevice));
     view->m_pColorLayer = backdrop;
@@ -199,7 +203,10 @@ void SHScrollView::touchEnded(Touch* touch, Event* event) {
 }
 
 void SHScrollView::touchCancelled(Touch* touch, Event* event) {
-    if (m_bScrollEnabled) ScrollView::touchCancelled(touch, event);
+    if (!m_bScrollEnabled) return;
+    ScrollView::touchCancelled(touch, event);
+    // A cut-short drag (the app went to the background) must not leave the items dead.
+    if (!m_bClosing) setItemsEnabled(true);
 }
 
 void SHScrollView::scrollViewDidScroll(ScrollView*) {

@@ -68,7 +68,7 @@ public:
     void registerWithTouchDispatcher() override;
     bool touchBegan(engine::Touch* touch, engine::Event* event) override;
     void touchMoved(engine::Touch* touch, engine::Event* event) override;
-    // Ends the drag and makes the items tappable again.
+    // End the drag and make the items tappable again.
     void touchEnded(engine::Touch* touch, engine::Event* event) override;
     void touchCancelled(engine::Touch* touch, engine::Event* event) override;
 

@@ -684,3 +684,31 @@ INSTANTIATE_TEST_SUITE_P(CleanInTruckPack, CleanInTruckMissingTest,
                          });
 
 }  // namespace
+
+namespace {
+// Whether the middle of a node's picture is on the visible screen.
+bool middleOnScreen(const Node* n) {
+    const Vec2 c = probe::centre(n);
+    const Vec2 o = Director::getInstance()->getVisibleOrigin();
+    const Size v = Director::getInstance()->getVisibleSize();
+    return c.x >= o.x - 1e-3f && c.y >= o.y - 1e-3f && c.x <= o.x + v.width + 1e-3f && c.y <= o.y + v.height + 1e-3f;
+}
+}  // namespace
+
+// Held by a corner of its picture and dragged into the screen's corner, a tool keeps the middle
+// of its picture on the screen; let go there, it goes back to its rest place.
+TEST_F(CleanInTruckTest, ToolsStayOnTheScreenAndGoBackToTheirRestPlace) {
+    enter();
+    for (KXTouchableSprite* tool : {m_station->getVacuum(), m_station->getCloth()}) {
+        ASSERT_NE(tool, nullptr);
+        const Vec2 rest = m_station->restPosition(tool);
+        EXPECT_EQ(tool->getPosition(), rest);
+        const Size s = tool->getContentSize();
+        const Vec2 from = world(tool, Vec2(s.width - 2, s.height - 2));
+        const Vec2 corner = Director::getInstance()->getVisibleOrigin() + Vec2(1, 1);
+        m_driver->drag(from, corner, 0.3);
+        EXPECT_TRUE(middleOnScreen(tool)) << probe::centre(tool).x << "," << probe::centre(tool).y;
+        m_driver->runSeconds(0.4);
+        EXPECT_EQ(tool->getPosition(), rest);
+    }
+}

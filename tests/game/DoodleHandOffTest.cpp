@@ -59,10 +59,10 @@ protected:
         GameSharedService::getGameInstance()->reset();
         if (!m_pack.empty()) fs::remove_all(m_pack);
     }
-    void startDriver(const std::string& assets = "") {
+    void startDriver(const std::string& assets = "", int height = 320) {
         carcare::DriverOptions options;
         options.width = 480;
-        options.height = 320;
+        options.height = height;
         options.assets = assets;
         options.surfaceCreated = [](int w, int h) {
             Director* d = Director::getInstance();
@@ -320,6 +320,29 @@ TEST_F(DoodleHandOffTest, TheBackKeyOnTheShowcaseStillOnlyAsksForTheExitDialog) 
     EXPECT_EQ(stage->getParent(), m_showcase->getStageLayer());
     EXPECT_EQ(m_showcase->getDoodleNode(), doodle);
     EXPECT_EQ(doodle->getParent(), m_showcase->getStageLayer());
+}
+
+// A window so short that the doodle screen cannot make its canvas: the draw button pushes
+// nothing, the showcase keeps its stage and drawing, and pressing again is just as safe.
+TEST_F(DoodleHandOffTest, ADoodleScreenThatCannotBeBuiltPushesNothingAndTakesNothing) {
+    m_driver.reset();
+    startDriver("", 80);
+    enter();
+    Node* stage = m_showcase->getStageNode();
+    Node* sky = m_showcase->getSkyLayer();
+    for (int press = 0; press < 2; ++press) {
+        SCOPED_TRACE(press);
+        m_driver->tap(probe::centre(m_showcase->getDrawItem()));
+        m_driver->step(3);
+        EXPECT_EQ(countTrace("playEffect main_button.wav"), press + 1) << "the press was taken";
+        EXPECT_EQ(Director::getInstance()->getRunningScene(), m_scene.get());
+        EXPECT_EQ(probe::onStage<DrawScene>(), nullptr);
+        EXPECT_EQ(m_showcase->getStageNode(), stage);
+        EXPECT_EQ(stage->getParent(), m_showcase->getStageLayer());
+        EXPECT_EQ(sky->getParent(), m_scene.get());
+        EXPECT_EQ(countTrace("host showLoadingIndicator"), countTrace("host hideLoadingIndicator"));
+    }
+    EXPECT_EQ(probe::countContaining(m_log, "doodle screen: cannot be built"), 2);
 }
 
 TEST_F(DoodleHandOffTest, ANullBackgroundLeavesTheShowcaseAsItWas) {

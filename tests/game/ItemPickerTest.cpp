@@ -184,23 +184,35 @@ TEST_F(ItemPickerTest, AGridThatFitsTakesNoTouchesButItsItemsStillRespond) {
     EXPECT_EQ(listener.m_picked, std::vector<int>{2});
 }
 
+// A fast drag ends with the finger lifting, or cut short (the app goes to the background): either
+// way it picks nothing and the next tap picks.
 TEST_F(ItemPickerTest, AFastDragPicksNothingAndATapAfterItWorks) {
-    GridListener listener(20, 3, Size(80, 100));
-    SHScrollView* view = open(listener);
-    ASSERT_NE(view, nullptr);
-    const Vec2 start = probe::centre(item(view, 0));
-    m_driver->down(start);
-    for (int i = 1; i <= 6; ++i) {
-        m_driver->step(1);
-        m_driver->move(start + Vec2(0, 10.0f * i));
+    for (bool cutShort : {false, true}) {
+        SCOPED_TRACE(cutShort ? "cut short" : "lifted");
+        GridListener listener(20, 3, Size(80, 100));
+        SHScrollView* view = open(listener);
+        ASSERT_NE(view, nullptr);
+        const Vec2 start = probe::centre(item(view, 0));
+        m_driver->down(start);
+        for (int i = 1; i <= 6; ++i) {
+            m_driver->step(1);
+            m_driver->move(start + Vec2(0, 10.0f * i));
+        }
+        EXPECT_FALSE(allItemsEnabled(view)) << "taps are off while the list moves";
+        if (cutShort) {
+            m_driver->background();
+            m_driver->foreground();
+        } else {
+            m_driver->up(start + Vec2(0, 60));
+        }
+        EXPECT_TRUE(listener.m_picked.empty());
+        EXPECT_TRUE(allItemsEnabled(view));
+        m_driver->runSeconds(1);
+        m_driver->tap(probe::centre(item(view, 7)));
+        EXPECT_EQ(listener.m_picked, std::vector<int>{7});
+        SHScrollView::removePopScrollView();
+        m_driver->runSeconds(0.5);
     }
-    EXPECT_FALSE(allItemsEnabled(view)) << "taps are off while the list moves";
-    m_driver->up(start + Vec2(0, 60));
-    EXPECT_TRUE(listener.m_picked.empty());
-    EXPECT_TRUE(allItemsEnabled(view));
-    m_driver->runSeconds(1);
-    m_driver->tap(probe::centre(item(view, 7)));
-    EXPECT_EQ(listener.m_picked, std::vector<int>{7});
 }
 
 TEST_F(ItemPickerTest, ASlowDragLeavesTheItemsEnabled) {

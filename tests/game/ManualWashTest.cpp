@@ -922,3 +922,24 @@ TEST_F(ManualWashTest, LeavingWhileAToolIsHeldEndsTheDragAndHandsOnACleanCar) {
         EXPECT_EQ(traceFrames("playEffect shower.mp3").size(), tool == MW::kWaterGun ? 1u : 0u);
     }
 }
+
+// Drops taken off the car while they fade (the gun is let go again) leave no trace behind.
+TEST_F(ManualWashTest, ADropTakenAwayWhileItFadesIsForgotten) {
+    enter();
+    selectTool(MW::kWaterGun);
+    stroke(m_wash->getTool(MW::kWaterGun), Vec2(150, 100), Vec2(170, 100));
+    m_driver->runSeconds(1.1);
+    Node* car = m_wash->getCarNode();
+    RefPtr<Node> target = car->getChildByTag(CarNodeTag::kFirstDrop + 3);
+    ASSERT_NE(target.get(), nullptr);
+    selectTool(MW::kSponge);
+    grab(m_wash->getTool(MW::kSponge));
+    tipTo(target->getPosition());
+    release();
+    ASSERT_GE(m_wash->fadingDropCount(), 1u);
+    selectTool(MW::kWaterGun);
+    stroke(m_wash->getTool(MW::kWaterGun), Vec2(150, 100), Vec2(152, 100));
+    EXPECT_EQ(target->getParent(), nullptr);
+    EXPECT_EQ(m_wash->fadingDropCount(), 0u);
+    EXPECT_EQ(drops(car).size(), 8u) << "the new drops of this release";
+}

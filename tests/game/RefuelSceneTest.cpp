@@ -168,6 +168,21 @@ TEST_F(RefuelSceneTest, EnteringTheCapBoxBorderIncludedSnapsTheNozzleIn) {
     }
 }
 
+TEST_F(RefuelSceneTest, HeldByItsCornerTheNozzleKeepsItsMiddleOnTheScreen) {
+    KXTouchableSprite* n = m_refuel->getNozzle();
+    const Size s = n->getContentSize();
+    const Vec2 o = Director::getInstance()->getVisibleOrigin();
+    const Size v = Director::getInstance()->getVisibleSize();
+    m_driver->down(n->convertToWorldSpace(Vec2(s.width - 2, s.height - 2)));
+    for (Vec2 corner : {o + Vec2(1, 1), o + Vec2(v.width - 1, 1), o + Vec2(1, v.height - 1)}) {
+        m_driver->step(1);
+        m_driver->move(corner);
+        const Vec2 c = n->convertToWorldSpace(Vec2(s.width / 2, s.height / 2));
+        EXPECT_TRUE(c.x >= o.x - 1e-3f && c.x <= o.x + v.width + 1e-3f && c.y >= o.y - 1e-3f && c.y <= o.y + v.height + 1e-3f)
+            << c.x << "," << c.y;
+    }
+}
+
 TEST_F(RefuelSceneTest, DraggedUpwardsTheNozzleStopsAt95PercentOfTheHeight) {
     KXTouchableSprite* nozzle = m_refuel->getNozzle();
     const Vec2 from = grabPoint();

@@ -1,6 +1,8 @@
 // The showcase: the decorated car rides on the spot while road, clouds and roadside strip scroll
 // and wrap; home starts a new game; photo, mail and Facebook turn the scene into pictures.
 #include <gtest/gtest.h>
+
+#include <fstream>
 #include <unistd.h>
 
 #include <algorithm>
@@ -498,6 +500,25 @@ TEST_F(ShowcaseTest, PhotoTwiceWritesAndHandsOverTheSameAlbumPicture) {
         EXPECT_EQ(load(name)->getWidth(), 480);
         EXPECT_FALSE(fs::exists(picture("screen.png")));
     }
+}
+
+// The picture cannot be written (the pictures folder is a file): photo and mail hand the host no
+// path, the log says why, and the showcase goes on.
+TEST_F(ShowcaseTest, APictureThatCannotBeWrittenIsHandedToNobody) {
+    enter();
+    fs::remove_all(m_dir / "pictures");
+    std::ofstream(m_dir / "pictures") << "not a folder";
+    for (MenuItem* button : {m_showcase->getPhotoItem(), m_showcase->getMailItem()}) {
+        m_trace.clear();
+        m_driver->tap(probe::centre(button));
+        m_driver->step(3);
+        for (const std::string& call : hostCalls()) {
+            EXPECT_EQ(call.find("saveToAlbumWithFile"), std::string::npos) << call;
+            EXPECT_EQ(call.find("shareByEmailWithFile"), std::string::npos) << call;
+        }
+    }
+    EXPECT_EQ(probe::countContaining(m_log, "screenshot: cannot write"), 2);
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), m_showcase->getParent());
 }
 
 TEST_F(ShowcaseTest, MailAndFacebookWriteScreenPngWithTheStripUnderOrOverTheCar) {
