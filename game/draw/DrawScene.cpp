@@ -71,9 +71,6 @@ bool DrawScene::initWithDelegate(DrawSceneDelegate* delegate) {
 bool DrawScene::init() {
     if (!engine::Layer::init()) return false;
     const float s = DDConstant::s_scale;
-    DDAD::showAD(true);
-    // On the grey band kept for it at the top, whatever station moved it before.
-    DDAD::setADPositionUp();
     s_fAdBarHeight = 50 * s;
     setKeypadEnabled(true);
     s_fTopBarHeight = 97 * s;
@@ -120,8 +117,11 @@ bool DrawScene::init() {
     if (!canvas) return false;
     canvas->setPosition(size.width / 2, drawHeight / 2);
 
-    // Nothing below can fail: only now are the delegate's picture and drawing taken, so a
-    // screen that cannot be built leaves them where they were.
+    // Nothing below can fail: only now are the banner, the delegate's picture and its drawing
+    // taken, so a screen that cannot be built leaves them as they were.
+    DDAD::showAD(true);
+    // On the grey band kept for it at the top, whatever station moved it before.
+    DDAD::setADPositionUp();
     loadBackground();
     engine::Node* cover = nullptr;
     if (m_pDrawDelegate) {

@@ -93,18 +93,36 @@ void KXTouchableSprite::touchMoved(Touch* touch, Event*) {
     if (m_pDelegate) m_pDelegate->didMoveSprite(this);
 }
 
+Rect KXTouchableSprite::worldBox() const {
+    const Size s = getContentSize();
+    const Vec2 corners[4] = {convertToWorldSpace(Vec2(0, 0)), convertToWorldSpace(Vec2(s.width, 0)),
+                             convertToWorldSpace(Vec2(0, s.height)), convertToWorldSpace(Vec2(s.width, s.height))};
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (const Vec2& c : corners) {
+        x0 = std::min(x0, c.x), x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
+    }
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
 void KXTouchableSprite::keepOnScreen() {
     Node* parent = getParent();
     if (!parent) return;
     Director* d = Director::getInstance();
-    const Vec2 origin = d->getVisibleOrigin();
-    const Size visible = d->getVisibleSize();
-    const Size s = getContentSize();
-    const Vec2 centre = convertToWorldSpace(Vec2(s.width / 2, s.height / 2));
-    const Vec2 kept(std::clamp(centre.x, origin.x, origin.x + visible.width),
-                    std::clamp(centre.y, origin.y, origin.y + visible.height));
-    if (kept == centre) return;
-    setPosition(getPosition() + (parent->convertToNodeSpace(kept) - parent->convertToNodeSpace(centre)));
+    const Rect screen(d->getVisibleOrigin(), d->getVisibleSize());
+    const Rect box = worldBox();
+    // How far one axis must move so that at least `keep` of [lo, hi] lies inside [min, max].
+    auto shift = [](float lo, float hi, float min, float max) {
+        const float keep = std::min(kMinOnScreen, (hi - lo) / 2);
+        if (hi < min + keep) return min + keep - hi;
+        if (lo > max - keep) return max - keep - lo;
+        return 0.0f;
+    };
+    const Vec2 by(shift(box.minX(), box.maxX(), screen.minX(), screen.maxX()),
+                  shift(box.minY(), box.maxY(), screen.minY(), screen.maxY()));
+    if (by == Vec2(0, 0)) return;
+    const Vec2 here = convertToWorldSpace(getAnchorPointInPoints());
+    setPosition(getPosition() + (parent->convertToNodeSpace(here + by) - parent->convertToNodeSpace(here)));
 }
 
 void KXTouchableSprite::touchEnded(Touch* touch, Event*) {

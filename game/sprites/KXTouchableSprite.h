@@ -51,6 +51,8 @@ public:
     void setTouchEnabled(bool enabled) { m_bTouchEnabled = enabled; }
     bool isTouchEnabled() const { return m_bTouchEnabled; }
     bool isMoving() const { return m_bMoving; }
+    // The picture's box in world points.
+    engine::Rect worldBox() const;
     // The finger (touch id) that owns the drag in progress, -1 when none.
     int getOwnerTouchId() const { return m_nOwnerTouchId; }
 
@@ -62,10 +64,12 @@ public:
     engine::Vec2 getPointInParentNode(engine::Touch* touch, engine::Node* node) const;
 
     static constexpr int kTouchPriority = 1;
+    static constexpr float kMinOnScreen = 44;
 
 protected:
-    // Moves the sprite the least that brings the middle of its picture onto the visible screen,
-    // so a dragged tool never leaves the child's reach. Every move of a drag calls it.
+    // Moves the sprite the least that keeps kMinOnScreen points of its picture (or half of it,
+    // if smaller) on the visible screen each way, so a dragged tool never leaves the child's
+    // reach. Every move of a drag calls it.
     void keepOnScreen();
     // Whether p (a world point) grabs this sprite: inside its hit box, enabled, shown, free.
     bool canGrab(engine::Vec2 world) const;

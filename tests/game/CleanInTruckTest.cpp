@@ -686,17 +686,20 @@ INSTANTIATE_TEST_SUITE_P(CleanInTruckPack, CleanInTruckMissingTest,
 }  // namespace
 
 namespace {
-// Whether the middle of a node's picture is on the visible screen.
-bool middleOnScreen(const Node* n) {
-    const Vec2 c = probe::centre(n);
+// Whether at least 44 points (or half) of the tool's picture lie on the visible screen each way.
+bool reachable(const KXTouchableSprite* tool) {
+    const Rect box = tool->worldBox();
     const Vec2 o = Director::getInstance()->getVisibleOrigin();
     const Size v = Director::getInstance()->getVisibleSize();
-    return c.x >= o.x - 1e-3f && c.y >= o.y - 1e-3f && c.x <= o.x + v.width + 1e-3f && c.y <= o.y + v.height + 1e-3f;
+    const float inX = std::min(box.maxX(), o.x + v.width) - std::max(box.minX(), o.x);
+    const float inY = std::min(box.maxY(), o.y + v.height) - std::max(box.minY(), o.y);
+    const float k = KXTouchableSprite::kMinOnScreen;
+    return inX >= std::min(k, box.size.width / 2) - 1e-3f && inY >= std::min(k, box.size.height / 2) - 1e-3f;
 }
 }  // namespace
 
-// Held by a corner of its picture and dragged into the screen's corner, a tool keeps the middle
-// of its picture on the screen; let go there, it goes back to its rest place.
+// Held by a corner of its picture and dragged into the screen's corner, a tool keeps enough of
+// its picture on the screen to be grabbed again; let go there, it goes back to its rest place.
 TEST_F(CleanInTruckTest, ToolsStayOnTheScreenAndGoBackToTheirRestPlace) {
     enter();
     for (KXTouchableSprite* tool : {m_station->getVacuum(), m_station->getCloth()}) {
@@ -707,7 +710,7 @@ TEST_F(CleanInTruckTest, ToolsStayOnTheScreenAndGoBackToTheirRestPlace) {
         const Vec2 from = world(tool, Vec2(s.width - 2, s.height - 2));
         const Vec2 corner = Director::getInstance()->getVisibleOrigin() + Vec2(1, 1);
         m_driver->drag(from, corner, 0.3);
-        EXPECT_TRUE(middleOnScreen(tool)) << probe::centre(tool).x << "," << probe::centre(tool).y;
+        EXPECT_TRUE(reachable(tool)) << probe::centre(tool).x << "," << probe::centre(tool).y;
         m_driver->runSeconds(0.4);
         EXPECT_EQ(tool->getPosition(), rest);
     }

@@ -341,6 +341,7 @@ TEST_F(DoodleHandOffTest, ADoodleScreenThatCannotBeBuiltPushesNothingAndTakesNot
         EXPECT_EQ(stage->getParent(), m_showcase->getStageLayer());
         EXPECT_EQ(sky->getParent(), m_scene.get());
         EXPECT_EQ(countTrace("host showLoadingIndicator"), countTrace("host hideLoadingIndicator"));
+        EXPECT_EQ(countTrace("host showAD true"), 0) << "the banner is left as it was";
     }
     EXPECT_EQ(probe::countContaining(m_log, "doodle screen: cannot be built"), 2);
 }

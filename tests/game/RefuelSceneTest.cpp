@@ -168,7 +168,7 @@ TEST_F(RefuelSceneTest, EnteringTheCapBoxBorderIncludedSnapsTheNozzleIn) {
     }
 }
 
-TEST_F(RefuelSceneTest, HeldByItsCornerTheNozzleKeepsItsMiddleOnTheScreen) {
+TEST_F(RefuelSceneTest, HeldByItsCornerTheNozzleStaysWithinReach) {
     KXTouchableSprite* n = m_refuel->getNozzle();
     const Size s = n->getContentSize();
     const Vec2 o = Director::getInstance()->getVisibleOrigin();
@@ -177,9 +177,12 @@ TEST_F(RefuelSceneTest, HeldByItsCornerTheNozzleKeepsItsMiddleOnTheScreen) {
     for (Vec2 corner : {o + Vec2(1, 1), o + Vec2(v.width - 1, 1), o + Vec2(1, v.height - 1)}) {
         m_driver->step(1);
         m_driver->move(corner);
-        const Vec2 c = n->convertToWorldSpace(Vec2(s.width / 2, s.height / 2));
-        EXPECT_TRUE(c.x >= o.x - 1e-3f && c.x <= o.x + v.width + 1e-3f && c.y >= o.y - 1e-3f && c.y <= o.y + v.height + 1e-3f)
-            << c.x << "," << c.y;
+        const Rect box = n->worldBox();
+        const float inX = std::min(box.maxX(), o.x + v.width) - std::max(box.minX(), o.x);
+        const float inY = std::min(box.maxY(), o.y + v.height) - std::max(box.minY(), o.y);
+        const float k = KXTouchableSprite::kMinOnScreen;
+        EXPECT_GE(inX, std::min(k, box.size.width / 2) - 1e-3f) << corner.x << "," << corner.y;
+        EXPECT_GE(inY, std::min(k, box.size.height / 2) - 1e-3f) << corner.x << "," << corner.y;
     }
 }
 
