@@ -31,11 +31,20 @@ one() {
               --writable "$out/writable-$seed")
   [ -n "$station" ] && args+=(--station "$station")
   for rule in "${skips[@]}"; do args+=(--monkey-skip "$rule"); done
-  rm -rf "$out/writable-$seed"
-  if timeout 1800 "$bin" "${args[@]}" > "$out/seed-$seed.log" 2>&1; then
+  local status=0 attempt
+  for attempt in 1 2; do
+    rm -rf "$out/writable-$seed"
+    timeout 1800 "$bin" "${args[@]}" > "$out/seed-$seed.log" 2>&1 && { status=0; break; } || status=$?
+    # clang-14's leak checker now and then crashes in its own tracer at exit after a clean run;
+    # only such a run is played once more, any other failure stands.
+    grep -q "Tracer caught signal" "$out/seed-$seed.log" &&
+      ! grep -qE "^monkey: frame|ERROR: AddressSanitizer|runtime error" "$out/seed-$seed.log" || break
+    echo "soak: seed $seed: the leak checker crashed at exit, once more"
+  done
+  if [ "$status" -eq 0 ]; then
     echo "soak: seed $seed ${shape} ${station:-launch}: clean"
   else
-    echo "soak: seed $seed ${shape} ${station:-launch}: FAILED (status $?)"
+    echo "soak: seed $seed ${shape} ${station:-launch}: FAILED (status $status)"
     grep -E "^monkey: frame|ERROR: |runtime error" "$out/seed-$seed.log" | head -n 5 || true
     echo "soak: replay with $bin --headless --size $shape ${station:+--station $station }--script $out/seed-$seed.script (log $out/seed-$seed.log)"
     return 1
