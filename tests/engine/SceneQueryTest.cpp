@@ -144,7 +144,7 @@ TEST_F(SceneQueryTest, NamesFindTheTopmostVisibleNode) {
     Node* shown = carcare::findTopmostNode(root(), "#7");
     EXPECT_EQ(shown, m_items["shown"]);
     const char* none[] = {"#22", "#5", "#9", "nothing.png", "#", "#1x", ""};
-    for (const char* spec : none) EXPECT_EQ(carcare::findTopmostNode(root(), spec), nullptr) << spec;
+    for (const char* selector : none) EXPECT_EQ(carcare::findTopmostNode(root(), selector), nullptr) << selector;
     m_over->setVisible(false);
     EXPECT_EQ(carcare::findTopmostNode(root(), "mark.png"), m_under);
 }

@@ -335,20 +335,20 @@ bool Driver::dump(const std::string& path) const {
     return bool(out);
 }
 
-engine::Node* Driver::findNode(const std::string& spec) const {
+engine::Node* Driver::findNode(const std::string& selector) const {
     Director* d = Director::peekInstance();
-    return d ? findTopmostNode(d->getRunningScene(), spec) : nullptr;
+    return d ? findTopmostNode(d->getRunningScene(), selector) : nullptr;
 }
 
-bool Driver::tapNode(const std::string& spec) {
-    const engine::Node* node = findNode(spec);
+bool Driver::tapNode(const std::string& selector) {
+    const engine::Node* node = findNode(selector);
     if (!node) return false;
     tap(touchPoint(node));
     return true;
 }
 
-bool Driver::dragNode(const std::string& spec, Vec2 to, double s) {
-    const engine::Node* node = findNode(spec);
+bool Driver::dragNode(const std::string& selector, Vec2 to, double s) {
+    const engine::Node* node = findNode(selector);
     if (!node) return false;
     drag(touchPoint(node), to, s);
     return true;

@@ -127,13 +127,13 @@ public:
     std::string dumpJson() const;
     bool dump(const std::string& path) const;
 
-    // The topmost visible node of the running scene that spec names ("#TAG" or a texture's file
+    // The topmost visible node of the running scene that selector names ("#TAG" or a texture's file
     // name, as the scene dump shows them); null if none.
-    engine::Node* findNode(const std::string& spec) const;
+    engine::Node* findNode(const std::string& selector) const;
     // A tap on that node's visible centre, or a drag from there to `to` (design points). False,
     // and nothing sent, when no node matches.
-    bool tapNode(const std::string& spec);
-    bool dragNode(const std::string& spec, engine::Vec2 to, double seconds = 0.5);
+    bool tapNode(const std::string& selector);
+    bool dragNode(const std::string& selector, engine::Vec2 to, double seconds = 0.5);
     // The window in design points (the visible rectangle).
     engine::Rect windowInPoints() const;
     // A rectangle of frame pixels (origin bottom-left, as hosts report the banner) in design points.

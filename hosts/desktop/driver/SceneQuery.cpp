@@ -128,19 +128,19 @@ Rect worldBounds(const Node* n) {
     return n->nodeToWorldTransform().apply(Rect(0, 0, size.width, size.height));
 }
 
-Node* findTopmostNode(Node* root, const std::string& spec) {
-    if (!root || spec.empty()) return nullptr;
-    bool byTag = spec[0] == '#';
+Node* findTopmostNode(Node* root, const std::string& selector) {
+    if (!root || selector.empty()) return nullptr;
+    bool byTag = selector[0] == '#';
     int tag = 0;
     if (byTag) {
         char* end = nullptr;
-        const long v = std::strtol(spec.c_str() + 1, &end, 10);
-        if (end == spec.c_str() + 1 || *end) return nullptr;
+        const long v = std::strtol(selector.c_str() + 1, &end, 10);
+        if (end == selector.c_str() + 1 || *end) return nullptr;
         tag = int(v);
     }
     Node* hit = nullptr;
     walkVisible(root, kNoClip, [&](Node* n, const Rect& clip) {
-        if (byTag ? n->getTag() != tag : !namedBy(n, spec)) return;
+        if (byTag ? n->getTag() != tag : !namedBy(n, selector)) return;
         if (isEmpty(intersection(worldBounds(n), clip)) && !isEmpty(worldBounds(n))) return;
         hit = n;  // later in drawing order is on top
     });

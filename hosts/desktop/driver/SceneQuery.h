@@ -17,11 +17,11 @@ namespace carcare {
 // by the picture it shows.
 engine::Rect worldBounds(const engine::Node* node);
 
-// The topmost visible node under root that `spec` names: "#TAG" by tag, anything else by the
+// The topmost visible node under root that `selector` names: "#TAG" by tag, anything else by the
 // file name of its texture or the name of its sheet frame, as the scene dump shows them (e.g.
 // "play1.png"). Visible means the node
 // and all its parents are, and a scroll view's clipping leaves some of it showing. Null if none.
-engine::Node* findTopmostNode(engine::Node* root, const std::string& spec);
+engine::Node* findTopmostNode(engine::Node* root, const std::string& selector);
 // Where a finger touches that node: the centre of its part that is not clipped away.
 engine::Vec2 touchPoint(const engine::Node* node);
 
