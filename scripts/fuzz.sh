@@ -20,11 +20,20 @@ one() {
   local name="$1" bin="$build/tests/fuzz/fuzz_$1"
   mkdir -p "$work/$name/corpus" "$work/$name/found"
   cp "$corpus/$name/"* "$work/$name/corpus/"
-  if "$bin" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -print_final_stats=0 \
-      -artifact_prefix="$work/$name/found/" "$work/$name/corpus" > "$work/$name/log.txt" 2>&1; then
-    echo "fuzz: $name for ${seconds}s: $(grep -Eo "Done [0-9]+ runs" "$work/$name/log.txt" | tail -n 1), clean"
-    return 0
-  fi
+  local leaks=1 attempt
+  for attempt in 1 2; do
+    if "$bin" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -print_final_stats=0 \
+        -detect_leaks="$leaks" -artifact_prefix="$work/$name/found/" "$work/$name/corpus" \
+        > "$work/$name/log.txt" 2>&1; then
+      echo "fuzz: $name for ${seconds}s: $(grep -Eo "Done [0-9]+ runs" "$work/$name/log.txt" | tail -n 1), clean$([ "$leaks" -eq 1 ] || echo " (leaks unchecked)")"
+      return 0
+    fi
+    # clang-14's leak checker can crash in its own tracer; with no input to blame, the target
+    # is fuzzed once more without it. Any other failure stands.
+    grep -q "Tracer caught signal" "$work/$name/log.txt" && [ -z "$(ls -A "$work/$name/found")" ] || break
+    echo "fuzz: $name: the leak checker crashed, once more without it"
+    leaks=0
+  done
   {
     echo "fuzz: $name FAILED"
     tail -n 60 "$work/$name/log.txt"
