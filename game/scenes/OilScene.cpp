@@ -1,5 +1,6 @@
 #include "game/scenes/OilScene.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
@@ -140,6 +141,14 @@ bool OilScene::init() {
     const Vec2 gauge = m_pOilProgress->getPosition();
     m_tPourPosition =
         Vec2(gauge.x + 12 * sizeScale + m_pOilProgress->getContentSize().width * 0.5f, gauge.y + 340 * sizeScale);
+    // The gears wait in a row along the top edge, right above the filler: the can stands just
+    // under the row instead of over a gear the child still has to pick up.
+    if (m_pOilCan) {
+        float rowBottom = H;
+        for (KXTouchableSprite* gear : {m_pChiLun1, m_pChiLun2, m_pChiLun3, m_pChiLun4, m_pChiLun5})
+            if (gear) rowBottom = std::min(rowBottom, gear->getPositionY() - gear->getContentSize().height / 2);
+        m_tPourPosition.y = std::min(m_tPourPosition.y, rowBottom - m_pOilCan->getContentSize().height / 2 - 1);
+    }
 
     m_pOilPourSprite = KXPourOutAccelerateSprite::spriteWithFileName("jiyou.png");
     if (m_pOilPourSprite) {

@@ -1,5 +1,6 @@
 #include "game/scenes/StartScene.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -121,7 +122,9 @@ void StartScene::buildSeriesCards() {
     m_pSeriesItem4 = cards[3];
 
     m_pSeriesMenu = Menu::createWithItems({cards[0], cards[1], cards[2], cards[3]});
-    m_pSeriesMenu->setPosition(0.5f * W, -0.22f * H);
+    // Out of sight until play is pressed: a card taller than 0.44 of the height would peek
+    // above the bottom edge from 0.22 of it.
+    m_pSeriesMenu->setPosition(0.5f * W, std::min(-0.22f * H, -0.5f * firstCard.height - 1));
     m_pBottomLayer->addChild(m_pSeriesMenu, 10);
     m_pSeriesMenu->alignItemsHorizontallyWithPadding(sizeScale * -10);
     for (MenuItem* card : cards) card->setEnabled(false);

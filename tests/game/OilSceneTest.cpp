@@ -165,7 +165,16 @@ TEST_F(OilSceneTest, TheBayIsLaidOutAsTheChildFindsIt) {
     ASSERT_NE(can, nullptr);
     EXPECT_EQ(can->getZOrder(), 4);
     EXPECT_EQ(can->getPosition(), Vec2(480 - can->getContentSize().width / 2, 160));
-    EXPECT_EQ(m_oil->getPourPosition(), Vec2(340.5f + 6 + gauge->getContentSize().width / 2, 81.5f + 170));
+    // Over the filler, at most as high as the gauge's top plus 170 points, and under the row of
+    // gears waiting at the top: the can there covers none of them.
+    const Vec2 pourAt = m_oil->getPourPosition();
+    EXPECT_EQ(pourAt.x, 340.5f + 6 + gauge->getContentSize().width / 2);
+    EXPECT_LE(pourAt.y, 81.5f + 170);
+    const Size canSize = can->getContentSize();
+    const engine::Rect canThere(pourAt.x - canSize.width / 2, pourAt.y - canSize.height / 2, canSize.width, canSize.height);
+    for (int n = 1; n <= 5; ++n)
+        EXPECT_FALSE(canThere.intersectsRect(carcare::worldBounds(m_oil->getChiLun(n)))) << "gear " << n;
+    EXPECT_GE(canThere.origin.y, 81.5f + gauge->getContentSize().height) << "nor the gauge";
 
     KXPourOutAccelerateSprite* pour = m_oil->getOilPourSprite();
     ASSERT_NE(pour, nullptr);

@@ -48,6 +48,7 @@ TEST_F(StartSceneTest, OpensWithTheBannerHiddenAndTheCardsOutOfSight) {
     EXPECT_EQ(count("host showAD false"), 1);
     EXPECT_LT(s->getSeriesMenu()->getPositionY(), 0);
     for (int series = 1; series <= 4; ++series) {
+        EXPECT_LE(carcare::worldBounds(s->getSeriesItem(series)).maxY(), 0) << "card " << series << " out of sight";
         EXPECT_EQ(s->getSeriesItem(series)->getTag(), 4999 + series);
         EXPECT_FALSE(s->getSeriesItem(series)->isEnabled());
     }
@@ -166,6 +167,9 @@ TEST_F(StartSceneTest, PortalLettersFirstPopFrom1point4To2point2sThenEvery2point
     SHPlunkoSprite* letters = probe::onStage<SHPlunkoSprite>();
     ASSERT_TRUE(letters);
     for (int j = 0; j < SHPlunkoSprite::kLetterCount; ++j) ASSERT_TRUE(letters->getLetter(j)) << "letter " << j + 1;
+    // The pack's letters are narrow enough that the word runs along the top half of the face.
+    for (int j = 0; j < SHPlunkoSprite::kLetterCount; ++j)
+        EXPECT_GT(letters->getLetter(j)->getPositionY(), 0) << "letter " << j + 1 << " above the centre";
     // The screen's clock starts when its title starts to grow.
     Texture2D* titlePicture = TextureCache::instance().addImage("loadingtitle.png");
     Sprite* title = probe::findIf<Sprite>(Director::getInstance()->getRunningScene(),

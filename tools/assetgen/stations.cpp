@@ -67,8 +67,9 @@ void refuelBackground(Canvas& c) {
     roundRect(cr, 316, 152, 63, 148, 12);
     fillShaded(cr, Rgb{0.30, 0.30, 0.36}, 152, 300, 3);
     label(cr, "FUEL", 348, 142, 14, pal::white, pal::ink, 2.5);
-    // Gauge plate behind the gauge sprite (bottom centre (86.4, 320)).
-    roundRect(cr, 16, 236, 142, 90, 18);
+    // Gauge plate behind the gauge sprite (bottom centre (86.4, 320)): its lower rim shows above
+    // the bottom edge, where the gauge stands on every window shape.
+    roundRect(cr, 16, 236, 142, 82, 18);
     fillShaded(cr, pal::blue, 236, 326, 3);
     // Hose from the pump to where the nozzle rests.
     setColor(cr, pal::ink);
@@ -133,12 +134,13 @@ void oilEngine(Canvas& c) {
         circle(cr, s.x, s.y, 5);
         fillShaded(cr, pal::white, s.y - 5, s.y + 5, 1.5);
     }
-    // Oil tube the gauge fills (bottom centre (340.5, 238.5)) and the filler cap above it.
-    roundRect(cr, 316, 120, 50, 124, 14);
-    fillShaded(cr, pal::dark, 120, 244, 3);
-    roundRect(cr, 344, 96, 48, 24, 8);
-    fillShaded(cr, pal::yellow, 96, 120, 2.5);
-    label(cr, "OIL", 368, 108, 13, pal::ink, pal::ink, 0);
+    // Oil tube the gauge fills (bottom centre (340.5, 238.5)) and the filler cap above it, where
+    // the can stands under the gears' row.
+    roundRect(cr, 316, 144, 50, 100, 14);
+    fillShaded(cr, pal::dark, 144, 244, 3);
+    roundRect(cr, 344, 122, 48, 22, 8);
+    fillShaded(cr, pal::yellow, 122, 144, 2.5);
+    label(cr, "OIL", 368, 133, 13, pal::ink, pal::ink, 0);
     roundRect(cr, 380, 150, 60, 150, 14);
     fillShaded(cr, pal::blue, 150, 300, 2.5);
     for (int i = 0; i < 5; ++i) {
@@ -406,16 +408,18 @@ void addStationJobs(Jobs& jobs) {
             cairo_arc(cr, 62, 66, 46, M_PI + i * M_PI / 3 + 0.04, M_PI + (i + 1) * M_PI / 3 - 0.04);
             cairo_stroke(cr);
         }
-        label(cr, "E", 24, 56, 14, pal::red, pal::ink, 0);
-        label(cr, "F", 100, 56, 14, darker(pal::green, 0.2), pal::ink, 0);
+        // Up inside the arc, clear of the needle lying along the base at either end.
+        label(cr, "E", 36, 48, 14, pal::red, pal::ink, 0);
+        label(cr, "F", 88, 48, 14, darker(pal::green, 0.2), pal::ink, 0);
     });
     addPng(jobs, "zz.png", 12, 52, [](Canvas& c) {
         cairo_t* cr = c.cr();
-        // Points up from the pivot at the bottom centre.
-        roundPoly(cr, {{6, 1}, {10, 44}, {6, 51}, {2, 44}}, 2);
+        // Points up from the pivot at the bottom centre; the hub is on the pivot, so it stays
+        // whole 5 points above the bottom edge at every angle.
+        roundPoly(cr, {{6, 1}, {9, 42}, {6, 50}, {3, 42}}, 2);
         fillShaded(cr, pal::red, 0, 52, 1.5);
-        circle(cr, 6, 46, 4.5);
-        fillShaded(cr, pal::dark, 41, 51, 1.5);
+        circle(cr, 6, 48, 3.8);
+        fillShaded(cr, pal::dark, 44, 52, 1.2);
     });
     addPng(jobs, "tishi.png", 44, 44, [](Canvas& c) {
         cairo_t* cr = c.cr();
@@ -443,14 +447,16 @@ void addStationJobs(Jobs& jobs) {
         addPng(jobs, "cl_" + std::to_string(n) + ".png", sz, sz,
                [n, s, sz](Canvas& c) { gear(c.cr(), sz / 2.0, sz / 2.0, s.r, gearColor(n)); });
     }
-    addPng(jobs, "oil1.png", 40, 116, [](Canvas& c) {
+    addPng(jobs, "oil1.png", 40, 92, [](Canvas& c) {
         cairo_t* cr = c.cr();
-        roundRect(cr, 2, 2, 36, 112, 10);
-        fillShaded(cr, Rgb{0.95, 0.70, 0.10}, 2, 114, 0, false);
-        gloss(cr, 6, 4, 8, 108, 0.5);
+        roundRect(cr, 2, 2, 36, 88, 10);
+        fillShaded(cr, Rgb{0.95, 0.70, 0.10}, 2, 90, 0, false);
+        gloss(cr, 6, 4, 8, 84, 0.5);
     });
-    addPng(jobs, "jiyou.png", 74, 92, [](Canvas& c) {
+    // Small enough to stand between the gauge's top and the gears' row.
+    addPng(jobs, "jiyou.png", 58, 72, [](Canvas& c) {
         cairo_t* cr = c.cr();
+        cairo_scale(cr, 58.0 / 74, 72.0 / 92);
         // Spout at the top left, where the stream starts when tipped.
         roundPoly(cr, {{4, 6}, {14, 2}, {32, 28}, {24, 34}}, 3);
         fillShaded(cr, pal::grey, 2, 34, 2.2);

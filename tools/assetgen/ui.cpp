@@ -120,9 +120,15 @@ void addUiJobs(Jobs& jobs) {
         });
     const char* letters = "MOREGAMES";
     const Rgb lc[5] = {pal::red, pal::orange, pal::yellow, pal::green, pal::blue};
+    // Narrow letters: nine of them, a fifth overlapping, on a radius of 0.4 of the 72-point face
+    // span 18 x (letter width / face width) radians; at 11 points that is the top 158 degrees of
+    // the circle (20-point letters went 286 degrees round it).
     for (int i = 0; i < 9; ++i)
-        addPng(jobs, "plunko/" + std::to_string(i + 1) + ".png", 20, 24, [i, letters, lc](Canvas& c) {
-            label(c.cr(), std::string(1, letters[i]), 10, 12, 20, lc[i % 5], pal::ink, 3);
+        addPng(jobs, "plunko/" + std::to_string(i + 1) + ".png", 11, 24, [i, letters, lc](Canvas& c) {
+            cairo_t* cr = c.cr();
+            cairo_translate(cr, 5.5, 12);
+            cairo_scale(cr, 0.72, 1);
+            label(cr, std::string(1, letters[i]), 0, 0, 17, lc[i % 5], pal::ink, 2.5);
         });
     addPng(jobs, "selectcar.png", 470, 240, [](Canvas& c) {
         cairo_t* cr = c.cr();

@@ -106,10 +106,13 @@ void tool(Canvas& c, int kind) {
 struct ToolSpec {
     const char* dragged;
     const char* icon;
-    int w, h;
+    int w, h;        // the drawing's own box (the icon is drawn from it)
+    double k = 1.0;  // the dragged picture's size against that box
 };
+// The water gun rests with its muzzle at 0.8 of the width: 0.85 keeps all of it (94 points) on
+// the screen.
 const ToolSpec kTools[5] = {{"penwuD.png", "penwu.png", 90, 100},
-                            {"shuiqiangD.png", "penshui_.png", 110, 70},
+                            {"shuiqiangD.png", "penshui_.png", 110, 70, 0.85},
                             {"xilunD.png", "shuazi2.png", 90, 80},
                             {"haimianD.png", "haimian1.png", 80, 60},
                             {"maojinD.png", "mabu.png", 80, 70}};
@@ -192,7 +195,10 @@ void addWashJobs(Jobs& jobs) {
     });
     for (int i = 0; i < 5; ++i) {
         auto t = kTools[i];
-        addPng(jobs, t.dragged, t.w, t.h, [i](Canvas& c) { tool(c, i); });
+        addPng(jobs, t.dragged, int(t.w * t.k), int(t.h * t.k), [i, t](Canvas& c) {
+            cairo_scale(c.cr(), t.k, t.k);
+            tool(c, i);
+        });
         addPng(jobs, t.icon, 44, 44, [i, t](Canvas& c) {
             cairo_scale(c.cr(), 40.0 / std::max(t.w, t.h), 40.0 / std::max(t.w, t.h));
             cairo_translate(c.cr(), 4, 4);
@@ -258,12 +264,16 @@ void addWashJobs(Jobs& jobs) {
         cairo_rectangle(cr, 0, 0, 480, 320);
         fillShaded(cr, Rgb{0.78, 0.90, 1.0}, 0, 320, 0, false);
         for (int i = 0; i < 4; ++i) {  // big windows of the wash hall
-            roundRect(cr, 20 + i * 118, 70, 90, 90, 12);
-            fillShaded(cr, pal::glass, 70, 160, 3);
+            roundRect(cr, 20 + i * 118, 114, 90, 60, 12);
+            fillShaded(cr, pal::glass, 114, 174, 3);
         }
         cairo_rectangle(cr, 0, 0, 480, 40);
         fillShaded(cr, pal::blue, 0, 40, 0, false);
-        label(cr, "CAR WASH", 240, 22, 24, pal::yellow, pal::ink, 3);
+        // The sign hangs below the band the top rail crosses: that band is 12..34 points down
+        // on a 4:3 window and 61..77 on 20:9, where the picture loses 52 points at the top.
+        roundRect(cr, 150, 80, 180, 28, 8);
+        fillShaded(cr, pal::blue, 80, 108, 2.5);
+        label(cr, "CAR WASH", 240, 94, 22, pal::yellow, pal::ink, 3);
     });
     addPng(jobs, "guidaogan2.png", 480, 24, [](Canvas& c) {
         cairo_t* cr = c.cr();
