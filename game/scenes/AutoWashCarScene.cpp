@@ -1,5 +1,6 @@
 #include "game/scenes/AutoWashCarScene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/action/Actions.h"
@@ -31,6 +32,18 @@ KXTouchableSprite* AutoWashCarScene::loadTool(const char* file) {
     KXTouchableSprite* tool = KXTouchableSprite::spriteWithFileName(file);
     if (!tool) logOnce(std::string("autowash:") + file, "automatic wash: missing picture %s", file);
     return tool;
+}
+
+// The arms that rise out of the floor stand on their foot, so all of each lies in the window.
+void AutoWashCarScene::standOnFloor(KXTouchableSprite* arm) {
+    if (arm) arm->setAnchorPoint(Vec2(0.5f, 0));
+}
+
+float AutoWashCarScene::hangingArmY() const {
+    // The banner's band: 50 points of the window's top edge.
+    const Size win = Director::getInstance()->getWinSize();
+    const float line = m_pToolLayer->convertToNodeSpace(Vec2(0, win.height - kBannerBand)).y;
+    return std::min(1.3f * m_tDesignSize.height, line);
 }
 
 Vec2 AutoWashCarScene::convert(const Node* from, Vec2 p, const Node* to) {
@@ -185,6 +198,7 @@ void AutoWashCarScene::initPassOne() {
 
     m_pSpongeArm = loadTool("xichebi.png");
     if (m_pSpongeArm) {
+        standOnFloor(m_pSpongeArm);
         m_pSpongeArm->setPosition(0.18f * w, 0.01f * h);
         m_pToolLayer->addChild(m_pSpongeArm, 4);
         m_pSpongeArm->setDelegate(this);
@@ -246,14 +260,19 @@ void AutoWashCarScene::initPassTwo() {
         arm->setTouchEnabled(true);
         return arm;
     };
-    m_pLowerWaterArm = addArm("xichebi.png", Vec2(0.2f * w, -0.25f * h));
+    // The lower arm stands on the floor like the cloth's (a stand 0.25 h below the edge would
+    // leave most of it out of the window).
+    m_pLowerWaterArm = addArm("xichebi.png", Vec2(0.2f * w, kFloorArmY * h));
+    standOnFloor(m_pLowerWaterArm);
     m_pWaterHead1 =
         addWaterHead(m_pLowerWaterArm, "shuiqiangtou.png", Vec2(0.62f, 1.09f), "penshui.plist", Vec2(0.15f, 0.87f));
-    // It hangs in from above.
-    m_pUpperWaterArm = addArm("xichebi1.png", Vec2(0.2f * w, 1.3f * h));
+    // It hangs in from above, from just under the banner's band.
+    m_pUpperWaterArm = addArm("xichebi1.png", Vec2(0.2f * w, hangingArmY()));
+    if (m_pUpperWaterArm) m_pUpperWaterArm->setAnchorPoint(Vec2(0.5f, 1));
     m_pWaterHead2 =
         addWaterHead(m_pUpperWaterArm, "shuiqiangtou1.png", Vec2(0.6f, 0.05f), "penshui1.plist", Vec2(0.15f, 0.17f));
-    m_pClothArm = addArm("xichebi.png", Vec2(0.7f * w, 0.01f * h));
+    m_pClothArm = addArm("xichebi.png", Vec2(0.7f * w, kFloorArmY * h));
+    standOnFloor(m_pClothArm);
     m_pCloth = hangFromArm(m_pClothArm, "mabu1.png");
 
     schedule(&AutoWashCarScene::maBuSchedule, 0.02f);
@@ -294,7 +313,7 @@ void AutoWashCarScene::didMoveSprite(KXTouchableSprite* sprite) {
         if (sprite->getPositionX() > 0.85f * w) sprite->setPositionX(0.85f * w);
         if (sprite->getPositionX() < 0.75f * w) sprite->setPositionX(0.75f * w);
     } else if (sprite == m_pLowerWaterArm || sprite == m_pUpperWaterArm) {
-        sprite->setPositionY((sprite == m_pLowerWaterArm ? -0.25f : 1.3f) * h);
+        sprite->setPositionY(sprite == m_pLowerWaterArm ? kFloorArmY * h : hangingArmY());
         if (sprite->getPositionX() > 0.5f * w)
             sprite->setPositionX(0.5f * w);
         else if (sprite->getPositionX() < 0.02f * w)

@@ -101,6 +101,11 @@ private:
     // A sprite from a picture, or null with the file logged once: the station goes on without it.
     static engine::Sprite* loadSprite(const char* file);
     static KXTouchableSprite* loadTool(const char* file);
+    static void standOnFloor(KXTouchableSprite* arm);
+    // Where the hanging arm's top is held, in the tool layer: under the banner's band.
+    float hangingArmY() const;
+    static constexpr float kFloorArmY = 0.01f;  // of the height: the floor arms' feet
+    static constexpr float kBannerBand = 50;    // points at the top of the window
     // Converts a point of `from`'s space through world space into `to`'s space.
     static engine::Vec2 convert(const engine::Node* from, engine::Vec2 p, const engine::Node* to);
 

@@ -278,6 +278,14 @@ TEST_F(AutoWashTest, PassOneEndsAfterTwelveSecondsAndPassTwoStartsOffTheLeftBord
     ASSERT_NE(m_wash->getClothArm(), nullptr);
     EXPECT_NE(probe::find<ParticleSystem>(m_wash->getWaterHead(1)), nullptr);
     EXPECT_NE(probe::find<ParticleSystem>(m_wash->getWaterHead(2)), nullptr);
+    // The short arms still bring the heads and the cloth to the car's height.
+    const Rect body = carcare::worldBounds(m_wash->getCarSprite());
+    for (Node* tool : {static_cast<Node*>(m_wash->getWaterHead(1)), static_cast<Node*>(m_wash->getWaterHead(2)),
+                       static_cast<Node*>(m_wash->getCloth())}) {
+        const float y = tool->getParent()->convertToWorldSpace(tool->getPosition()).y;
+        EXPECT_GT(y, body.minY()) << "over the car";
+        EXPECT_LT(y, body.maxY()) << "over the car";
+    }
     EXPECT_EQ(logCount("~~~~~~~~~~~~~~~1"), 3) << "manual wash, pass 1, pass 2: one change per pass";
 }
 
@@ -347,11 +355,11 @@ TEST_F(AutoWashTest, DraggedToolsStayWithinTheirLimits) {
     KXTouchableSprite* lower = m_wash->getLowerWaterArm();
     KXTouchableSprite* upper = m_wash->getUpperWaterArm();
     const Steer steers[] = {
-        {lower, Vec2(0.7f * w, 0), Vec2(0.5f * w, -0.25f * h)},
-        {lower, Vec2(-20, 50), Vec2(0.02f * w, -0.25f * h)},
-        {lower, Vec2(0.3f * w, -0.25f * h), Vec2(0.3f * w, -0.25f * h)},
-        {upper, Vec2(0.9f * w, 0.5f * h), Vec2(0.5f * w, 1.3f * h)},
-        {upper, Vec2(0, 2 * h), Vec2(0.02f * w, 1.3f * h)},
+        {lower, Vec2(0.7f * w, 0), Vec2(0.5f * w, 0.01f * h)},
+        {lower, Vec2(-20, 50), Vec2(0.02f * w, 0.01f * h)},
+        {lower, Vec2(0.3f * w, -0.25f * h), Vec2(0.3f * w, 0.01f * h)},
+        {upper, Vec2(0.9f * w, 0.5f * h), Vec2(0.5f * w, h - 50)},
+        {upper, Vec2(0, 2 * h), Vec2(0.02f * w, h - 50)},
     };
     for (const Steer& s : steers) {
         steer(s.arm, s.to);

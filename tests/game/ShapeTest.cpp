@@ -14,6 +14,9 @@
 #include "engine/scene/MenuItem.h"
 #include "game/bridge/desktop/DesktopHost.h"
 #include "game/draw/DrawScene.h"
+#include "game/app/GameSharedService.h"
+#include "game/scenes/AutoWashCarScene.h"
+#include "game/scenes/ManualWashCarScene.h"
 #include "game/scenes/OrnamentCarScene.h"
 #include "game/scenes/RefuelScene.h"
 #include "game/scenes/TW_OilTipLayer.h"
@@ -58,25 +61,11 @@ protected:
         return bare;
     }
 
-    // Still open, each with why. The automatic wash's sponge and cloth arms rise out of the floor
-    // and are longer (340 points) than a 3:2 window is high, so their lower ends always lie
-    // below the edge; shortening them needs another way for them to reach the car. Its roller
-    // brush (a picture of the 10011..10022 turn) slides along 0.58 of the height, where the car's
-    // body is; on 19.5:9 and 20:9 its top reaches under the top banner.
-    static bool stillOpen(const carcare::ControlFault& f) {
-        const std::string what = f.describe();
-        if (what.find("xichebi.png") != std::string::npos) return f.problem == "outside the window";
-        for (int n = 10011; n <= 10022; ++n)
-            if (what.find(" " + std::to_string(n) + ".png") != std::string::npos) return f.problem == "under the banner";
-        return false;
-    }
-
     std::vector<std::string> faults(const Shape& shape) const {
         const engine::Rect banner =
             m_host->isBannerShown() ? m_host->bannerRect(shape.width, shape.height) : engine::Rect();
         std::vector<std::string> out;
-        for (const carcare::ControlFault& f : m_driver->misplacedControls(banner))
-            if (!stillOpen(f)) out.push_back(f.describe());
+        for (const carcare::ControlFault& f : m_driver->misplacedControls(banner)) out.push_back(f.describe());
         return out;
     }
 
@@ -106,6 +95,22 @@ void openDoodleChooser(carcare::Driver& driver, bool pens) {
     ASSERT_NE(draw->getPopLayer(), nullptr) << "the chooser opened";
 }
 
+// The water gun picked from the manual wash's tool bar: it slides to where it rests.
+void pickTheWaterGun(carcare::Driver& driver) {
+    auto* wash = probe::onStage<ManualWashCarScene>();
+    ASSERT_NE(wash, nullptr);
+    driver.tap(probe::centre(wash->getToolItem(ManualWashCarScene::kWaterGun)));
+    driver.runSeconds(1);
+}
+
+// The automatic wash's second pass, built as the end of the first builds it.
+void secondPass(carcare::Driver& driver) {
+    GameSharedService::getGameInstance()->m_nAutoWashPhase = 2;
+    Director::getInstance()->replaceScene(AutoWashCarScene::scene());
+    driver.runSeconds(1);
+    ASSERT_NE(probe::onStage<AutoWashCarScene>(), nullptr);
+}
+
 // Fills the tank: the nozzle dragged onto the filler cap, then the pump runs to the tip.
 void fillTheTank(carcare::Driver& driver) {
     auto* refuel = probe::onStage<RefuelScene>();
@@ -130,9 +135,11 @@ const std::vector<Case>& cases() {
         {"refuel", "refuel", nullptr},
         {"steptip", "refuel", fillTheTank},
         {"wash", "wash", nullptr},
+        {"watergun", "wash", pickTheWaterGun},
         {"interior", "interior", nullptr},
         {"oil", "oil", nullptr},
         {"autowash", "autowash", nullptr},
+        {"autowash2", "autowash", secondPass},
         {"decorate", "decorate", nullptr},
         {"colours", "decorate", [](carcare::Driver& d) { openDecorationPicker(d, 1); }},
         {"patterns", "decorate", [](carcare::Driver& d) { openDecorationPicker(d, 2); }},

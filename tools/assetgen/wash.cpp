@@ -146,7 +146,7 @@ void arm(Canvas& c, bool hanging) {
     double w = c.w(), h = c.h();
     roundRect(cr, w * 0.3, 0, w * 0.4, h, 8);
     fillShaded(cr, pal::orange, 0, h, 2.5);
-    const int dots = int(h / 40);
+    const int dots = std::max(2, int(h / 40));
     for (int i = 0; i < dots; ++i) {
         circle(cr, w / 2, 14 + i * (h - 28) / (dots - 1), 4);
         setColor(cr, pal::white, 0.8);
@@ -297,11 +297,11 @@ void addWashJobs(Jobs& jobs) {
             cairo_fill(cr);
         }
     });
-    // Long enough that the water heads at the arms' ends reach the car's lower and upper half from
-    // the stand at −0.25 h and the hanger at 1.3 h; the sponge and cloth on the same arm hang at
-    // the car's height from 0.01 h.
-    addPng(jobs, "xichebi.png", 60, 340, [](Canvas& c) { arm(c, false); });
-    addPng(jobs, "xichebi1.png", 60, 480, [](Canvas& c) { arm(c, true); });
+    // Short enough to lie in a 20:9 window under its banner: standing on the floor at 0.01 h the
+    // arm holds the sponge, the cloth and the lower water head at the car's middle; the hanging
+    // arm, held under the banner's band, brings its head down to the car's roof.
+    addPng(jobs, "xichebi.png", 60, 140, [](Canvas& c) { arm(c, false); });
+    addPng(jobs, "xichebi1.png", 60, 80, [](Canvas& c) { arm(c, true); });
     addPng(jobs, "haimian.png", 70, 50, [](Canvas& c) {
         cairo_scale(c.cr(), 70.0 / 80, 50.0 / 60);
         tool(c, 3);
@@ -329,7 +329,8 @@ void addWashJobs(Jobs& jobs) {
         int phase = f % 12;
         for (int k = 0; k < 12; ++k)
             if (order[k] == f) phase = k;
-        addPng(jobs, std::to_string(f) + ".png", 70, 150, [phase](Canvas& c) { brushFrame(c, phase); });
+        // 112 points: from 0.58 of the height its top stays under the banner on 20:9.
+        addPng(jobs, std::to_string(f) + ".png", 70, 112, [phase](Canvas& c) { brushFrame(c, phase); });
     }
 }
 
