@@ -105,6 +105,10 @@ Renderer& Renderer::instance() {
 Renderer::Renderer() {
     m_vertices.reserve(4096);
     m_indices.reserve(6144);
+    m_commands.reserve(1024);
+    m_covers.reserve(64);
+    m_activeCovers.reserve(64);
+    m_runs.reserve(64);
 }
 
 void Renderer::initGL() {
@@ -159,9 +163,17 @@ void Renderer::invalidateGL() {
     m_blend = {0, 0};
     m_vertices.clear();
     m_indices.clear();
+    m_commands.clear();
+    m_covers.clear();
 }
 
 void Renderer::bindTexture(GLuint name) {
+    // New pixels for a texture must not reach draws queued before them.
+    if (m_boundTexture != name && !m_commands.empty()) flush();
+    bind(name);
+}
+
+void Renderer::bind(GLuint name) {
     if (m_boundTexture == name) return;
     glBindTexture(GL_TEXTURE_2D, name);
     m_boundTexture = name;
@@ -169,7 +181,7 @@ void Renderer::bindTexture(GLuint name) {
 }
 
 void Renderer::forgetTexture(GLuint name) {
-    if (m_batchTexture == name && !m_vertices.empty()) flush();
+    if (!m_commands.empty()) flush();
     if (m_boundTexture == name) m_boundTexture = 0;
 }
 
@@ -321,34 +333,42 @@ void Renderer::applyClip(const Target& t) {
     }
 }
 
-bool Renderer::accountPolygon(const Vec2* points, int count, BlendFunc blend) {
-    if (m_targets.empty()) return true;
-    Target& t = m_targets.back();
-    if (t.projW <= 0 || t.projH <= 0) return true;
+float Renderer::polygonPixels(const Vec2* points, int count) const {
+    const Target& t = m_targets.back();
     const float sx = float(t.viewport[2]) / t.projW, sy = float(t.viewport[3]) / t.projH;
     const float ox = float(t.viewport[0]), oy = float(t.viewport[1]);
     const float cx0 = t.clip[0], cy0 = t.clip[1], cx1 = t.clip[2], cy1 = t.clip[3];
     Vec2 a[8], b[8];
-    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    bool inside = true;
     for (int i = 0; i < count; ++i) {
         a[i] = Vec2(ox + points[i].x * sx, oy + points[i].y * sy);
-        minX = std::min(minX, a[i].x);
-        maxX = std::max(maxX, a[i].x);
-        minY = std::min(minY, a[i].y);
-        maxY = std::max(maxY, a[i].y);
+        inside = inside && a[i].x >= cx0 && a[i].x <= cx1 && a[i].y >= cy0 && a[i].y <= cy1;
     }
-    if (maxX <= cx0 || maxY <= cy0 || minX >= cx1 || minY >= cy1) return false;
-    float area = 0;
-    if (minX >= cx0 && minY >= cy0 && maxX <= cx1 && maxY <= cy1) {
-        area = polygonArea(a, count);
-    } else {
-        int n = clipSide(a, count, b, 0, cx0, true);
-        n = clipSide(b, n, a, 0, cx1, false);
-        n = clipSide(a, n, b, 1, cy0, true);
-        n = clipSide(b, n, a, 1, cy1, false);
-        area = n >= 3 ? polygonArea(a, n) : 0;
+    if (inside) return polygonArea(a, count);
+    int n = clipSide(a, count, b, 0, cx0, true);
+    n = clipSide(b, n, a, 0, cx1, false);
+    n = clipSide(a, n, b, 1, cy0, true);
+    n = clipSide(b, n, a, 1, cy1, false);
+    return n >= 3 ? polygonArea(a, n) : 0;
+}
+
+float Renderer::accountPolygon(const Vec2* points, int count, BlendFunc blend) {
+    if (m_targets.empty()) return 0;
+    Target& t = m_targets.back();
+    if (t.projW <= 0 || t.projH <= 0) return 0;
+    const float sx = float(t.viewport[2]) / t.projW, sy = float(t.viewport[3]) / t.projH;
+    const float ox = float(t.viewport[0]), oy = float(t.viewport[1]);
+    const float cx0 = t.clip[0], cy0 = t.clip[1], cx1 = t.clip[2], cy1 = t.clip[3];
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    for (int i = 0; i < count; ++i) {
+        const float x = ox + points[i].x * sx, y = oy + points[i].y * sy;
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
     }
-    m_stats.pixelsFilled += area;
+    if (maxX <= cx0 || maxY <= cy0 || minX >= cx1 || minY >= cy1) return -1;
+    const float area = polygonPixels(points, count);
     if (area > 0) {
         // Back in points, clipped to the target.
         const float x0 = std::max(cx0, minX), y0 = std::max(cy0, minY);
@@ -357,7 +377,7 @@ bool Renderer::accountPolygon(const Vec2* points, int count, BlendFunc blend) {
         unite(t.touched, r);
         if (blend.src != GL_ZERO) unite(t.drawn, r);
     }
-    return true;
+    return area;
 }
 
 void Renderer::clearTarget(Color4F c) {
@@ -367,19 +387,40 @@ void Renderer::clearTarget(Color4F c) {
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
-void Renderer::reserveBatch(GLuint texture, BlendFunc blend, std::size_t count) {
-    if (!texture) texture = m_whiteTexture;
-    if (!m_vertices.empty() &&
-        (texture != m_batchTexture || !(blend == m_batchBlend) || m_vertices.size() + count > kMaxBatchVertices))
-        flush();
-    m_batchTexture = texture;
-    m_batchBlend = blend;
+void Renderer::reserve(std::size_t count) {
+    if (m_vertices.size() + count > kMaxBatchVertices) flush();
 }
+
+namespace {
+void boxOf(const Vec2* p, int n, float box[4]) {
+    box[0] = box[2] = p[0].x;
+    box[1] = box[3] = p[0].y;
+    for (int i = 1; i < n; ++i) {
+        box[0] = std::min(box[0], p[i].x);
+        box[1] = std::min(box[1], p[i].y);
+        box[2] = std::max(box[2], p[i].x);
+        box[3] = std::max(box[3], p[i].y);
+    }
+}
+
+// A quad whose sides run along the axes, v[0]-v[1] and v[2]-v[3] horizontal.
+bool axisAligned(const Vertex* v) {
+    return v[0].y == v[1].y && v[2].y == v[3].y && v[0].x == v[2].x && v[1].x == v[3].x;
+}
+}  // namespace
 
 void Renderer::drawQuad(const Vertex v[4], GLuint texture, BlendFunc blend) {
     const Vec2 outline[4] = {{v[0].x, v[0].y}, {v[1].x, v[1].y}, {v[3].x, v[3].y}, {v[2].x, v[2].y}};
-    if (!accountPolygon(outline, 4, blend)) return;  // wholly outside the target
-    reserveBatch(texture, blend, 4);
+    const float pixels = accountPolygon(outline, 4, blend);
+    if (pixels < 0) return;  // wholly outside the target
+    reserve(4);
+    Command c{uint32_t(m_vertices.size()), 4, uint32_t(m_indices.size()), 6, texture ? texture : m_whiteTexture,
+              blend, {}, pixels, true, false};
+    boxOf(outline, 4, c.box);
+    // Without blending every pixel of the quad is replaced.
+    if (blend == BlendFunc::disabled() && axisAligned(v))
+        m_covers.push_back({{c.box[0], c.box[1], c.box[2], c.box[3]}, m_commands.size()});
+    m_commands.push_back(c);
     const uint16_t base = uint16_t(m_vertices.size());
     m_vertices.insert(m_vertices.end(), v, v + 4);
     const uint16_t quad[6] = {base, uint16_t(base + 1), uint16_t(base + 2),
@@ -389,41 +430,161 @@ void Renderer::drawQuad(const Vertex v[4], GLuint texture, BlendFunc blend) {
 
 void Renderer::drawTriangles(const Vertex* vertices, std::size_t count, const uint16_t* indices, std::size_t indexCount,
                              GLuint texture, BlendFunc blend) {
-    if (count == 0 || count > kMaxBatchVertices) return;
+    if (count == 0 || count > kMaxBatchVertices || indexCount < 3) return;
+    float pixels = 0;
+    bool any = false;
     for (std::size_t i = 0; i + 2 < indexCount; i += 3) {
         const Vertex &a = vertices[indices[i]], &b = vertices[indices[i + 1]], &c = vertices[indices[i + 2]];
         const Vec2 tri[3] = {{a.x, a.y}, {b.x, b.y}, {c.x, c.y}};
-        accountPolygon(tri, 3, blend);
+        const float p = accountPolygon(tri, 3, blend);
+        if (p >= 0) pixels += p, any = true;
     }
-    reserveBatch(texture, blend, count);
+    if (!any) return;
+    reserve(count);
+    Command c{uint32_t(m_vertices.size()), uint32_t(count), uint32_t(m_indices.size()), uint32_t(indexCount),
+              texture ? texture : m_whiteTexture, blend, {}, pixels, false, false};
+    c.box[0] = c.box[1] = 1e30f;
+    c.box[2] = c.box[3] = -1e30f;
+    for (std::size_t i = 0; i < count; ++i) {
+        c.box[0] = std::min(c.box[0], vertices[i].x);
+        c.box[1] = std::min(c.box[1], vertices[i].y);
+        c.box[2] = std::max(c.box[2], vertices[i].x);
+        c.box[3] = std::max(c.box[3], vertices[i].y);
+    }
+    m_commands.push_back(c);
     const uint16_t base = uint16_t(m_vertices.size());
     m_vertices.insert(m_vertices.end(), vertices, vertices + count);
     for (std::size_t i = 0; i < indexCount; ++i) m_indices.push_back(uint16_t(base + indices[i]));
 }
 
-void Renderer::flush() {
-    if (m_vertices.empty()) return;
-    if (!isReady()) initGL();
-    glUseProgram(m_program);
-    setBlend(m_batchBlend);
-    bindTexture(m_batchTexture);
-    const int k = m_nextBuffer;
-    m_nextBuffer = (m_nextBuffer + 1) % kBuffers;
-    glBindBuffer(GL_ARRAY_BUFFER, m_vbos[k]);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_vertices.size() * sizeof(Vertex)), m_vertices.data(), GL_STREAM_DRAW);
-    glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, x));
-    glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, u));
-    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), (void*)offsetof(Vertex, r));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibos[k]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m_indices.size() * sizeof(uint16_t)), m_indices.data(),
-                 GL_STREAM_DRAW);
-    {
-        GLTimer timer(m_stats.glMs);
-        glDrawElements(GL_TRIANGLES, GLsizei(m_indices.size()), GL_UNSIGNED_SHORT, nullptr);
+void Renderer::addCover(const Rect& points) {
+    if (points.size.width <= 0 || points.size.height <= 0) return;
+    m_covers.push_back({{points.minX(), points.minY(), points.maxX(), points.maxY()}, m_commands.size()});
+}
+
+// Cuts a quad back to the part outside a cover that spans it along a whole side. The new
+// corners take the texture coordinates and colours they had in the whole quad.
+bool Renderer::cutQuad(std::size_t index, const float cover[4]) {
+    Command& c = m_commands[index];
+    float* box = c.box;
+    Vertex* v = &m_vertices[c.firstVertex];
+    auto lerp = [](const Vertex& a, const Vertex& b, float t) {
+        auto mix = [t](uint8_t p, uint8_t q) { return uint8_t(std::lround(p + (float(q) - float(p)) * t)); };
+        return Vertex{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.u + (b.u - a.u) * t, a.v + (b.v - a.v) * t,
+                      mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), mix(a.a, b.a)};
+    };
+    // Moves the edge of the quad lying at `from` (along axis) to `to`.
+    auto moveEdge = [&](int axis, float from, float to) {
+        Vertex w[4] = {v[0], v[1], v[2], v[3]};
+        // Pairs of corners joined by a side along the axis: (0,1),(2,3) across x; (0,2),(1,3) across y.
+        const int pairs[2][2] = {{axis == 0 ? 0 : 0, axis == 0 ? 1 : 2}, {axis == 0 ? 2 : 1, 3}};
+        for (const auto& p : pairs) {
+            const Vertex &a = w[p[0]], &b = w[p[1]];
+            const float ca = axis == 0 ? a.x : a.y, cb = axis == 0 ? b.x : b.y;
+            if (ca == cb) continue;
+            const int moving = ca == from ? p[0] : p[1];
+            const float t = (to - ca) / (cb - ca);
+            Vertex n = lerp(a, b, t);
+            // Exactly on the cover's edge, so no pixel between them is left out.
+            (axis == 0 ? n.x : n.y) = to;
+            v[moving] = n;
+        }
+    };
+    const bool spansX = cover[0] <= box[0] && cover[2] >= box[2];
+    const bool spansY = cover[1] <= box[1] && cover[3] >= box[3];
+    bool cut = false;
+    if (spansX) {
+        if (cover[1] <= box[1] && cover[3] > box[1]) moveEdge(1, box[1], cover[3]), box[1] = cover[3], cut = true;
+        else if (cover[3] >= box[3] && cover[1] < box[3]) moveEdge(1, box[3], cover[1]), box[3] = cover[1], cut = true;
+    } else if (spansY) {
+        if (cover[0] <= box[0] && cover[2] > box[0]) moveEdge(0, box[0], cover[2]), box[0] = cover[2], cut = true;
+        else if (cover[2] >= box[2] && cover[0] < box[2]) moveEdge(0, box[2], cover[0]), box[2] = cover[0], cut = true;
     }
-    ++m_stats.drawCalls;
+    if (cut) {
+        const Vec2 outline[4] = {{v[0].x, v[0].y}, {v[1].x, v[1].y}, {v[3].x, v[3].y}, {v[2].x, v[2].y}};
+        c.pixels = polygonPixels(outline, 4);
+    }
+    return cut;
+}
+
+void Renderer::hideCovered() {
+    // Visible part of the target, in its points: a box reaching outside it counts only inside.
+    const Target& t = m_targets.back();
+    const float sx = float(t.viewport[2]) / t.projW, sy = float(t.viewport[3]) / t.projH;
+    const float clip[4] = {(t.clip[0] - t.viewport[0]) / sx, (t.clip[1] - t.viewport[1]) / sy,
+                           (t.clip[2] - t.viewport[0]) / sx, (t.clip[3] - t.viewport[1]) / sy};
+    constexpr std::size_t kMostCovers = 32;
+    m_activeCovers.clear();
+    std::size_t next = m_covers.size();
+    for (std::size_t i = m_commands.size(); i-- > 0;) {
+        while (next > 0 && m_covers[next - 1].before > i) {
+            if (m_activeCovers.size() < kMostCovers) m_activeCovers.push_back(&m_covers[next - 1]);
+            --next;
+        }
+        if (m_activeCovers.empty()) continue;
+        Command& c = m_commands[i];
+        for (const Cover* cover : m_activeCovers) {
+            const float* k = cover->box;
+            const float x0 = std::max(c.box[0], clip[0]), y0 = std::max(c.box[1], clip[1]);
+            const float x1 = std::min(c.box[2], clip[2]), y1 = std::min(c.box[3], clip[3]);
+            if (k[0] <= x0 && k[1] <= y0 && k[2] >= x1 && k[3] >= y1) {
+                c.hidden = true;
+                break;
+            }
+            if (c.quad && k[0] < c.box[2] && k[2] > c.box[0] && k[1] < c.box[3] && k[3] > c.box[1] &&
+                axisAligned(&m_vertices[c.firstVertex]))
+                cutQuad(i, k);
+        }
+    }
+}
+
+void Renderer::flush() {
+    if (m_commands.empty()) {
+        m_vertices.clear();
+        m_indices.clear();
+        m_covers.clear();
+        return;
+    }
+    if (!isReady()) initGL();
+    if (!m_covers.empty() && !m_targets.empty() && m_targets.back().projW > 0 && m_targets.back().projH > 0)
+        hideCovered();
+    // Leave out what is hidden and join neighbours that share texture and blending.
+    m_runs.clear();
+    uint32_t write = 0;
+    for (const Command& c : m_commands) {
+        if (c.hidden) continue;
+        if (write != c.firstIndex)
+            std::memmove(&m_indices[write], &m_indices[c.firstIndex], c.indexCount * sizeof(uint16_t));
+        if (m_runs.empty() || m_runs.back().texture != c.texture || !(m_runs.back().blend == c.blend))
+            m_runs.push_back({c.texture, c.blend, write, 0});
+        m_runs.back().indexCount += c.indexCount;
+        write += c.indexCount;
+        m_stats.pixelsFilled += c.pixels;
+    }
+    if (write > 0) {
+        glUseProgram(m_program);
+        const int k = m_nextBuffer;
+        m_nextBuffer = (m_nextBuffer + 1) % kBuffers;
+        glBindBuffer(GL_ARRAY_BUFFER, m_vbos[k]);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_vertices.size() * sizeof(Vertex)), m_vertices.data(), GL_STREAM_DRAW);
+        glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, x));
+        glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, u));
+        glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), (void*)offsetof(Vertex, r));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibos[k]);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(write * sizeof(uint16_t)), m_indices.data(), GL_STREAM_DRAW);
+        for (const Run& run : m_runs) {
+            setBlend(run.blend);
+            bind(run.texture);
+            GLTimer timer(m_stats.glMs);
+            glDrawElements(GL_TRIANGLES, GLsizei(run.indexCount), GL_UNSIGNED_SHORT,
+                           (void*)(std::size_t(run.firstIndex) * sizeof(uint16_t)));
+            ++m_stats.drawCalls;
+        }
+    }
     m_vertices.clear();
     m_indices.clear();
+    m_commands.clear();
+    m_covers.clear();
     ENGINE_CHECK_GL("Renderer::flush");
 }
 

@@ -47,10 +47,17 @@ public:
     void popTransform() { m_matrices.pop_back(); }
 
     // Queues one quad: v[0] bottom-left, v[1] bottom-right, v[2] top-left, v[3] top-right.
+    // A quad drawn without blending hides what was queued under it before.
     void drawQuad(const Vertex v[4], GLuint texture, BlendFunc blend);
     // Queues triangles; texture 0 draws flat colour.
     void drawTriangles(const Vertex* vertices, std::size_t count, const uint16_t* indices, std::size_t indexCount,
                        GLuint texture, BlendFunc blend);
+    // Says that what is drawn next replaces every pixel of a rectangle (current target's
+    // points): whatever queued before lies wholly under it is not drawn, and quads that
+    // reach under it along a whole side are cut back to its edge.
+    void addCover(const Rect& points);
+    // Sends everything queued (the queue is also sent when the target, the clip or a
+    // texture's pixels change).
     void flush();
 
     // Binds a texture on unit 0, skipping redundant binds (textures use it while uploading).
@@ -104,11 +111,40 @@ private:
         int savedCount = 0;
     };
     void applyClip(const Target& t);
-    // Counts the pixels a polygon in current-target points covers; false when it covers none.
-    bool accountPolygon(const Vec2* points, int count, BlendFunc blend);
+    // The pixels of the current target a polygon in its points covers (clipped), growing the
+    // target's drawn bounds; negative when it lies wholly outside.
+    float accountPolygon(const Vec2* points, int count, BlendFunc blend);
+    float polygonPixels(const Vec2* points, int count) const;
     void applyTarget(const Target& t);
     void setBlend(BlendFunc blend);
-    void reserveBatch(GLuint texture, BlendFunc blend, std::size_t vertices);
+    void bind(GLuint name);
+    void reserve(std::size_t vertices);
+    void hideCovered();
+    bool cutQuad(std::size_t command, const float cover[4]);
+
+    // What is queued: draws in order, each with its box (current target's points) and pixels.
+    struct Command {
+        uint32_t firstVertex, vertexCount, firstIndex, indexCount;
+        GLuint texture;
+        BlendFunc blend;
+        float box[4];  // x0, y0, x1, y1
+        float pixels;
+        bool quad;
+        bool hidden;
+    };
+    struct Cover {
+        float box[4];
+        std::size_t before;  // hides commands queued before this one
+    };
+    struct Run {
+        GLuint texture;
+        BlendFunc blend;
+        uint32_t firstIndex, indexCount;
+    };
+    std::vector<Command> m_commands;
+    std::vector<Cover> m_covers;
+    std::vector<const Cover*> m_activeCovers;
+    std::vector<Run> m_runs;
 
     GLuint m_program = 0;
     GLint m_uProj = -1, m_uTex = -1;
@@ -130,8 +166,6 @@ private:
 
     std::vector<Vertex> m_vertices;
     std::vector<uint16_t> m_indices;
-    GLuint m_batchTexture = 0;
-    BlendFunc m_batchBlend;
     FrameStats m_stats, m_lastStats;
     Size m_frameSize;
     Rect m_noBounds;

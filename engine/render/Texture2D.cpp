@@ -58,6 +58,9 @@ bool Texture2D::initWithImage(const Image* image, const std::string& sourcePath,
     const std::vector<uint8_t>& data = image->getData();
     m_opaque = true;
     for (std::size_t i = 3; i < data.size() && m_opaque; i += 4) m_opaque = data[i] == 255;
+    m_contentRects.clear();
+    m_opaqueRects.clear();
+    if (!m_opaque) findContent(data, scale);
     if (image->isPremultiplied()) {
         if (m_path.empty()) m_keptPixels = image->getData();
         return upload(image->getData().data());
@@ -73,6 +76,95 @@ bool Texture2D::initWithImage(const Image* image, const std::string& sourcePath,
     bool ok = upload(pixels.data());
     if (m_path.empty()) m_keptPixels = std::move(pixels);
     return ok;
+}
+
+namespace {
+// Rectangles of cells (row runs joined downwards while they match) where flag is set.
+std::vector<Rect> cellRects(const std::vector<uint8_t>& flag, int cols, int rows) {
+    std::vector<Rect> out;
+    std::vector<int> open;  // per run start: the rectangle that reached the previous row
+    std::vector<int> next;
+    for (int y = 0; y < rows; ++y) {
+        next.assign(std::size_t(cols), -1);
+        for (int x = 0; x < cols;) {
+            if (!flag[std::size_t(y) * cols + x]) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < cols && flag[std::size_t(y) * cols + end]) ++end;
+            const int above = y > 0 ? open[std::size_t(x)] : -1;
+            if (above >= 0 && int(out[std::size_t(above)].maxX()) == end) {
+                out[std::size_t(above)].size.height += 1;
+                next[std::size_t(x)] = above;
+            } else {
+                out.emplace_back(float(x), float(y), float(end - x), 1.0f);
+                next[std::size_t(x)] = int(out.size()) - 1;
+            }
+            x = end;
+        }
+        open.swap(next);
+    }
+    return out;
+}
+}  // namespace
+
+// Cells of about eight points: which hold a pixel that is not fully transparent, and which
+// hold only fully opaque ones, each looked at one pixel beyond its edges (linear filtering
+// reads the neighbours).
+void Texture2D::findContent(const std::vector<uint8_t>& rgba, float scale) {
+    const int w = m_pixelsWide, h = m_pixelsHigh;
+    if (m_contentSize.width * m_contentSize.height < 96.0f * 96.0f) return;
+    const int cell = std::max(2, int(8 * scale + 0.5f));
+    const int cols = (w + cell - 1) / cell, rows = (h + cell - 1) / cell;
+    const std::size_t cells = std::size_t(cols) * std::size_t(rows);
+    std::vector<uint8_t> visible(cells, 0), opaque(cells, 1);
+    std::vector<uint8_t> rowVisible(static_cast<std::size_t>(cols)), rowOpaque(static_cast<std::size_t>(cols));
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = &rgba[std::size_t(y) * w * 4 + 3];
+        for (int cx = 0; cx < cols; ++cx) {
+            const int x0 = std::max(0, cx * cell - 1), x1 = std::min(w, cx * cell + cell + 1);
+            unsigned any = 0, all = 255;
+            for (int x = x0; x < x1; ++x) {
+                const unsigned a = row[std::size_t(x) * 4];
+                any |= a;
+                all &= a;
+            }
+            rowVisible[std::size_t(cx)] = any != 0;
+            rowOpaque[std::size_t(cx)] = all == 255;
+        }
+        const int cy = y / cell;
+        const int lo = (y % cell == 0 && cy > 0) ? cy - 1 : cy;
+        const int hi = (y % cell == cell - 1 && cy + 1 < rows) ? cy + 1 : cy;
+        for (int r = lo; r <= hi; ++r)
+            for (int cx = 0; cx < cols; ++cx) {
+                visible[std::size_t(r) * cols + cx] |= rowVisible[std::size_t(cx)];
+                opaque[std::size_t(r) * cols + cx] &= rowOpaque[std::size_t(cx)];
+            }
+    }
+    const float toPoints = float(cell) / scale;
+    auto inPoints = [&](const Rect& r) {
+        const float x = r.minX() * toPoints, y = r.minY() * toPoints;
+        return Rect(x, y, std::min(r.maxX() * toPoints, m_contentSize.width) - x,
+                    std::min(r.maxY() * toPoints, m_contentSize.height) - y);
+    };
+    std::vector<Rect> content = cellRects(visible, cols, rows);
+    if (content.size() > 96) {
+        // Too many pieces to be worth it: the box round them still leaves the margins out.
+        Rect box = content.front();
+        for (const Rect& r : content) {
+            const float x0 = std::min(box.minX(), r.minX()), y0 = std::min(box.minY(), r.minY());
+            box = Rect(x0, y0, std::max(box.maxX(), r.maxX()) - x0, std::max(box.maxY(), r.maxY()) - y0);
+        }
+        content.assign(1, box);
+    }
+    if (content.empty()) content.emplace_back(0.0f, 0.0f, 0.0f, 0.0f);  // nothing to draw at all
+    for (const Rect& r : content) m_contentRects.push_back(inPoints(r));
+    std::vector<Rect> covers = cellRects(opaque, cols, rows);
+    std::sort(covers.begin(), covers.end(),
+              [](const Rect& a, const Rect& b) { return a.size.width * a.size.height > b.size.width * b.size.height; });
+    if (covers.size() > 8) covers.resize(8);
+    for (const Rect& r : covers) m_opaqueRects.push_back(inPoints(r));
 }
 
 bool Texture2D::initAsRenderTarget(int pixelsWide, int pixelsHigh, Size contentSize) {

@@ -35,6 +35,11 @@ public:
     bool isRenderTarget() const { return m_renderTarget; }
     // Every pixel fully opaque (pictures only): it can be drawn without blending.
     bool isOpaque() const { return m_opaque; }
+    // For a large picture with transparent parts (texture points, y down): rectangles outside
+    // which every pixel samples as fully transparent, and rectangles inside which every pixel
+    // samples as fully opaque (the largest few). Both empty when not known.
+    const std::vector<Rect>& contentRects() const { return m_contentRects; }
+    const std::vector<Rect>& opaqueRects() const { return m_opaqueRects; }
     // Nearest-neighbour sampling (crisp pixels) or linear (smooth, the default).
     void setAliasTexParameters();
     void setAntiAliasTexParameters();
@@ -53,6 +58,7 @@ public:
 
 private:
     bool upload(const uint8_t* premultipliedRgba);
+    void findContent(const std::vector<uint8_t>& rgba, float scale);
 
     GLuint m_name = 0;
     int m_pixelsWide = 0, m_pixelsHigh = 0;
@@ -62,6 +68,7 @@ private:
     bool m_renderTarget = false;
     bool m_linear = true;
     bool m_opaque = false;
+    std::vector<Rect> m_contentRects, m_opaqueRects;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/scene/Sprite.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
@@ -140,6 +141,17 @@ void Sprite::updateQuad() {
     m_u0 = left; m_u1 = right; m_v0 = bottom; m_v1 = top;
 }
 
+namespace {
+// Leaves dst as it is wherever the source is fully transparent (premultiplied zero).
+bool keepsUnderTransparent(BlendFunc blend) {
+    return blend.dst == GL_ONE_MINUS_SRC_ALPHA || blend.dst == GL_ONE || blend.dst == GL_ONE_MINUS_SRC_COLOR;
+}
+// Replaces dst wherever the source is fully opaque.
+bool replacesUnderOpaque(BlendFunc blend) {
+    return blend.dst == GL_ONE_MINUS_SRC_ALPHA && (blend.src == GL_ONE || blend.src == GL_SRC_ALPHA);
+}
+}  // namespace
+
 void Sprite::draw() {
     if (!m_texture || !m_texture->getName()) return;
     if (m_quadDirty) updateQuad();
@@ -150,32 +162,74 @@ void Sprite::draw() {
     const uint8_t a = uint8_t(alpha * 255 + 0.5f);
     const uint8_t r = uint8_t(m_color.r * alpha + 0.5f), g = uint8_t(m_color.g * alpha + 0.5f),
                   b = uint8_t(m_color.b * alpha + 0.5f);
-    float x0 = m_quadRect.minX(), x1 = m_quadRect.maxX(), y0 = m_quadRect.minY(), y1 = m_quadRect.maxY();
-    float u0 = m_u0, u1 = m_u1, v0 = m_v0, v1 = m_v1;
-    if (m_drawRegion.size.width > 0 && m_drawRegion.size.height > 0 && x1 > x0 && y1 > y0) {
-        // The same texels land on the same places; only the blank rest of the quad goes.
-        const float cx0 = std::max(x0, m_drawRegion.minX()), cx1 = std::min(x1, m_drawRegion.maxX());
-        const float cy0 = std::max(y0, m_drawRegion.minY()), cy1 = std::min(y1, m_drawRegion.maxY());
-        if (cx1 <= cx0 || cy1 <= cy0) return;
-        auto lerp = [](float a, float b, float t) { return a + (b - a) * t; };
-        const float tu0 = (cx0 - x0) / (x1 - x0), tu1 = (cx1 - x0) / (x1 - x0);
-        const float tv0 = (cy0 - y0) / (y1 - y0), tv1 = (cy1 - y0) / (y1 - y0);
-        u0 = lerp(m_u0, m_u1, tu0);
-        u1 = lerp(m_u0, m_u1, tu1);
-        v0 = lerp(m_v0, m_v1, tv0);
-        v1 = lerp(m_v0, m_v1, tv1);
-        x0 = cx0, x1 = cx1, y0 = cy0, y1 = cy1;
-    }
-    Vertex v[4];
-    const Vec2 p0 = m.apply(Vec2(x0, y0)), p1 = m.apply(Vec2(x1, y0)), p2 = m.apply(Vec2(x0, y1)),
-               p3 = m.apply(Vec2(x1, y1));
-    v[0] = {p0.x, p0.y, u0, v0, r, g, b, a};
-    v[1] = {p1.x, p1.y, u1, v0, r, g, b, a};
-    v[2] = {p2.x, p2.y, u0, v1, r, g, b, a};
-    v[3] = {p3.x, p3.y, u1, v1, r, g, b, a};
+    const float x0 = m_quadRect.minX(), x1 = m_quadRect.maxX(), y0 = m_quadRect.minY(), y1 = m_quadRect.maxY();
+    if (!(x1 > x0 && y1 > y0) || m_rect.size.width <= 0 || m_rect.size.height <= 0) return;
     // An opaque picture at full opacity replaces what is under it: blending would change nothing.
     const bool opaque = a == 255 && m_blend == BlendFunc::premultiplied() && m_texture->isOpaque();
-    renderer.drawQuad(v, m_texture->getName(), opaque ? BlendFunc::disabled() : m_blend);
+    const BlendFunc blend = opaque ? BlendFunc::disabled() : m_blend;
+
+    // A rectangle of the picture (texture points, y down) as fractions of the quad (y up).
+    auto toQuad = [&](const Rect& t, float f[4]) {
+        f[0] = (t.minX() - m_rect.minX()) / m_rect.size.width;
+        f[2] = (t.maxX() - m_rect.minX()) / m_rect.size.width;
+        f[1] = (m_rect.maxY() - t.maxY()) / m_rect.size.height;
+        f[3] = (m_rect.maxY() - t.minY()) / m_rect.size.height;
+        if (m_flipX) f[0] = 1 - f[0], f[2] = 1 - f[2], std::swap(f[0], f[2]);
+        if (m_flipY) f[1] = 1 - f[1], f[3] = 1 - f[3], std::swap(f[1], f[3]);
+        f[0] = std::max(f[0], 0.0f), f[1] = std::max(f[1], 0.0f);
+        f[2] = std::min(f[2], 1.0f), f[3] = std::min(f[3], 1.0f);
+        return f[2] > f[0] && f[3] > f[1];
+    };
+    auto lerp = [](float p, float q, float t) { return p + (q - p) * t; };
+
+    // Where the picture is fully opaque it hides what was drawn before (when the quad is upright).
+    if (a == 255 && !opaque && replacesUnderOpaque(m_blend) && m.b == 0 && m.c == 0)
+        for (const Rect& t : m_texture->opaqueRects()) {
+            float f[4];
+            if (!toQuad(t, f)) continue;
+            const Vec2 p = m.apply(Vec2(lerp(x0, x1, f[0]), lerp(y0, y1, f[1])));
+            const Vec2 q = m.apply(Vec2(lerp(x0, x1, f[2]), lerp(y0, y1, f[3])));
+            renderer.addCover(Rect(std::min(p.x, q.x), std::min(p.y, q.y), std::fabs(q.x - p.x), std::fabs(q.y - p.y)));
+        }
+
+    // Draws the part of the quad between fractions f; the same texels land on the same places.
+    auto piece = [&](const float f[4]) {
+        const float px0 = lerp(x0, x1, f[0]), px1 = lerp(x0, x1, f[2]);
+        const float py0 = lerp(y0, y1, f[1]), py1 = lerp(y0, y1, f[3]);
+        const float u0 = lerp(m_u0, m_u1, f[0]), u1 = lerp(m_u0, m_u1, f[2]);
+        const float v0 = lerp(m_v0, m_v1, f[1]), v1 = lerp(m_v0, m_v1, f[3]);
+        const Vec2 p0 = m.apply(Vec2(px0, py0)), p1 = m.apply(Vec2(px1, py0)), p2 = m.apply(Vec2(px0, py1)),
+                   p3 = m.apply(Vec2(px1, py1));
+        Vertex v[4];
+        v[0] = {p0.x, p0.y, u0, v0, r, g, b, a};
+        v[1] = {p1.x, p1.y, u1, v0, r, g, b, a};
+        v[2] = {p2.x, p2.y, u0, v1, r, g, b, a};
+        v[3] = {p3.x, p3.y, u1, v1, r, g, b, a};
+        renderer.drawQuad(v, m_texture->getName(), blend);
+    };
+
+    float region[4] = {0, 0, 1, 1};
+    if (m_drawRegion.size.width > 0 && m_drawRegion.size.height > 0) {
+        // Only that part of the quad holds anything (the owner knows the rest is blank).
+        region[0] = std::max(0.0f, (m_drawRegion.minX() - x0) / (x1 - x0));
+        region[2] = std::min(1.0f, (m_drawRegion.maxX() - x0) / (x1 - x0));
+        region[1] = std::max(0.0f, (m_drawRegion.minY() - y0) / (y1 - y0));
+        region[3] = std::min(1.0f, (m_drawRegion.maxY() - y0) / (y1 - y0));
+        if (region[2] <= region[0] || region[3] <= region[1]) return;
+    }
+    const std::vector<Rect>& content = m_texture->contentRects();
+    if (content.empty() || !keepsUnderTransparent(blend)) {
+        piece(region);
+        return;
+    }
+    // Only the parts of a large picture that are not fully transparent.
+    for (const Rect& t : content) {
+        float f[4];
+        if (!toQuad(t, f)) continue;
+        f[0] = std::max(f[0], region[0]), f[1] = std::max(f[1], region[1]);
+        f[2] = std::min(f[2], region[2]), f[3] = std::min(f[3], region[3]);
+        if (f[2] > f[0] && f[3] > f[1]) piece(f);
+    }
 }
 
 }  // namespace engine

@@ -180,6 +180,96 @@ TEST_F(FrameStatsTest, OpaquePicturesDrawTheSamePixelsWithoutBlending) {
     EXPECT_TRUE(glIsEnabled(GL_BLEND)) << "the last draw blended";
 }
 
+struct CoverCase {
+    const char* name;
+    Rect top;       // a picture drawn over a small one and a blue window-sized layer
+    float rotation;
+    uint8_t alpha;  // the top picture's own alpha
+    double pixels;  // filled in all
+};
+
+TEST_F(FrameStatsTest, WhatALaterOpaquePictureCoversIsNotDrawnAndThePictureStaysTheSame) {
+    const double window = 480 * 320, small = 20 * 20;
+    const CoverCase cases[] = {
+        {"the bottom half, the whole width: the layer is cut back to the top half", {0, 0, 480, 160}, 0, 255, window},
+        {"the whole window: nothing under it is drawn", {0, 0, 480, 320}, 0, 255, window},
+        {"a square in the middle: the layer cannot be cut", {200, 100, 80, 80}, 0, 255, window + 6400},
+        {"the bottom half, see-through: all of the layer", {0, 0, 480, 160}, 0, 128, window * 1.5 + small},
+        {"a square in the middle turned a little: the picture under it too", {200, 100, 80, 80}, 0.5f, 255,
+         window + 6400 + small},
+    };
+    for (const CoverCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene* scene = runScene();
+        scene->addChild(LayerColor::create(Color4B{0, 0, 255, 255}, 480, 320));
+        const Rect& r = c.top;
+        Sprite* under = Sprite::createWithTexture(solid("small", 20, 20));
+        under->setPosition(r.minX() + 10, r.midY());
+        scene->addChild(under);
+        Sprite* top = Sprite::createWithTexture(
+            solid("top" + std::to_string(int(r.size.width)) + "x" + std::to_string(c.alpha), int(r.size.width),
+                  int(r.size.height), c.alpha));
+        top->setPosition(r.midX(), r.midY());
+        top->setRotation(c.rotation);
+        scene->addChild(top);
+        EXPECT_NEAR(frame().pixelsFilled, c.pixels, 1);
+        if (c.rotation != 0) continue;
+        std::vector<uint8_t> window = Renderer::instance().readPixels(0, 0, 480, 320);
+        auto at = [&](float x, float y) {
+            const uint8_t* p = &window[(std::size_t(y) * 480 + std::size_t(x)) * 4];
+            return std::vector<int>{p[0], p[1], p[2]};
+        };
+        // Inside the top picture, at its corners, and just outside its edges.
+        for (Vec2 p : {Vec2(r.midX(), r.midY()), Vec2(r.minX() + 0.5f, r.minY() + 0.5f), Vec2(r.maxX() - 0.5f, r.maxY() - 0.5f)})
+            if (c.alpha == 255)
+                EXPECT_EQ(at(p.x, p.y), (std::vector<int>{200, 200, 200})) << p.x << "," << p.y;
+            else
+                EXPECT_NEAR(at(p.x, p.y)[2], 100 + 127, 2) << p.x << "," << p.y;
+        for (Vec2 p : {Vec2(r.minX() - 0.5f, r.midY()), Vec2(r.midX(), r.maxY() + 0.5f)})
+            if (p.x >= 0 && p.y < 320) EXPECT_EQ(at(p.x, p.y), (std::vector<int>{0, 0, 255})) << p.x << "," << p.y;
+    }
+}
+
+TEST_F(FrameStatsTest, ALargePictureDrawsOnlyItsVisiblePartsAndItsOpaqueMiddleHidesWhatIsUnder) {
+    // 200 × 200: transparent but for a half see-through ring (60..140) round an opaque middle (80..120).
+    std::vector<uint8_t> px(200 * 200 * 4, 0);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) {
+            uint8_t* p = &px[(std::size_t(y) * 200 + x) * 4];
+            const bool ring = x >= 60 && x < 140 && y >= 60 && y < 140, middle = x >= 80 && x < 120 && y >= 80 && y < 120;
+            if (ring) p[0] = p[1] = p[2] = 200, p[3] = middle ? 255 : 128;
+        }
+    Scene* scene = runScene();
+    Image image;
+    image.initWithRawData(200, 200, px);
+    Texture2D* texture = TextureCache::instance().addImage(&image, "ring");
+    scene->addChild(LayerColor::create(Color4B{0, 0, 255, 255}, 480, 320));
+    Sprite* under = Sprite::createWithTexture(solid("under", 20, 20));
+    under->setPosition(240, 160);
+    scene->addChild(under);
+    Sprite* ring = Sprite::createWithTexture(texture);
+    ring->setPosition(240, 160);  // the picture spans 140..340 × 60..260, its ring 200..280 × 120..200
+    scene->addChild(ring);
+    const double window = 480 * 320, filled = frame().pixelsFilled;
+    // Not the whole 200 × 200 quad: at most the ring with a margin; the small picture under the middle is hidden.
+    EXPECT_GE(filled, window + 80 * 80);
+    EXPECT_LT(filled, window + 100 * 100);
+    std::vector<uint8_t> shown = Renderer::instance().readPixels(0, 0, 480, 320);
+    auto at = [&](int x, int y) {
+        const uint8_t* p = &shown[(std::size_t(y) * 480 + x) * 4];
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(at(240, 160), (std::vector<int>{200, 200, 200})) << "the middle";
+    EXPECT_EQ(at(221, 179), (std::vector<int>{200, 200, 200})) << "the middle's edge";
+    EXPECT_NEAR(at(205, 160)[2], 100 + 127, 2) << "the ring over the layer";
+    EXPECT_EQ(at(190, 160), (std::vector<int>{0, 0, 255})) << "beside the ring";
+    EXPECT_EQ(at(150, 70), (std::vector<int>{0, 0, 255})) << "the picture's transparent corner";
+
+    // Turned, it still draws only its visible parts, but hides nothing.
+    ring->setRotation(30);
+    EXPECT_NEAR(frame().pixelsFilled, filled + 20 * 20, 1);
+}
+
 TEST(FrameStatsFileTest, OneLineAFrameFromOneUnderTheHeader) {
     const std::filesystem::path file = std::filesystem::path(testing::TempDir()) / "carcare_frame_stats.csv";
     std::filesystem::remove(file);
