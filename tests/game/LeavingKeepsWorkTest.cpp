@@ -1,0 +1,149 @@
+// Nothing the child made is lost when the phone leaves the game: at every station, with work
+// half done (dirt wiped, paint on, a drawing on the canvas), background -> surface re-created ->
+// foreground gives back the same window, the same pictures in every render texture and the same
+// node tree, at one and at three pixels a point.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "LaunchFixture.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Scene.h"
+#include "hosts/desktop/driver/SceneDump.h"
+#include "hosts/desktop/driver/Script.h"
+
+namespace {
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LEAVING_UNDER_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(LEAVING_UNDER_ASAN)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+struct Work {
+    const char* station;
+    // What the child does there, in the script player's commands (design points).
+    const char* script;
+};
+
+const Work kWork[] = {
+    {"refuel", "drag 120 210 200 220 0.8\nwait 1\n"},
+    {"wash", "tap-node #5000\nwait 0.3\ndrag-node penwuD.png 120 130 1.0\n"},
+    {"interior", "drag-node maojinD.png 80 260 1.0\n"},
+    {"oil", "drag-node cl_1.png 240 150\ndrag-node jiyou.png 200 200\n"},
+    {"autowash", "drag 384 186 370 186 0.5\nwait 1\n"},
+    {"decorate", "tap-node #5000\nwait 0.3\ntap-node #10008\nwait 0.5\ndrag-node penqishuazi.png 120 130 1.0\n"},
+    {"showcase", "tap 240 150\nwait 1\n"},
+    {"doodle", "drag 60 60 400 150 0.5\ndrag 80 150 300 40 0.5\n"},
+};
+
+struct Size {
+    int width, height;
+};
+const Size kSizes[] = {{480, 320}, {1440, 960}};
+
+struct Look {
+    std::vector<uint8_t> window;
+    std::vector<std::vector<uint8_t>> textures;
+    std::string tree;
+    int washPhase = 0, car = 0, series = 0;
+    engine::Node* carNode = nullptr;
+};
+
+void renderTextures(engine::Node* node, std::vector<std::vector<uint8_t>>& out) {
+    if (auto* rt = dynamic_cast<engine::RenderTexture*>(node)) out.push_back(rt->readPixels());
+    for (engine::Node* child : node->getChildren()) renderTextures(child, out);
+}
+
+// Pixels whose channels differ by more than a rounding step.
+std::size_t changedPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
+        for (int c = 0; c < 4; ++c)
+            if (std::abs(int(a[i + c]) - int(b[i + c])) > 2) {
+                ++n;
+                break;
+            }
+    return n;
+}
+
+class LeavingKeepsWorkTest : public LaunchFixture, public ::testing::WithParamInterface<std::tuple<Work, Size>> {
+protected:
+    // The game as it stands: one frame drawn with time held still, so two looks differ only
+    // where something was lost.
+    Look look() {
+        engine::Director* d = engine::Director::getInstance();
+        d->pause();
+        m_driver->step(1);
+        d->resume();
+        Look l;
+        l.window = m_driver->readWindow();
+        renderTextures(d->getRunningScene(), l.textures);
+        l.tree = carcare::dumpRunningSceneJson();
+        GameSharedService* state = GameSharedService::getGameInstance();
+        l.washPhase = state->m_nAutoWashPhase;
+        l.car = state->m_nSelectedCar;
+        l.series = state->m_nCarSeries;
+        l.carNode = state->m_pCarNode.get();
+        return l;
+    }
+};
+
+TEST_P(LeavingKeepsWorkTest, BackgroundNewSurfaceForegroundKeepsTheWork) {
+    const auto [work, size] = GetParam();
+    // Three pixels a point costs ~70 CPU-s in software GL here; under the sanitizers the same
+    // code is covered at one.
+    if (kSanitized && size.width > 480) GTEST_SKIP() << "three pixels a point: release build only";
+    launch(size.width, size.height, work.station);
+    // Short: every frame at three pixels a point is drawn in software.
+    m_driver->runSeconds(1);
+    const Look fresh = look();
+    const carcare::Script script = carcare::parseScript(work.script);
+    ASSERT_TRUE(script.errors.empty());
+    ASSERT_TRUE(carcare::runScript(*m_driver, script)) << "the work could not be done";
+    m_driver->runSeconds(0.2);
+    const Look before = look();
+    const std::size_t pixels = before.window.size() / 4;
+    ASSERT_GT(changedPixels(fresh.window, before.window), pixels / 200) << "the work shows nothing";
+
+    m_driver->background();
+    ASSERT_TRUE(m_driver->recreateSurface());
+    m_driver->foreground();
+    const Look after = look();
+
+    EXPECT_LE(changedPixels(before.window, after.window), pixels / 1000) << "the window changed";
+    ASSERT_EQ(after.textures.size(), before.textures.size());
+    for (std::size_t i = 0; i < before.textures.size(); ++i) {
+        ASSERT_EQ(after.textures[i].size(), before.textures[i].size()) << "render texture " << i;
+        EXPECT_LE(changedPixels(before.textures[i], after.textures[i]), before.textures[i].size() / 4 / 1000)
+            << "render texture " << i << " lost its picture";
+    }
+    EXPECT_EQ(after.tree, before.tree) << "nodes came, went or moved";
+    EXPECT_EQ(after.washPhase, before.washPhase);
+    EXPECT_EQ(after.car, before.car);
+    EXPECT_EQ(after.series, before.series);
+    EXPECT_EQ(after.carNode, before.carNode);
+    // And it plays on in the new surface.
+    const uint64_t frames = m_driver->framesDrawn();
+    m_driver->step(3);
+    EXPECT_EQ(m_driver->framesDrawn(), frames + 3);
+}
+
+std::string caseName(const ::testing::TestParamInfo<std::tuple<Work, Size>>& info) {
+    const auto& [work, size] = info.param;
+    return std::string(work.station) + "_" + std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stations, LeavingKeepsWorkTest,
+                         ::testing::Combine(::testing::ValuesIn(kWork), ::testing::ValuesIn(kSizes)), caseName);
+
+}  // namespace
