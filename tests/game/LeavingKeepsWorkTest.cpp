@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "LaunchFixture.h"
+#include "Sanitized.h"
+#include "StationWork.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
@@ -17,34 +19,6 @@
 #include "hosts/desktop/driver/Script.h"
 
 namespace {
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LEAVING_UNDER_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(LEAVING_UNDER_ASAN)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-
-struct Work {
-    const char* station;
-    // What the child does there, in the script player's commands (design points).
-    const char* script;
-};
-
-const Work kWork[] = {
-    {"refuel", "drag 120 210 200 220 0.8\nwait 1\n"},
-    {"wash", "tap-node #5000\nwait 0.3\ndrag-node penwuD.png 120 130 1.0\n"},
-    {"interior", "drag-node maojinD.png 80 260 1.0\n"},
-    {"oil", "drag-node cl_1.png 240 150\ndrag-node jiyou.png 200 200\n"},
-    {"autowash", "drag 384 186 370 186 0.5\nwait 1\n"},
-    {"decorate", "tap-node #5000\nwait 0.3\ntap-node #10008\nwait 0.5\ndrag-node penqishuazi.png 120 130 1.0\n"},
-    {"showcase", "tap 240 150\nwait 1\n"},
-    {"doodle", "drag 60 60 400 150 0.5\ndrag 80 150 300 40 0.5\n"},
-};
 
 struct Size {
     int width, height;
@@ -76,7 +50,7 @@ std::size_t changedPixels(const std::vector<uint8_t>& a, const std::vector<uint8
     return n;
 }
 
-class LeavingKeepsWorkTest : public LaunchFixture, public ::testing::WithParamInterface<std::tuple<Work, Size>> {
+class LeavingKeepsWorkTest : public LaunchFixture, public ::testing::WithParamInterface<std::tuple<StationWork, Size>> {
 protected:
     // The game as it stands: one frame drawn with time held still, so two looks differ only
     // where something was lost.
@@ -138,12 +112,12 @@ TEST_P(LeavingKeepsWorkTest, BackgroundNewSurfaceForegroundKeepsTheWork) {
     EXPECT_EQ(m_driver->framesDrawn(), frames + 3);
 }
 
-std::string caseName(const ::testing::TestParamInfo<std::tuple<Work, Size>>& info) {
+std::string caseName(const ::testing::TestParamInfo<std::tuple<StationWork, Size>>& info) {
     const auto& [work, size] = info.param;
     return std::string(work.station) + "_" + std::to_string(size.width) + "x" + std::to_string(size.height);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stations, LeavingKeepsWorkTest,
-                         ::testing::Combine(::testing::ValuesIn(kWork), ::testing::ValuesIn(kSizes)), caseName);
+                         ::testing::Combine(::testing::ValuesIn(kStationWork), ::testing::ValuesIn(kSizes)), caseName);
 
 }  // namespace
