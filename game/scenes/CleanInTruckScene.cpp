@@ -183,9 +183,22 @@ void CleanInTruckScene::initCheZuoRubbish() {
             const float y = h * (float(ry % m) * 0.01f);
             const float dx = float(rx % 25) * 0.01f;
             const float x = seat == 0 ? w * (0.08f + dx) : w * (0.92f - dx);
-            item->setPosition(x, y);
+            // Never below what the nozzle can reach (it sucks within twice an item's height).
+            item->setPosition(x, std::max(y, lowestNozzleY() + 2 - 2 * item->getContentSize().height));
         }
     }
+}
+
+float CleanInTruckScene::lowestNozzleY() const {
+    if (!m_pXiChenQi) return -1e9f;
+    // A dragged tool keeps kMinOnScreen window points of its picture (or half) above the bottom
+    // edge. On a short window this station is scaled down, so those points reach higher in ours
+    // and the nozzle stops higher up the seats than on a 3:2 one.
+    const float h = m_pXiChenQi->getContentSize().height;
+    const float worldHeight = convertToWorldSpace(Vec2(0, h)).y - convertToWorldSpace(Vec2(0, 0)).y;
+    const float keep = std::min(KXTouchableSprite::kMinOnScreen, worldHeight / 2);
+    const float top = convertToNodeSpace(Vec2(0, Director::getInstance()->getVisibleOrigin().y + keep)).y;
+    return top - (1 - m_pXiChenQi->getAnchorPoint().y) * h;
 }
 
 void CleanInTruckScene::initMaBu() {

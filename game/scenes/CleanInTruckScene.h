@@ -79,6 +79,8 @@ private:
     // A rubbish item from a random picture, added at z 0 and kept in m_pRubbish.
     engine::Sprite* addRubbish();
     void suckRubbishAt(engine::Vec2 nozzle);
+    // The lowest the vacuum's nozzle can go in this layer's points on this window.
+    float lowestNozzleY() const;
     void wipeAt(engine::Vec2 p);
     void goNext(float dt);
 

@@ -45,8 +45,10 @@ void usage() {
         "    wait S | tap X Y | down X Y | move X Y | up X Y | drag X1 Y1 X2 Y2 [S]\n"
         "    key back|menu | tilt X Y Z | background | foreground | recreate-surface\n"
         "    shot FILE.png | dump FILE.json | quit\n"
-        "    tap-node NAME|#TAG | drag-node NAME|#TAG X Y [S]  (the topmost visible node with\n"
-        "    that texture file name or tag, as dump shows them)");
+        "    tap-node NODE | drag-node NODE X Y [S] | drag-node NODE onto NODE [DX DY] [S]\n"
+        "    scrub-node NODE over NODE [ROWS [S]] | expect-node NODE [S]\n"
+        "    (NODE: the topmost visible node with that picture or frame name, #TAG or @CLASS,\n"
+        "    as dump shows them)");
 }
 
 bool parseSize(const char* text, int* w, int* h) {

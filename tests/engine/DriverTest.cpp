@@ -120,6 +120,13 @@ TEST(ScriptTest, ParsesGoodLines) {
         {"drag-node #7 1 2 0.75", K::DragNode, {1, 2, 0.75}, "#7"},
         {"drag-node a.png onto #7 0.25", K::DragNode, {0.25}, "a.png"},
         {"drag-node a.png onto b.png", K::DragNode, {0.5}, "a.png"},
+        {"drag-node a.png onto b.png -48 32", K::DragNode, {0.5}, "a.png"},
+        {"drag-node a.png onto #4 -48 32 2", K::DragNode, {2}, "a.png"},
+        {"scrub-node a.png over #80006", K::ScrubNode, {5, 2}, "a.png"},
+        {"scrub-node #3 over @CleanInTruckScene 8 4", K::ScrubNode, {8, 4}, "#3"},
+        {"scrub-node a.png over b.png 3", K::ScrubNode, {3, 2}, "a.png"},
+        {"expect-node @StartScene 3", K::ExpectNode, {3}, "@StartScene"},
+        {"expect-node #7 # a comment", K::ExpectNode, {}, "#7"},
     };
     for (const GoodLine& c : cases) {
         std::string error;
@@ -160,8 +167,18 @@ TEST(ScriptTest, RejectsBadLines) {
         {"drag-node 1 2", "drag-node takes 2 or 3 numbers, got 1"},
         {"drag-node", "drag-node takes a node name or #tag first"},
         {"drag-node a.png 1 2 -1", "drag-node needs a time >= 0"},
-        {"drag-node a.png onto", "drag-node NAME onto TARGET takes a target and at most a time"},
+        {"drag-node a.png onto", "drag-node NAME onto TARGET takes a target, an offset DX DY and a time"},
         {"drag-node a.png onto b.png -1", "drag-node needs a time >= 0"},
+        {"drag-node a.png onto b.png 1 2 3 4", "drag-node NAME onto TARGET takes a target, an offset DX DY and a time"},
+        {"drag-node a.png onto b.png 1 x", "'x' is not a number"},
+        {"scrub-node a.png", "scrub-node takes NAME over TARGET [ROWS [SECONDS]]"},
+        {"scrub-node a.png onto b.png", "scrub-node takes NAME over TARGET [ROWS [SECONDS]]"},
+        {"scrub-node a.png over b.png 0", "scrub-node needs 1 to 1000 rows"},
+        {"scrub-node a.png over b.png 2.5", "scrub-node needs 1 to 1000 rows"},
+        {"scrub-node a.png over b.png 2 -1", "scrub-node needs a time >= 0"},
+        {"expect-node", "expect-node takes a node name or #tag first"},
+        {"expect-node a.png -1", "expect-node needs a time >= 0"},
+        {"expect-node a.png 1 2", "expect-node takes 0 or 1 numbers, got 2"},
     };
     for (auto& c : cases) {
         std::string error;

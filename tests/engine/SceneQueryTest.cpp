@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,6 +15,8 @@
 
 #include "engine/render/Image.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/Touch.h"
+#include "engine/runtime/TouchDispatcher.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
@@ -143,7 +146,8 @@ TEST_F(SceneQueryTest, NamesFindTheTopmostVisibleNode) {
     // The normal picture of a menu item is a sprite of that file, inside the item.
     Node* shown = carcare::findTopmostNode(root(), "#7");
     EXPECT_EQ(shown, m_items["shown"]);
-    const char* none[] = {"#22", "#5", "#9", "nothing.png", "#", "#1x", ""};
+    EXPECT_NE(dynamic_cast<ScrollView*>(carcare::findTopmostNode(root(), "@engine::ScrollView")), nullptr);
+    const char* none[] = {"#22", "#5", "#9", "nothing.png", "#", "#1x", "", "@engine::Nothing", "@"};
     for (const char* selector : none) EXPECT_EQ(carcare::findTopmostNode(root(), selector), nullptr) << selector;
     m_over->setVisible(false);
     EXPECT_EQ(carcare::findTopmostNode(root(), "mark.png"), m_under);
@@ -206,6 +210,64 @@ TEST_F(SceneQueryTest, AScriptStopsAtANodeItCannotFind) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("script line 1: no visible node '#9' to drag onto"),
               std::string::npos);
     EXPECT_EQ(m_driver->framesDrawn(), before + 12);
+}
+
+// Records where a finger goes, ahead of everything else on the scene.
+struct FingerLog : engine::TouchDelegate {
+    std::vector<std::pair<char, Vec2>> events;
+    bool touchBegan(Touch* t, Event*) override { return events.emplace_back('b', t->getLocation()), true; }
+    void touchMoved(Touch* t, Event*) override { events.emplace_back('m', t->getLocation()); }
+    void touchEnded(Touch* t, Event*) override { events.emplace_back('e', t->getLocation()); }
+};
+
+TEST_F(SceneQueryTest, ScriptsAimByOffsetInTheTargetsPointsRubOverABoxAndWaitForNodes) {
+    FingerLog log;
+    Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(&log, -1000, true);
+    m_under->setScale(2);  // #20: 40 × 40 about (200, 30)
+    auto near = [](Vec2 a, Vec2 b) { return a.distance(b) < 0.01f; };
+    auto run = [this](const std::string& text) {
+        const carcare::Script script = carcare::parseScript(text);
+        EXPECT_TRUE(script.errors.empty()) << text;
+        return carcare::runScript(*m_driver, script);
+    };
+
+    // The offset is in #20's own points: doubled with it.
+    ASSERT_TRUE(run("drag-node #21 onto #20 5 -5 0.1\n"));
+    EXPECT_TRUE(near(log.events.front().second, Vec2(200, 30)));
+    EXPECT_TRUE(near(log.events.back().second, Vec2(210, 20)));
+
+    // Two passes over #20's box from the top, held by #21's anchor; a box off the window's edge
+    // is rubbed only where a finger can be.
+    log.events.clear();
+    m_over->setAnchorPoint(Vec2(0.25f, 0.75f));  // its anchor, (200, 30), is its tip
+    ASSERT_TRUE(run("scrub-node #21 over #20 2 0.5\nscrub-node #21 over art.png 1 0.1\n"));
+    std::vector<Vec2> first;
+    for (const auto& [kind, p] : log.events) {
+        if (kind == 'e') break;
+        first.push_back(p);
+    }
+    ASSERT_EQ(first.size(), 31u);  // the down and one move a frame
+    EXPECT_TRUE(near(first.front(), Vec2(200, 30)));
+    EXPECT_TRUE(near(first.back(), Vec2(180, 20)));
+    float lowest = 1e9f, highest = -1e9f;
+    for (const Vec2& p : first) lowest = std::min(lowest, p.y), highest = std::max(highest, p.y);
+    EXPECT_FLOAT_EQ(highest, 40);
+    EXPECT_FLOAT_EQ(lowest, 20);
+    for (const auto& [kind, p] : log.events) {
+        EXPECT_LE(p.x, 239.01f);
+        EXPECT_GE(p.y, 0.99f);
+    }
+
+    // expect-node waits for a node and stops the script when it does not come.
+    const uint64_t before = m_driver->framesDrawn();
+    EXPECT_TRUE(run("expect-node @engine::ScrollView\n"));
+    EXPECT_EQ(m_driver->framesDrawn(), before);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(run("expect-node #22 0.1\ntap-node #7\n"));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("script line 1: expected a visible node '#22'"),
+              std::string::npos);
+    EXPECT_EQ(m_driver->framesDrawn(), before + 6) << "waited 0.1 s, then stopped";
+    Director::getInstance()->getTouchDispatcher()->removeDelegate(&log);
 }
 
 }  // namespace

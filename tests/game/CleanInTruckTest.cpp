@@ -344,6 +344,27 @@ TEST_P(CleanInTruckFrameTest, ClothLowersTheDirtOnlyAlongItsPath) {
 INSTANTIATE_TEST_SUITE_P(CleanInTruckFrames, CleanInTruckFrameTest,
                          ::testing::Values(std::make_pair(480, 320), std::make_pair(1920, 1080)));
 
+// However short the window, the nozzle reaches every piece of rubbish. A dragged tool keeps part
+// of its picture on the screen, and on a short window (the station scaled down) that stops the
+// nozzle higher up the seats than on a 3:2 one.
+class CleanInTruckReachTest : public CleanInTruckFrameTest {};
+
+TEST_P(CleanInTruckReachTest, TheNozzleReachesEveryPieceOfRubbish) {
+    enter();
+    KXTouchableSprite* vacuum = m_station->getVacuum();
+    ASSERT_NE(vacuum, nullptr);
+    const std::vector<RefPtr<Sprite>> rubbish = m_station->getRubbish();
+    for (const RefPtr<Sprite>& item : rubbish) {
+        const std::vector<Sprite*> done = sucked();
+        if (std::find(done.begin(), done.end(), item.get()) == done.end())
+            stroke(vacuum, item->getPosition() + Vec2(0, 8), item->getPosition());
+    }
+    EXPECT_EQ(m_station->getSuckedRubbish().size(), rubbish.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(CleanInTruckShapes, CleanInTruckReachTest,
+                         ::testing::Values(std::make_pair(480, 320), std::make_pair(480, 270), std::make_pair(480, 216)));
+
 // Each interior number, forced through the generator's state, with every draw in its place.
 class CleanInTruckInteriorTest : public CleanInTruckTest, public ::testing::WithParamInterface<int> {
 protected:

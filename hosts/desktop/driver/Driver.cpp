@@ -354,6 +354,44 @@ bool Driver::dragNode(const std::string& selector, Vec2 to, double s) {
     return true;
 }
 
+bool Driver::scrubNode(const std::string& selector, const engine::Rect& area, int rows, double s) {
+    const engine::Node* node = findNode(selector);
+    if (!node || rows < 1) return false;
+    // A finger never leaves the glass: the passes run over the part of the area inside the window.
+    const engine::Rect window = windowInPoints();
+    constexpr float kInset = 1;
+    const float x0 = std::max(area.minX(), window.minX() + kInset), x1 = std::min(area.maxX(), window.maxX() - kInset);
+    const float y0 = std::max(area.minY(), window.minY() + kInset), y1 = std::min(area.maxY(), window.maxY() - kInset);
+    if (x0 > x1 || y0 > y1) return false;
+    std::vector<Vec2> path{grabPoint(node)};
+    const float rowHeight = (y1 - y0) / float(rows);
+    for (int r = 0; r < rows; ++r) {
+        const float y = y1 - rowHeight * (float(r) + 0.5f);
+        const bool rightward = r % 2 == 0;
+        path.emplace_back(rightward ? x0 : x1, y);
+        path.emplace_back(rightward ? x1 : x0, y);
+    }
+    float length = 0;
+    for (std::size_t i = 1; i < path.size(); ++i) length += (path[i] - path[i - 1]).length();
+    const int frames = std::max(1, int(std::lround(s * 60)));
+    down(path[0]);
+    std::size_t leg = 1;
+    float before = 0;  // path length up to the start of this leg
+    for (int f = 1; f <= frames; ++f) {
+        step(1);
+        const float at = length * float(f) / float(frames);
+        while (leg + 1 < path.size() && before + (path[leg] - path[leg - 1]).length() < at) {
+            before += (path[leg] - path[leg - 1]).length();
+            ++leg;
+        }
+        const float legLength = (path[leg] - path[leg - 1]).length();
+        const float t = legLength > 0 ? std::min(1.0f, (at - before) / legLength) : 1.0f;
+        move(path[leg - 1] + (path[leg] - path[leg - 1]) * t);
+    }
+    up(path.back());
+    return true;
+}
+
 engine::Rect Driver::windowInPoints() const {
     Director* d = Director::peekInstance();
     if (!d) return {};

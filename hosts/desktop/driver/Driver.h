@@ -127,13 +127,18 @@ public:
     std::string dumpJson() const;
     bool dump(const std::string& path) const;
 
-    // The topmost visible node of the running scene that selector names ("#TAG" or a texture's file
-    // name, as the scene dump shows them); null if none.
+    // The topmost visible node of the running scene that selector names ("#TAG", "@CLASS", or a
+    // texture's file or sheet frame's name, as the scene dump shows them); null if none.
     engine::Node* findNode(const std::string& selector) const;
     // A tap on that node's visible centre, or a drag from there to `to` (design points). False,
     // and nothing sent, when no node matches.
     bool tapNode(const std::string& selector);
     bool dragNode(const std::string& selector, engine::Vec2 to, double seconds = 0.5);
+    // Takes hold of that node where a finger holds a tool (grabPoint: its anchor when it shows)
+    // and rubs it over `area` (design points): `rows` passes from the top, alternately left to
+    // right and back, one move a frame at an even speed, the finger kept inside the window; then
+    // lets go. False, and nothing sent, when no node matches or the area misses the window.
+    bool scrubNode(const std::string& selector, const engine::Rect& area, int rows = 5, double seconds = 2);
     // The window in design points (the visible rectangle).
     engine::Rect windowInPoints() const;
     // A rectangle of frame pixels (origin bottom-left, as hosts report the banner) in design points.

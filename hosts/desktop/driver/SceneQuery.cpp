@@ -138,20 +138,30 @@ Node* findTopmostNode(Node* root, const std::string& selector) {
         if (end == selector.c_str() + 1 || *end) return nullptr;
         tag = int(v);
     }
+    const bool byClass = selector[0] == '@';
     Node* hit = nullptr;
     walkVisible(root, kNoClip, [&](Node* n, const Rect& clip) {
-        if (byTag ? n->getTag() != tag : !namedBy(n, selector)) return;
+        if (byTag ? n->getTag() != tag : byClass ? n->className() != selector.substr(1) : !namedBy(n, selector)) return;
         if (isEmpty(intersection(worldBounds(n), clip)) && !isEmpty(worldBounds(n))) return;
         hit = n;  // later in drawing order is on top
     });
     return hit;
 }
 
-engine::Vec2 touchPoint(const Node* node) {
+Rect visibleBounds(const Node* node) {
     const Rect all = worldBounds(node);
-    Rect r = intersection(all, clipOf(node));
-    if (isEmpty(r)) r = all;
+    const Rect r = intersection(all, clipOf(node));
+    return isEmpty(r) ? all : r;
+}
+
+engine::Vec2 touchPoint(const Node* node) {
+    const Rect r = visibleBounds(node);
     return engine::Vec2(r.midX(), r.midY());
+}
+
+engine::Vec2 grabPoint(const Node* node) {
+    const engine::Vec2 tip = node->nodeToWorldTransform().apply(node->getAnchorPointInPoints());
+    return visibleBounds(node).containsPoint(tip) ? tip : touchPoint(node);
 }
 
 std::string ControlFault::describe() const {

@@ -17,13 +17,19 @@ namespace carcare {
 // by the picture it shows.
 engine::Rect worldBounds(const engine::Node* node);
 
-// The topmost visible node under root that `selector` names: "#TAG" by tag, anything else by the
-// file name of its texture or the name of its sheet frame, as the scene dump shows them (e.g.
-// "play1.png"). Visible means the node
+// The topmost visible node under root that `selector` names: "#TAG" by tag, "@CLASS" by its class
+// (e.g. "@engine::Menu" or a screen's own layer), anything else by the file name of its texture
+// or the name of its sheet frame, as the scene dump shows them (e.g. "play1.png"). Visible means the node
 // and all its parents are, and a scroll view's clipping leaves some of it showing. Null if none.
 engine::Node* findTopmostNode(engine::Node* root, const std::string& selector);
 // Where a finger touches that node: the centre of its part that is not clipped away.
 engine::Vec2 touchPoint(const engine::Node* node);
+// The part of that node a scroll view's clipping leaves showing, world points (its whole box
+// when none of it shows).
+engine::Rect visibleBounds(const engine::Node* node);
+// Where a finger takes hold of a node to work with it: its anchor point (a tool's working tip)
+// when that lies on its visible part, else its touch point.
+engine::Vec2 grabPoint(const engine::Node* node);
 
 // A control that is in the child's way of seeing or reaching it.
 struct ControlFault {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/scene/Node.h"
 #include "hosts/desktop/driver/Driver.h"
 
 namespace carcare {
@@ -36,7 +37,12 @@ constexpr Syntax kSyntax[] = {
     {"quit", ScriptCommand::Kind::Quit, 0, 0, false},
     {"tap-node", ScriptCommand::Kind::TapNode, 0, 0, true},
     {"drag-node", ScriptCommand::Kind::DragNode, 2, 3, true},
+    {"scrub-node", ScriptCommand::Kind::ScrubNode, 0, 0, true},
+    {"expect-node", ScriptCommand::Kind::ExpectNode, 0, 1, true},
 };
+
+// scrub-node's passes and seconds when the line leaves them out.
+constexpr double kScrubRows = 5, kScrubSeconds = 2;
 
 bool parseNumber(const std::string& word, double* out) {
     std::istringstream in(word);
@@ -54,8 +60,9 @@ std::optional<ScriptCommand> parseScriptLine(const std::string& raw, int lineNum
     std::vector<std::string> words;
     for (std::string w; in >> w;) {
         // '#' starts a comment, except the "#TAG" (a number) that a node command aims at.
-        const bool nodeCommand = !words.empty() && (words[0] == "tap-node" || words[0] == "drag-node");
-        const bool aimed = words.size() == 1 || (words.size() == 3 && words[2] == "onto");
+        const bool nodeCommand = !words.empty() && (words[0] == "tap-node" || words[0] == "drag-node" ||
+                                                     words[0] == "scrub-node" || words[0] == "expect-node");
+        const bool aimed = words.size() == 1 || (words.size() == 3 && (words[2] == "onto" || words[2] == "over"));
         const bool tag = nodeCommand && aimed && w.size() > 1 && w[0] == '#' &&
                          (std::isdigit(static_cast<unsigned char>(w[1])) || w[1] == '-');
         const auto hash = tag ? std::string::npos : w.find('#');
@@ -80,7 +87,7 @@ std::optional<ScriptCommand> parseScriptLine(const std::string& raw, int lineNum
     cmd.line = lineNumber;
     std::size_t first = 1;
     if (syntax->takesText) {
-        const bool textOnly = syntax->maxNumbers == 0;
+        const bool textOnly = syntax->maxNumbers == 0 && cmd.kind != ScriptCommand::Kind::ScrubNode;
         if (words.size() < 2 || (textOnly && words.size() > 2))
             return fail(words[0] + (textOnly ? " takes one argument" : " takes a node name or #tag first"));
         cmd.text = words[1];
@@ -88,13 +95,38 @@ std::optional<ScriptCommand> parseScriptLine(const std::string& raw, int lineNum
             return fail("key must be back or menu, not '" + cmd.text + "'");
         if (textOnly) return cmd;
         first = 2;
-        // drag-node NAME onto TARGET [S]: the end point is where TARGET shows, on any window.
+        // drag-node NAME onto TARGET [DX DY] [S]: the end point is where TARGET shows (moved by
+        // DX DY points), on any window.
         if (cmd.kind == ScriptCommand::Kind::DragNode && words.size() > 2 && words[2] == "onto") {
-            if (words.size() < 4 || words.size() > 5) return fail("drag-node NAME onto TARGET takes a target and at most a time");
+            if (words.size() < 4 || words.size() > 7)
+                return fail("drag-node NAME onto TARGET takes a target, an offset DX DY and a time");
             cmd.target = words[3];
-            double v = 0.5;
-            if (words.size() == 5 && (!parseNumber(words[4], &v) || v < 0)) return fail("drag-node needs a time >= 0");
-            cmd.numbers.push_back(v);
+            std::vector<double> v;
+            for (std::size_t i = 4; i < words.size(); ++i) {
+                double x;
+                if (!parseNumber(words[i], &x)) return fail("'" + words[i] + "' is not a number");
+                v.push_back(x);
+            }
+            if (v.size() >= 2) {
+                cmd.dx = v[0];
+                cmd.dy = v[1];
+            }
+            const double time = v.size() % 2 == 1 ? v.back() : 0.5;
+            if (time < 0) return fail("drag-node needs a time >= 0");
+            cmd.numbers.push_back(time);
+            return cmd;
+        }
+        // scrub-node NAME over TARGET [ROWS [S]]
+        if (cmd.kind == ScriptCommand::Kind::ScrubNode) {
+            if (words.size() < 4 || words.size() > 6 || words[2] != "over")
+                return fail("scrub-node takes NAME over TARGET [ROWS [SECONDS]]");
+            cmd.target = words[3];
+            cmd.numbers = {kScrubRows, kScrubSeconds};
+            for (std::size_t i = 4; i < words.size(); ++i)
+                if (!parseNumber(words[i], &cmd.numbers[i - 4])) return fail("'" + words[i] + "' is not a number");
+            const double rows = cmd.numbers[0];
+            if (rows != std::floor(rows) || rows < 1 || rows > 1000) return fail("scrub-node needs 1 to 1000 rows");
+            if (cmd.numbers[1] < 0) return fail("scrub-node needs a time >= 0");
             return cmd;
         }
     }
@@ -117,6 +149,8 @@ std::optional<ScriptCommand> parseScriptLine(const std::string& raw, int lineNum
         if (f != std::floor(f) || f < 1 || f > Driver::kMaxFingers)
             return fail("finger must be a whole number from 1 to " + std::to_string(Driver::kMaxFingers));
     }
+    if (cmd.kind == ScriptCommand::Kind::ExpectNode && !cmd.numbers.empty() && cmd.numbers[0] < 0)
+        return fail(words[0] + " needs a time >= 0");
     if ((cmd.kind == ScriptCommand::Kind::Drag && cmd.numbers.size() == 5 && cmd.numbers[4] < 0) ||
         (cmd.kind == ScriptCommand::Kind::DragNode && cmd.numbers.size() == 3 && cmd.numbers[2] < 0))
         return fail(words[0] + " needs a time >= 0");
@@ -151,6 +185,7 @@ std::string fingerError(const ScriptCommand& c, std::vector<bool>& down) {
     case K::Drag:
     case K::TapNode:
     case K::DragNode:
+    case K::ScrubNode:
         if (down[f]) {
             const bool tap = c.kind == K::Tap || c.kind == K::TapNode;
             return std::string(tap ? "tap" : "drag") + ": " + name + " is already down";
@@ -245,13 +280,43 @@ bool runScript(Driver& driver, const Script& script) {
             }
             bool found = false;
             if (c.kind == K::TapNode) found = driver.tapNode(c.text);
-            else if (!c.target.empty()) found = driver.dragNode(c.text, touchPoint(driver.findNode(c.target)), n[0]);
+            else if (!c.target.empty()) {
+                // The offset is in the target's own points, so it scales and turns with it.
+                const engine::Node* onto = driver.findNode(c.target);
+                const engine::Vec2 by = onto->nodeToWorldTransform().applyVector({float(c.dx), float(c.dy)});
+                found = driver.dragNode(c.text, touchPoint(onto) + by, n[0]);
+            }
             else found = driver.dragNode(c.text, {float(n[0]), float(n[1])}, n.size() > 2 ? n[2] : 0.5);
             if (!found) {
                 // Everything after this line would aim at the wrong screen.
                 std::fprintf(stderr, "script line %d: no visible node '%s' to %s\n", c.line, c.text.c_str(),
                              c.kind == K::TapNode ? "tap" : "drag");
                 return false;
+            }
+            break;
+        }
+        case K::ScrubNode: {
+            const engine::Node* over = driver.findNode(c.target);
+            if (!over) {
+                std::fprintf(stderr, "script line %d: no visible node '%s' to scrub over\n", c.line, c.target.c_str());
+                return false;
+            }
+            if (!driver.scrubNode(c.text, visibleBounds(over), int(n[0]), n[1])) {
+                std::fprintf(stderr, "script line %d: no visible node '%s' to scrub with\n", c.line, c.text.c_str());
+                return false;
+            }
+            break;
+        }
+        case K::ExpectNode: {
+            // Waits a frame at a time, so a screen that is still coming in is given its moment.
+            const int frames = n.empty() ? 0 : int(std::lround(n[0] * 60));
+            for (int waited = 0; !driver.findNode(c.text); ++waited) {
+                if (waited >= frames || driver.quitRequested()) {
+                    std::fprintf(stderr, "script line %d: expected a visible node '%s', it is not there\n", c.line,
+                                 c.text.c_str());
+                    return false;
+                }
+                driver.step(1);
             }
             break;
         }
