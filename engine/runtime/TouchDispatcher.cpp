@@ -93,6 +93,22 @@ void TouchDispatcher::setPriority(int priority, TouchDelegate* delegate) {
     else insert(std::move(copy));
 }
 
+bool TouchDispatcher::handOver(Touch* touch, TouchDelegate* from, TouchDelegate* to) {
+    if (!touch || !from || !to || from == to) return false;
+    Handler* giver = find(from);
+    if (!giver || !giver->claimed.count(touch)) return false;
+    Handler* taker = nullptr;
+    // A handler added during this dispatch waits in m_toAdd; its claim travels with it.
+    for (Handler& h : m_toAdd)
+        if (h.delegate == to) taker = &h;
+    const bool leaving = m_toRemoveAll || std::find(m_toRemove.begin(), m_toRemove.end(), to) != m_toRemove.end();
+    if (!taker && !leaving) taker = find(to);
+    if (!taker || !taker->targeted) return false;
+    giver->claimed.erase(touch);
+    taker->claimed.insert(touch);
+    return true;
+}
+
 void TouchDispatcher::applyPending() {
     if (m_toRemoveAll) {
         m_handlers.clear();

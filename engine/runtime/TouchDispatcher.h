@@ -27,6 +27,11 @@ public:
     void removeAllDelegates();
     bool hasDelegate(TouchDelegate* delegate) const;
     void setPriority(int priority, TouchDelegate* delegate);
+    // A targeted handler that holds `touch` passes it on to another targeted handler (also one
+    // registered during this dispatch): its moves and end go there from the next event on, and
+    // `from` hears nothing more of it. `to` is not asked; it takes the touch as it is. False,
+    // and nothing changes, when `from` does not hold the touch or `to` is not registered.
+    bool handOver(Touch* touch, TouchDelegate* from, TouchDelegate* to);
     // Off while a transition runs: touches are dropped.
     void setDispatchEvents(bool on) { m_dispatchEvents = on; }
     bool isDispatchEvents() const { return m_dispatchEvents; }

@@ -108,14 +108,30 @@ bool Menu::touchBegan(Touch* touch, Event*) {
     if (!item) return false;
     m_selectedItem = item;
     m_state = State::Tracking;
+    m_dragOutAsked = false;
     item->selected();
     return true;
 }
 
-void Menu::touchMoved(Touch* touch, Event*) {
+void Menu::touchMoved(Touch* touch, Event* event) {
     if (m_state != State::Tracking) return;
     MenuItem* item = itemForTouch(touch);
     if (item == m_selectedItem.get()) return;
+    if (!item && m_selectedItem && m_dragOut && !m_dragOutAsked) {
+        m_dragOutAsked = true;
+        // The handler may take this menu off the stage; it must outlive the call.
+        RefPtr<Menu> keep(this);
+        RefPtr<MenuItem> left = m_selectedItem;
+        if (TouchDelegate* taker = m_dragOut(left.get(), touch)) {
+            if (m_selectedItem) m_selectedItem->unselected();
+            m_selectedItem = nullptr;
+            m_state = State::Waiting;
+            if (!Director::getInstance()->getTouchDispatcher()->handOver(touch, this, taker))
+                taker->touchCancelled(touch, event);
+            return;
+        }
+        if (m_state != State::Tracking) return;
+    }
     if (m_selectedItem) m_selectedItem->unselected();
     m_selectedItem = item;
     if (item) item->selected();

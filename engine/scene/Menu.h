@@ -9,6 +9,7 @@
 // align* functions lay them out centred on the menu's origin (0, 0), so a menu placed at
 // (0.5 w, 0.9 h) and aligned shows its items centred on that point; a menu at (0, 0) lets items
 // use their parent's coordinates directly.
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -43,6 +44,14 @@ public:
     // The item being pressed, or null.
     MenuItem* trackedItem() const { return m_selectedItem.get(); }
 
+    // A press that slides off the items (a finger carrying a tool out of a tool bar) asks the
+    // handler once, with the item the finger has just left. A targeted touch handler returned
+    // takes the touch over (TouchDispatcher::handOver) and the press ends with nothing
+    // activated; should the hand-over fail, that handler hears the touch cancelled. Null keeps
+    // the ordinary press (sliding back on and lifting still activates).
+    using DragOutHandler = std::function<TouchDelegate*(MenuItem* item, Touch* touch)>;
+    void setDragOutHandler(DragOutHandler handler) { m_dragOut = std::move(handler); }
+
     // Registers as a targeted handler with getTouchPriority() (kMenuHandlerPriority unless
     // changed) and swallowing on. Override to register differently (a menu that lets touches
     // through to a scroll view beneath).
@@ -68,6 +77,8 @@ protected:
     State m_state = State::Waiting;
     RefPtr<MenuItem> m_selectedItem;
     bool m_enabled = true;
+    DragOutHandler m_dragOut;
+    bool m_dragOutAsked = false;
 };
 
 }  // namespace engine

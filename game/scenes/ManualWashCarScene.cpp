@@ -117,6 +117,7 @@ void ManualWashCarScene::buildToolBar() {
     // Sprayer, sponge, water gun, cloth, brush from left to right.
     Menu* menu = Menu::createWithItems({m_pToolItems[0], m_pToolItems[3], m_pToolItems[1], m_pToolItems[4], m_pToolItems[2]});
     menu->alignItemsHorizontallyWithPadding(-5 * sizeScale);
+    menu->setDragOutHandler([this](MenuItem* item, Touch* touch) { return pickUpTool(item, touch); });
     // At 0.92 of the height, but never over the top edge.
     const float itemHeight = m_pToolItems[0]->getContentSize().height;
     menu->setPosition(0.5f * m_tDesignSize.width, std::min(0.92f * m_tDesignSize.height, m_tDesignSize.height - itemHeight / 2));
@@ -467,6 +468,13 @@ void ManualWashCarScene::selectToolMenuItemMenuCallFunc(Ref* sender) {
         tool->runAction(toRest);
     }
     if (m_nSelectedTool == kBrush) setHintsVisible(true);
+}
+
+KXTouchableSprite* ManualWashCarScene::pickUpTool(MenuItem* item, Touch* touch) {
+    if (!item || m_bLeaving) return nullptr;
+    selectToolMenuItemMenuCallFunc(item);
+    KXTouchableSprite* tool = getTool(m_nSelectedTool);
+    return tool && tool->grab(touch) ? tool : nullptr;
 }
 
 long ManualWashCarScene::dirtPixels() const {

@@ -40,6 +40,9 @@ public:
 
     // Tool-bar press: highlights the item and brings its tool (made on first use) to rest.
     void selectToolMenuItemMenuCallFunc(engine::Ref* sender);
+    // A drag off a tool-bar item: the item is pressed and its tool put in the finger, which
+    // goes on dragging it. Null when there is no tool to hold.
+    KXTouchableSprite* pickUpTool(engine::MenuItem* item, engine::Touch* touch);
     // Both leave through one 0.1 s timer, so a double press changes the scene once.
     void OnNextMenuClick(engine::Ref* sender);
     void OnBackClick(engine::Ref* sender);

@@ -186,6 +186,7 @@ void OrnamentCarScene::buildToolBar() {
     }
     Menu* menu = Menu::createWithItems({m_pToolItems[0], m_pToolItems[1], m_pToolItems[2], m_pToolItems[3]});
     menu->alignItemsHorizontallyWithPadding(0);
+    menu->setDragOutHandler([this](MenuItem* item, Touch* touch) { return pickUpTool(item, touch); });
     // At 0.92 of the height, but never over the top edge.
     const float itemHeight = m_pToolItems[0]->getContentSize().height;
     menu->setPosition(0.5f * m_tDesignSize.width, std::min(0.92f * m_tDesignSize.height, m_tDesignSize.height - itemHeight / 2));
@@ -343,11 +344,28 @@ void OrnamentCarScene::selectCellInScrollItemMenuCallFunc(Ref* sender) {
     const int tag = item->getTag();
     const int category = tag / kItemTagFactor;
     if (category < kColour || category > kWheels) return;
+    applyPick(category, tag - category * kItemTagFactor);
+}
+
+KXTouchableSprite* OrnamentCarScene::pickUpTool(MenuItem* item, Touch* touch) {
+    if (!item || m_bLeaving) return nullptr;
+    const int category = item->getTag() - (kToolItemTagBase - 1);
+    if (category < kColour || category > kSticker || m_nLastPick[category - 1] <= 0) return nullptr;
+    if (category == kColour || category == kPattern) flattenPaint();
+    applyPick(category, m_nLastPick[category - 1]);
+    KXTouchableSprite* tool = nullptr;
+    if (category == kColour) tool = m_pRanSeTool;
+    else if (category == kPattern) tool = m_pPenHuiTool;
+    else if (!m_pCarSprite->getSprites().empty()) tool = dynamic_cast<KXTouchableSprite*>(m_pCarSprite->getSprites().back().get());
+    return tool && tool->grab(touch) ? tool : nullptr;
+}
+
+void OrnamentCarScene::applyPick(int category, int n) {
     m_nSelectedCategory = category;
+    m_nLastPick[category - 1] = n;
     AudioEngine::instance().playEffect("main_button.wav");
     if (category == kColour) setNewColor();
     SHScrollView::removePopScrollView();
-    const int n = tag - category * kItemTagFactor;
 
     switch (category) {
         case kColour:

@@ -18,6 +18,7 @@
 
 namespace engine {
 class MenuItem;
+class Touch;
 class Node;
 class RenderTexture;
 class Scene;
@@ -54,6 +55,11 @@ public:
     void selectToolMenuItemMenuCallFunc(engine::Ref* sender);
     // A picked item: a brush for colours and patterns, a sticker, or new wheels.
     void selectCellInScrollItemMenuCallFunc(engine::Ref* sender);
+    // A drag off a tool-bar button puts the last colour's or pattern's brush, or a new copy of
+    // the last sticker, in the finger, as if picked again (the colour and pattern buttons
+    // flatten the paint first, as a press does). Null when nothing of that kind was picked yet
+    // or for wheels: the press goes on as a press.
+    KXTouchableSprite* pickUpTool(engine::MenuItem* item, engine::Touch* touch);
     // Fixes the stickers, stands the car at its place and leaves through one 0.1 s timer.
     void OnNextMenuClick(engine::Ref* sender);
     // Turns the wheels 3 degrees a frame until the car has arrived.
@@ -123,6 +129,8 @@ private:
     void placeWheels();
     void buildNextButton();
     KXTouchableSprite* makeBrush(const char* file);
+    // What a pick of item n of the category does, once the picker is closed.
+    void applyPick(int category, int n);
     // A 0.3 s move of a brush that exists; the newer move replaces a running one.
     void moveBrush(KXTouchableSprite* brush, engine::Vec2 to);
     engine::Vec2 toBodySpace(const engine::Node* sprite) const;
@@ -158,6 +166,8 @@ private:
     engine::Size m_tPickerCellSize;
     std::string m_strPickerCellFormat;
     int m_nPickerTagBase = 0;
+    // The item last picked in each category, 0 before the first.
+    int m_nLastPick[4] = {};
 
     engine::RenderTexture* m_pPaintTexture = nullptr;
     engine::RefPtr<engine::Sprite> m_pEraser;

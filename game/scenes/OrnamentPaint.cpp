@@ -92,6 +92,8 @@ KXTouchableSprite* OrnamentCarScene::makeBrush(const char* file) {
     KXTouchableSprite* brush = KXTouchableSprite::spriteWithFileName(file);
     if (!brush) return nullptr;  // logged by the sprite
     brush->setAnchorPoint(Vec2(0.156f, 0.769f));
+    // The tip paints, so the tip goes under the finger wherever the brush is taken.
+    brush->setHeldAtAnchor(true);
     brush->setPosition(1.5f * m_tDesignSize.width, 0.7f * m_tDesignSize.height);
     m_pToolLayer->addChild(brush, 7);
     brush->setDelegate(this);

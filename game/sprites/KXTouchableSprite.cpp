@@ -77,11 +77,25 @@ bool KXTouchableSprite::touchBegan(Touch* touch, Event*) {
     const auto mine = grabScore(world);
     for (const KXTouchableSprite* other : onStage())
         if (other != this && other->canGrab(world) && other->grabScore(world) < mine) return false;
+    startDrag(touch, m_bHeldAtAnchor);
+    return true;
+}
+
+bool KXTouchableSprite::grab(Touch* touch) {
+    if (!touch || !m_bTouchEnabled || m_bMoving || !isRunning() || !getParent()) return false;
+    startDrag(touch, true);
+    return true;
+}
+
+void KXTouchableSprite::startDrag(Touch* touch, bool atAnchor) {
     m_bMoving = true;
     m_nOwnerTouchId = touch->getID();
     m_tLastTouchPoint = getPointInParentNode(touch, getParent());
+    if (atAnchor) {
+        setPosition(m_tLastTouchPoint);
+        keepOnScreen();
+    }
     if (m_pDelegate) m_pDelegate->didStartMovingSprite(this);
-    return true;
 }
 
 void KXTouchableSprite::touchMoved(Touch* touch, Event*) {

@@ -47,6 +47,16 @@ public:
     // Unregisters and forgets the listener; a drag still in progress is dropped unreported.
     void onExit() override;
 
+    // Starts a drag with a finger that is already down elsewhere (one picking the tool up from
+    // a tool bar): the sprite jumps so that its anchor point lies under the finger, and the
+    // station hears the start as usual. The touch must then reach this sprite (a menu hands it
+    // over). False when the sprite cannot be grabbed now (disabled, off stage or already held).
+    bool grab(engine::Touch* touch);
+    // Held at the anchor: a grab anywhere on the picture first moves the sprite so that its
+    // anchor point (a brush's tip) is under the finger, so it works where the finger is.
+    void setHeldAtAnchor(bool atAnchor) { m_bHeldAtAnchor = atAnchor; }
+    bool isHeldAtAnchor() const { return m_bHeldAtAnchor; }
+
     // A disabled sprite ignores touches silently, including the end of a drag in progress.
     void setTouchEnabled(bool enabled) { m_bTouchEnabled = enabled; }
     bool isTouchEnabled() const { return m_bTouchEnabled; }
@@ -81,4 +91,9 @@ protected:
     engine::Vec2 m_tLastTouchPoint;
     bool m_bMoving = false;
     bool m_bTouchEnabled = true;
+    bool m_bHeldAtAnchor = false;
+
+private:
+    // The drag's start, once the touch is ours.
+    void startDrag(engine::Touch* touch, bool atAnchor);
 };

@@ -176,6 +176,52 @@ TEST_F(MenuTest, MenuIsAskedBeforeAPriorityZeroHandlerAndSwallows) {
     Director::getInstance()->getTouchDispatcher()->removeDelegate(&handler);
 }
 
+struct Taker : TouchDelegate {
+    void touchMoved(Touch*, Event*) override { ++moved; }
+    void touchEnded(Touch*, Event*) override { ++ended; }
+    void touchCancelled(Touch*, Event*) override { ++cancelled; }
+    int moved = 0, ended = 0, cancelled = 0;
+};
+
+// A press that slides off the items asks the drag-out handler once, with the item it left: a
+// registered taker gets the rest of the touch and nothing is activated; an unregistered one
+// hears it cancelled; no taker keeps the ordinary press.
+TEST_F(MenuTest, SlidingOffAnItemCanHandTheTouchOver) {
+    enum Taking { kRegistered, kUnregistered, kNone };
+    for (Taking taking : {kRegistered, kUnregistered, kNone}) {
+        SCOPED_TRACE(taking);
+        int hits = 0, asked = 0;
+        MenuItemSprite* it = item(Vec2(100, 100), &hits);
+        Menu* menu = stagedMenu({it});
+        Taker taker;
+        TouchDispatcher* td = Director::getInstance()->getTouchDispatcher();
+        if (taking == kRegistered) td->addTargetedDelegate(&taker, 1, true);
+        menu->setDragOutHandler([&](MenuItem* left, Touch*) -> TouchDelegate* {
+            ++asked;
+            EXPECT_EQ(left, it);
+            return taking == kNone ? nullptr : &taker;
+        });
+        runFrames(1);
+        touchDown(Vec2(100, 100));
+        touchMove(Vec2(105, 100));
+        EXPECT_EQ(asked, 0) << "still on the item";
+        touchMove(Vec2(100, 40));
+        touchMove(Vec2(100, 30));
+        EXPECT_EQ(asked, 1);
+        EXPECT_FALSE(it->isSelected());
+        touchMove(Vec2(100, 100));  // back on the item
+        touchUp(Vec2(100, 100));
+        EXPECT_EQ(asked, 1) << "once a press";
+        EXPECT_EQ(hits, taking == kNone ? 1 : 0);
+        EXPECT_EQ(taker.moved, taking == kRegistered ? 2 : 0);
+        EXPECT_EQ(taker.ended, taking == kRegistered ? 1 : 0);
+        EXPECT_EQ(taker.cancelled, taking == kUnregistered ? 1 : 0);
+        td->removeDelegate(&taker);
+        menu->removeFromParent();
+        runFrames(1);
+    }
+}
+
 TEST_F(MenuTest, HorizontalAlignmentCentresItemsOnTheMenuOrigin) {
     struct Case {
         float padding;

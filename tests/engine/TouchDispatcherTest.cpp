@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -120,3 +121,57 @@ TEST_F(TouchDispatcherTest, ConvertToGLMapsViewPixelsToDesignPoints) {
 }
 
 }  // namespace
+
+namespace {
+
+// Hands the touch it is moved to `to` (when set, once); logs what it hears.
+struct Giver : Handler {
+    using Handler::Handler;
+    void touchMoved(Touch* touch, Event* e) override {
+        Handler::touchMoved(touch, e);
+        if (onMoved) onMoved();
+        if (to) handedOver = Director::getInstance()->getTouchDispatcher()->handOver(touch, this, to);
+        to = nullptr;
+    }
+    TouchDelegate* to = nullptr;
+    bool handedOver = false;
+    std::function<void()> onMoved;
+};
+
+}  // namespace
+
+// A held touch passed on mid-drag: the taker hears the later moves and the end, the giver
+// nothing more, also when the taker registers in that same dispatch; a taker that is not
+// registered changes nothing.
+TEST_F(TouchDispatcherTest, AHeldTouchHandedOverGoesOnWithTheTaker) {
+    TouchDispatcher* td = Director::getInstance()->getTouchDispatcher();
+    for (bool registerDuring : {false, true}) {
+        SCOPED_TRACE(registerDuring ? "taker registered during the dispatch" : "taker registered before");
+        std::vector<std::string> log;
+        Giver menu("menu", &log, true);
+        Handler tool("tool", &log, false);
+        if (registerDuring) menu.onMoved = [&] { td->addTargetedDelegate(&tool, 1, true); };
+        else td->addTargetedDelegate(&tool, 1, true);
+        td->addTargetedDelegate(&menu, -128, true);
+        touchDown(Vec2(10, 10));
+        menu.to = &tool;
+        touchMove(Vec2(14, 10));
+        EXPECT_TRUE(menu.handedOver);
+        menu.onMoved = nullptr;
+        touchMove(Vec2(16, 10));
+        touchUp(Vec2(16, 10));
+        EXPECT_EQ(log, (std::vector<std::string>{"menu.began", "menu.moved", "tool.moved", "tool.ended"}));
+        td->removeAllDelegates();
+    }
+    std::vector<std::string> log;
+    Giver menu("menu", &log, true);
+    Handler absent("absent", &log, true);
+    td->addTargetedDelegate(&menu, -128, true);
+    touchDown(Vec2(1, 1));
+    menu.to = &absent;
+    touchMove(Vec2(2, 1));
+    EXPECT_FALSE(menu.handedOver);
+    touchUp(Vec2(2, 1));
+    EXPECT_EQ(log, (std::vector<std::string>{"menu.began", "menu.moved", "menu.ended"}));
+    td->removeAllDelegates();
+}

@@ -852,6 +852,64 @@ TEST_F(ManualWashTest, LeavingKeepsOnlyTheCarNodeInTheSharedState) {
 
 // A second finger lands while the first holds the water gun: off the tool (a palm), or on the
 // gun itself. The first finger keeps the gun until it lifts; the second neither moves nor stops it.
+// A drag that starts on a tool-bar icon takes that tool along: it sits under the finger, works
+// on the way and goes home when the finger lifts, as a grab of the tool itself would.
+TEST_F(ManualWashTest, ADragFromAToolBarIconCarriesTheToolAndItWorks) {
+    auto opaque = [](RenderTexture* rt) {
+        const probe::PointPixels p = probe::pointPixels(rt);
+        long n = 0;
+        for (std::size_t i = 3; i < p.px.size(); i += 4) n += p.px[i] > 16;
+        return n;
+    };
+    const struct {
+        int tool;
+        const char* sound;
+        bool staysPut;
+    } cases[] = {{MW::kSprayer, "spray_loop.wav", false}, {MW::kSponge, "sponge.wav", false},
+                 {MW::kWaterGun, "shower.mp3", false}, {MW::kCloth, "cloth.wav", true},
+                 {MW::kBrush, "brush.wav", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sound);
+        m_trace.clear();
+        enter();
+        MenuItem* item = m_wash->getToolItem(c.tool);
+        Node* carNode = m_wash->getCarNode();
+        const bool brush = c.tool == MW::kBrush;
+        RenderTexture* worked = brush ? m_wash->getTyreTexture(1)
+                                      : c.tool == MW::kSprayer ? m_wash->getDirtTextureA() : m_wash->getDirtTextureB();
+        const long before = opaque(worked);
+        // Down on the icon, then down and across the car (or along the front tyre) a frame a move.
+        const Vec2 from = probe::centre(item);
+        const Vec2 on = carNode->convertToWorldSpace(brush ? m_wash->getWheel(1)->getPosition() : Vec2(100, 60));
+        ASSERT_TRUE(m_driver->down(from));
+        m_driver->step(1);
+        Vec2 at = from;
+        for (int i = 1; i <= 12; ++i) {
+            at = from + (on - from) * (float(i) / 12);
+            m_driver->move(at);
+            m_driver->step(1);
+        }
+        KXTouchableSprite* tool = m_wash->getTool(c.tool);
+        ASSERT_NE(tool, nullptr);
+        EXPECT_EQ(m_wash->getSelectedTool(), c.tool);
+        EXPECT_EQ(m_wash->getToolHighlight()->getParent(), item);
+        EXPECT_TRUE(tool->isMoving()) << "the finger holds the tool";
+        for (int i = 1; i <= 10; ++i) {
+            at = on + Vec2(4.0f * i, 0);
+            m_driver->move(at);
+            m_driver->step(1);
+            expectNear(tool->getParent()->convertToWorldSpace(tool->getPosition()), at, 0.5f);
+        }
+        EXPECT_LT(opaque(worked), before) << "the tool cleaned on its way";
+        EXPECT_GE(probe::countContaining(m_trace, std::string("playEffect ") + c.sound), 1);
+        m_driver->up(at);
+        m_driver->step(25);
+        EXPECT_FALSE(tool->isMoving());
+        if (!c.staysPut) expectNear(tool->getPosition(), m_wash->restPosition(c.tool));
+        EXPECT_EQ(probe::countContaining(m_trace, "playEffect sub_button.wav"), 1) << "one press, none on the lift";
+    }
+}
+
 TEST_F(ManualWashTest, TheFirstFingerOnAToolOwnsItUntilItLifts) {
     struct Case {
         const char* name;

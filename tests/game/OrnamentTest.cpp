@@ -43,6 +43,11 @@ namespace {
 // points, so paint there is what the child sees.
 const Vec2 kStrokeFrom(280, 60), kStrokeTo(60, 60), kOnStroke(150, 60), kOffStroke(240, 30);
 
+void expectNearPoint(Vec2 a, Vec2 b, float tolerance = 0.5f) {
+    EXPECT_NEAR(a.x, b.x, tolerance);
+    EXPECT_NEAR(a.y, b.y, tolerance);
+}
+
 class OrnamentTest : public ::testing::Test {
 protected:
     void SetUp() override { startDriver(); }
@@ -112,11 +117,12 @@ protected:
     }
 
     Vec2 bodyToWorld(Vec2 p) const { return m_station->getCarSprite()->convertToWorldSpace(p); }
-    // Grabs the sprite and drags it so that its position travels from where it is to `via`
-    // (if given) and then to `to`, both in body points, ten frames a leg.
-    void dragSprite(Node* sprite, std::vector<Vec2> bodyPath) {
+    // Grabs the sprite at its middle and drags it, ten frames a leg, so that its position (or,
+    // with fingerOnPath, the finger) travels along the body points of the path.
+    void dragSprite(KXTouchableSprite* sprite, std::vector<Vec2> bodyPath, bool fingerOnPath = false) {
         const Vec2 grab = probe::centre(sprite);
-        const Vec2 offset = grab - sprite->getParent()->convertToWorldSpace(sprite->getPosition());
+        const Vec2 offset =
+            fingerOnPath ? Vec2(0, 0) : grab - sprite->getParent()->convertToWorldSpace(sprite->getPosition());
         Vec2 at = grab;
         m_driver->down(at);
         for (Vec2 p : bodyPath) {
@@ -133,7 +139,8 @@ protected:
     }
     void stroke(KXTouchableSprite* brush, Vec2 from, Vec2 to) {
         ASSERT_NE(brush, nullptr);
-        dragSprite(brush, {from, to});
+        // The finger goes along the stroke: the brush's tip is under it.
+        dragSprite(brush, {from, to}, true);
     }
 
     // RGBA (premultiplied) of a render texture at a body point (the texture keeps the screen's
@@ -327,7 +334,11 @@ TEST_F(OrnamentTest, AColourStrokeShowsTheTintOnlyWhereTheBrushWent) {
     const std::vector<int> offBefore = texel(m_station->getPaintTexture(), kOffStroke);
     stroke(brush, kStrokeFrom, kStrokeTo);
     EXPECT_EQ(brush->getPosition(), m_station->brushRestPosition()) << "back at rest on release";
-    for (float x = kStrokeTo.x + 10; x <= kStrokeFrom.x - 10; x += 10) EXPECT_EQ(paintAlpha(Vec2(x, 60)), 0) << x;
+    // The brush was taken by its middle: its tip, and so the paint, went under the finger.
+    for (float x = kStrokeTo.x + 10; x <= kStrokeFrom.x - 10; x += 10) {
+        EXPECT_EQ(paintAlpha(Vec2(x, 60)), 0) << x;
+        EXPECT_GT(paintAlpha(Vec2(x, 90)), 0) << "nothing 30 points above the finger at " << x;
+    }
     EXPECT_EQ(texel(m_station->getPaintTexture(), kOffStroke), offBefore);
     const std::vector<int> seen = screenAt(kOnStroke);
     EXPECT_GT(seen[0], 170);
@@ -348,7 +359,7 @@ TEST_F(OrnamentTest, EveryDecoratingActionAnswersWithItsSound) {
     m_trace.clear();
     choose(OrnamentCarScene::kSticker, 4);
     EXPECT_EQ(countTrace("playEffect sticker.wav"), 1) << "stuck on";
-    auto* sticker = dynamic_cast<Node*>(m_station->getCarSprite()->getSprites().back().get());
+    auto* sticker = dynamic_cast<KXTouchableSprite*>(m_station->getCarSprite()->getSprites().back().get());
     ASSERT_NE(sticker, nullptr);
     dragSprite(sticker, {Vec2(150, 60)});
     EXPECT_EQ(countTrace("playEffect sticker.wav"), 2) << "and pressed down in its new place";
@@ -359,16 +370,77 @@ TEST_F(OrnamentTest, EveryDecoratingActionAnswersWithItsSound) {
     EXPECT_EQ(countTrace("playEffect wheel.wav"), 1);
 }
 
+// A drag from a tool-bar button takes the last pick of that kind along: the brush (its tip
+// under the finger, painting) or a new copy of the last sticker. Before any pick, and for
+// wheels, it stays a press.
+TEST_F(OrnamentTest, ADragFromAToolBarButtonTakesTheLastPickAlong) {
+    enter();
+    arrive();
+    // Down on the button, then a frame a move to `to` (body points) and along `along`; up there.
+    auto dragFrom = [&](int category, Vec2 to, Vec2 along = Vec2(0, 0)) {
+        const Vec2 from = probe::centre(m_station->getToolItem(category));
+        m_driver->down(from);
+        for (int i = 1; i <= 6; ++i) {
+            m_driver->step(1);
+            m_driver->move(from + (bodyToWorld(to) - from) * (float(i) / 6));
+        }
+        for (int i = 1; i <= 10; ++i) {
+            m_driver->step(1);
+            m_driver->move(bodyToWorld(to + along * (float(i) / 10)));
+        }
+    };
+    auto lift = [&](Vec2 at) {
+        m_driver->up(bodyToWorld(at));
+        m_driver->runSeconds(0.35);
+    };
+
+    const std::size_t unpainted = clearPaintPixels();
+    dragFrom(OrnamentCarScene::kColour, kStrokeFrom, kStrokeTo - kStrokeFrom);
+    lift(kStrokeTo);
+    EXPECT_EQ(SHScrollView::openPicker(), nullptr);
+    EXPECT_EQ(m_station->getColourBrush(), nullptr) << "nothing picked yet, nothing to take";
+    EXPECT_TRUE(m_station->getCarSprite()->getSprites().empty());
+    EXPECT_EQ(clearPaintPixels(), unpainted);
+
+    choose(OrnamentCarScene::kColour, 33);
+    choose(OrnamentCarScene::kPattern, 1);  // the colour brush is sent away
+    KXTouchableSprite* brush = m_station->getColourBrush();
+    dragFrom(OrnamentCarScene::kColour, kStrokeFrom, kStrokeTo - kStrokeFrom);
+    EXPECT_TRUE(brush->isMoving());
+    EXPECT_EQ(m_station->getSelectedCategory(), OrnamentCarScene::kColour);
+    expectNearPoint(m_station->getToolLayer()->convertToWorldSpace(brush->getPosition()), bodyToWorld(kStrokeTo));
+    lift(kStrokeTo);
+    EXPECT_EQ(brush->getPosition(), m_station->brushRestPosition());
+    EXPECT_EQ(m_station->getPatternBrush()->getPosition(), m_station->brushAwayPosition());
+    for (float x = kStrokeTo.x + 10; x <= kStrokeFrom.x - 10; x += 20) EXPECT_EQ(paintAlpha(Vec2(x, 60)), 0) << x;
+    EXPECT_GT(screenAt(kOnStroke)[0], 170) << "red, the last colour";
+
+    choose(OrnamentCarScene::kSticker, 4);
+    m_trace.clear();
+    dragFrom(OrnamentCarScene::kSticker, Vec2(120, 40));
+    lift(Vec2(120, 40));
+    ASSERT_EQ(m_station->getCarSprite()->getSprites().size(), 2u);
+    auto* copy = dynamic_cast<Node*>(m_station->getCarSprite()->getSprites().back().get());
+    expectNearPoint(copy->getPosition(), Vec2(120, 40));
+    EXPECT_EQ(countTrace("playEffect sticker.wav"), 2) << "stuck on, then put down";
+
+    const std::size_t wheelsBefore = countTrace("playEffect wheel.wav");
+    dragFrom(OrnamentCarScene::kWheels, Vec2(120, 40));
+    lift(Vec2(120, 40));
+    EXPECT_EQ(countTrace("playEffect wheel.wav"), int(wheelsBefore));
+    EXPECT_EQ(SHScrollView::openPicker(), nullptr);
+}
+
 TEST_F(OrnamentTest, ATinyMoveErasesNothingAndTheNextMeasuresFromIt) {
     enter();
     arrive();
     choose(OrnamentCarScene::kColour, 33);
     KXTouchableSprite* brush = m_station->getColourBrush();
     ASSERT_NE(brush, nullptr);
-    // Down on the brush and over to the car in one drag, so the tip stands on fresh paint.
+    // Down on the brush and over to the car in one drag, so the tip (under the finger) stands
+    // on fresh paint.
     const Vec2 grab = probe::centre(brush);
-    const Vec2 at =
-        grab + bodyToWorld(kStrokeFrom) - m_station->getToolLayer()->convertToWorldSpace(brush->getPosition());
+    const Vec2 at = bodyToWorld(kStrokeFrom);
     m_driver->down(grab);
     for (int i = 1; i <= 10; ++i) {
         m_driver->step(1);
