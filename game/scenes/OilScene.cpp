@@ -129,6 +129,7 @@ bool OilScene::init() {
 
     m_pOilCan = KXTouchableSprite::spriteWithFileName("jiyou.png");
     if (m_pOilCan) {
+        addCanLabel(m_pOilCan, false);
         m_pOilCan->setPosition(W - m_pOilCan->getContentSize().width / 2, H * 0.5f);
         m_pOilCan->setDelegate(this);
         m_pOilCan->setTouchEnabled(true);
@@ -152,6 +153,7 @@ bool OilScene::init() {
 
     m_pOilPourSprite = KXPourOutAccelerateSprite::spriteWithFileName("jiyou.png");
     if (m_pOilPourSprite) {
+        addCanLabel(m_pOilPourSprite, true);
         addChild(m_pOilPourSprite, 4);
         m_pOilPourSprite->setPourOutAngleRange(0, -120, 0);
         m_pOilPourSprite->setPosition(m_tPourPosition);
@@ -195,6 +197,16 @@ bool OilScene::init() {
         return false;
     }), 100);
     return true;
+}
+
+void OilScene::addCanLabel(Sprite* can, bool keepUpright) {
+    Sprite* label = Sprite::create("jiyou_label.png");
+    if (!label) return;  // logged by the sprite; the can is still a can
+    // On the middle of the can's body.
+    label->setPosition(0.595f * can->getContentSize().width, 0.35f * can->getContentSize().height);
+    can->addChild(label, 1, kCanLabelTag);
+    // Tipped, the can turns; its word turns back, so it still reads while the oil pours.
+    if (keepUpright) label->schedule([label](float) { label->setRotation(-label->getParent()->getRotation()); }, "upright");
 }
 
 void OilScene::didStartMovingSprite(KXTouchableSprite* sprite) {

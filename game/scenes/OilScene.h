@@ -69,8 +69,12 @@ public:
     unsigned getEngineSoundId() const { return m_nEngineSoundId; }
 
     static constexpr int kOilStreamTag = 1000;
+    // The word on each can ("jiyou_label.png"), a child of the can.
+    static constexpr int kCanLabelTag = 1001;
 
 private:
+    // Puts the word on a can; kept upright on the can that tips.
+    static void addCanLabel(engine::Sprite* can, bool keepUpright);
     int chiLunNumber(const KXTouchableSprite* sprite) const;
     bool finished() const { return m_nChiLunPlaced > 4 && m_fOilPercent >= 100; }
 

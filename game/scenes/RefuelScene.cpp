@@ -11,6 +11,7 @@
 #include "game/app/StationFactory.h"
 #include "game/bridge/DDAD.h"
 #include "game/scenes/TW_OilTipLayer.h"
+#include "game/support/SHHose.h"
 #include "game/support/SHIdleHint.h"
 #include "game/support/SHReward.h"
 #include "game/support/Constants.h"
@@ -53,6 +54,10 @@ bool RefuelScene::init() {
         m_pNozzle->setPosition(0.3f * W, 0.75f * H);
         m_pNozzle->setDelegate(this);
         m_pNozzle->setTouchEnabled(true);
+        // The pump's hose runs to the butt of the handle, wherever the nozzle is taken.
+        const SHHose::Look hose{"hose_dot.png", 5, 2, Color3B{71, 74, 87}, Color3B{51, 33, 46}, 24, 8};
+        const Vec2 pumpOutlet(0.625f * bg.width, 0.375f * bg.height);
+        if (SHHose* h = SHHose::create(hose, pumpOutlet, m_pNozzle, Vec2(31, 6))) m_pBackground->addChild(h, 1);
         m_pBackground->addChild(m_pNozzle, 1);
     } else {
         logOnce("refuel-nozzle", "refuel: no nozzle (youqiang.png), the tank cannot be filled");

@@ -321,12 +321,22 @@ TEST_F(OilSceneTest, TouchingTheWaitingCanTipsItOverAndPoursToo) {
     bringCan();
     KXPourOutAccelerateSprite* pour = m_oil->getOilPourSprite();
     ASSERT_NE(pour, nullptr);
+    // The word on the can reads upright however far the can has turned.
+    auto expectUpright = [&](const char* when) {
+        Node* label = pour->getChildByTag(OilScene::kCanLabelTag);
+        ASSERT_NE(label, nullptr) << when;
+        const Vec2 x = label->convertToWorldSpace(Vec2(1, 0)) - label->convertToWorldSpace(Vec2(0, 0));
+        EXPECT_NEAR(std::atan2(x.y, x.x) * 180 / M_PI, 0, 3) << when;
+    };
+    expectUpright("standing");
     m_driver->tap(probe::centre(pour));
     m_driver->runSeconds(0.6);
     EXPECT_LT(pour->getRotation(), -30);
+    expectUpright("turning");
     EXPECT_EQ(m_oil->getChildByTag(OilScene::kOilStreamTag), nullptr) << "still turning";
     m_driver->runSeconds(0.7);
     EXPECT_FLOAT_EQ(pour->getRotation(), -120);
+    expectUpright("pouring");
     EXPECT_NE(m_oil->getChildByTag(OilScene::kOilStreamTag), nullptr);
     m_driver->runSeconds(0.5);
     EXPECT_GT(m_oil->getOilPercent(), 3);

@@ -18,6 +18,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/scenes/RefuelScene.h"
 #include "game/scenes/TW_OilTipLayer.h"
+#include "game/support/SHHose.h"
 #include "hosts/desktop/driver/Driver.h"
 
 using namespace engine;
@@ -128,6 +129,44 @@ TEST_F(RefuelSceneTest, ReleasedOutsideTheCapTheNozzleGoesHomeInAThirdOfASecond)
     EXPECT_NEAR(nozzle->getPositionY(), home.y, 1e-3);
     EXPECT_FLOAT_EQ(nozzle->getRotation(), 0);
     EXPECT_EQ(m_refuel->getFuelLevel(), 0);
+}
+
+// The hose is no part of the station picture: it runs from the pump to the nozzle's handle
+// wherever the child takes the nozzle, and home again with it.
+TEST_F(RefuelSceneTest, TheHoseFollowsTheNozzle) {
+    SHHose* hose = nullptr;
+    for (Node* child : background()->getChildren())
+        if (auto* h = dynamic_cast<SHHose*>(child)) hose = h;
+    ASSERT_NE(hose, nullptr);
+    KXTouchableSprite* nozzle = m_refuel->getNozzle();
+    const Vec2 home = nozzle->getPosition();
+    auto butt = [&] { return hose->convertToNodeSpace(nozzle->convertToWorldSpace(Vec2(31, 6))); };
+    // Is the window, at a point of the hose's space, the hose's core colour?
+    auto hoseAt = [&](Vec2 local) {
+        const Vec2 w = hose->convertToWorldSpace(local);
+        const std::vector<uint8_t> px = m_driver->readWindow();
+        const std::size_t i = (std::size_t(640 - 1 - int(w.y * 2)) * 960 + std::size_t(w.x * 2)) * 4;
+        return std::abs(px[i] - 71) < 12 && std::abs(px[i + 1] - 74) < 12 && std::abs(px[i + 2] - 87) < 12;
+    };
+    m_driver->step(1);
+    const Vec2 restMid = hose->pointAt(0.5f);
+    EXPECT_LT(hose->laidEnd().distance(butt()), 0.01f);
+    EXPECT_TRUE(hoseAt(restMid));
+
+    dragAnchorTo(home + Vec2(150, -80));  // clear of the cap
+    m_driver->step(1);
+    EXPECT_LT(hose->laidEnd().distance(butt()), 0.01f) << "at the handle while it is held";
+    float nearest = 1e9f;
+    for (float t = 0; t <= 1; t += 0.02f) nearest = std::min(nearest, hose->pointAt(t).distance(restMid));
+    ASSERT_GT(nearest, 12) << "the hose's new line keeps clear of its old middle";
+    EXPECT_TRUE(hoseAt(hose->pointAt(0.5f)));
+    EXPECT_FALSE(hoseAt(restMid)) << "nothing left behind";
+
+    m_driver->up(grabPoint());
+    m_driver->runSeconds(0.4);
+    EXPECT_EQ(nozzle->getPosition(), home);
+    EXPECT_LT(hose->laidEnd().distance(butt()), 0.01f);
+    EXPECT_TRUE(hoseAt(restMid)) << "home again with the nozzle";
 }
 
 TEST_F(RefuelSceneTest, EnteringTheCapBoxBorderIncludedSnapsTheNozzleIn) {

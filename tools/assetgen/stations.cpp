@@ -71,17 +71,9 @@ void refuelBackground(Canvas& c) {
     // the bottom edge, where the gauge stands on every window shape.
     roundRect(cr, 16, 236, 142, 82, 18);
     fillShaded(cr, pal::blue, 236, 326, 3);
-    // Hose from the pump to where the nozzle rests.
-    setColor(cr, pal::ink);
-    cairo_set_line_width(cr, 9);
-    cairo_move_to(cr, 300, 200);
-    cairo_curve_to(cr, 240, 260, 170, 200, 140, 110);
-    cairo_stroke(cr);
-    setColor(cr, pal::dark);
-    cairo_set_line_width(cr, 5);
-    cairo_move_to(cr, 300, 200);
-    cairo_curve_to(cr, 240, 260, 170, 200, 140, 110);
-    cairo_stroke(cr);
+    // The hose's outlet on the pump's flank; the game draws the hose from here to the nozzle.
+    circle(cr, 300, 200, 6);
+    fillShaded(cr, pal::grey, 194, 206, 2);
 }
 
 // What lies around the refuel close-up on wide and tall windows: sky, the station floor and the
@@ -371,6 +363,12 @@ void addStationJobs(Jobs& jobs) {
         circle(cr, 35, 30, 15);
         cairo_stroke(cr);
     });
+    // White: the game tints it into the hose's outline and core.
+    addPng(jobs, "hose_dot.png", 16, 16, [](Canvas& c) {
+        circle(c.cr(), 8, 8, 7.5);
+        setColor(c.cr(), pal::white);
+        cairo_fill(c.cr());
+    });
     addPng(jobs, "youqiang.png", 96, 64, [](Canvas& c) {
         cairo_t* cr = c.cr();
         // The spout ends at the top-right corner, the sprite's anchor.
@@ -462,12 +460,13 @@ void addStationJobs(Jobs& jobs) {
         fillShaded(cr, pal::grey, 2, 34, 2.2);
         roundRect(cr, 18, 24, 52, 64, 12);
         fillShaded(cr, pal::yellow, 24, 88, 2.8);
-        label(cr, "OIL", 44, 60, 16, pal::red, pal::ink, 0);
         setColor(cr, pal::ink);
         cairo_set_line_width(cr, 5);
         cairo_arc(cr, 56, 26, 12, M_PI, 2 * M_PI);
         cairo_stroke(cr);
     });
+    // The can's word, a picture of its own so the game keeps it upright while the can tips.
+    addPng(jobs, "jiyou_label.png", 30, 16, [](Canvas& c) { label(c.cr(), "OIL", 15, 8, 12.5, pal::red, pal::ink, 0); });
     for (int p = 0; p < 2; ++p)
         addPng(jobs, p ? "engine2.png" : "engine1.png", 72, 72, [p](Canvas& c) {
             buttonFace(c, p ? pal::green : pal::red, p, [](cairo_t* cr, double x, double y, double s) {
