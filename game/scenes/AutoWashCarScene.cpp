@@ -16,6 +16,7 @@
 #include "game/app/StationFactory.h"
 #include "game/bridge/DDAD.h"
 #include "game/scenes/ManualWashCarScene.h"
+#include "game/support/SHIdleHint.h"
 #include "game/support/SHReward.h"
 #include "game/support/Constants.h"
 #include "game/support/SHUtilities.h"
@@ -101,6 +102,18 @@ bool AutoWashCarScene::init() {
     else
         initPassTwo();
     initErasers();
+
+    // Idle: the hand moves the arm that reaches the car (the sponge's, then the cloth's) along
+    // the lane, towards where the car is going in the first pass and towards it in the second.
+    m_pToolLayer->addChild(SHIdleHint::create([this](Vec2& from, Vec2& to) {
+        KXTouchableSprite* arm = m_nPhase == 1 ? m_pSpongeArm : m_pClothArm;
+        if (!arm || arm->isMoving()) return false;
+        // The middle of the arm's picture, wherever its anchor is.
+        const Size s = arm->getContentSize();
+        from = m_pToolLayer->convertToNodeSpace(arm->convertToWorldSpace(Vec2(s.width / 2, s.height / 2)));
+        to = from + Vec2((m_nPhase == 1 ? 0.25f : -0.25f) * m_tDesignSize.width, 0);
+        return true;
+    }), 100);
     return true;
 }
 

@@ -24,6 +24,7 @@
 #include "game/scenes/ManualWashCarScene.h"
 #include "game/sprites/ToeSprite.h"
 #include "game/support/Constants.h"
+#include "game/support/SHIdleHint.h"
 #include "game/support/SHUtilities.h"
 
 using namespace engine;
@@ -149,6 +150,27 @@ bool OrnamentCarScene::init() {
     m_pEraser = loadSprite("mouth.png");
     if (m_pEraser) m_pEraser->setBlendFunc(BlendFunc::erase());
     buildNextButton();
+
+    // Idle: the hand takes the brush at rest to the car; with none in play, it presses the
+    // colour button.
+    m_pUILayer->addChild(SHIdleHint::create([this](Vec2& from, Vec2& to) {
+        if (m_bLeaving || SHScrollView::openPicker()) return false;
+        KXTouchableSprite* brush = m_nSelectedCategory == kColour    ? m_pRanSeTool
+                                   : m_nSelectedCategory == kPattern ? m_pPenHuiTool
+                                                                     : nullptr;
+        if (brush && !brush->isMoving()) {
+            // Its tip, which a grab puts under the finger.
+            from = m_pUILayer->convertToNodeSpace(brush->getParent()->convertToWorldSpace(brush->getPosition()));
+            const Size body = m_pCarSprite->getContentSize();
+            to = m_pUILayer->convertToNodeSpace(m_pCarSprite->convertToWorldSpace(Vec2(body.width / 2, body.height / 2)));
+            return true;
+        }
+        MenuItem* colour = getToolItem(kColour);
+        if (!colour) return false;
+        const Size s = colour->getContentSize();
+        from = to = m_pUILayer->convertToNodeSpace(colour->convertToWorldSpace(Vec2(s.width / 2, s.height / 2)));
+        return true;
+    }), 100);
     return true;
 }
 

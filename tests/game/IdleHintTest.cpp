@@ -11,20 +11,26 @@ using namespace engine;
 
 namespace {
 
-class IdleHintTest : public LaunchFixture, public ::testing::WithParamInterface<const char*> {};
+struct IdleCase {
+    const char* station;
+    bool drags;  // false: the next thing to do is a press, and the hand presses in one place
+};
+
+class IdleHintTest : public LaunchFixture, public ::testing::WithParamInterface<IdleCase> {};
 
 TEST_P(IdleHintTest, AfterFourStillSecondsTheHandShowsTheDragAndTheFirstTouchEndsIt) {
-    launch(480, 320, GetParam());
+    launch(480, 320, GetParam().station);
     m_driver->runSeconds(3.5);
     SHIdleHint* hint = probe::onStage<SHIdleHint>();
     ASSERT_NE(hint, nullptr);
     EXPECT_FALSE(hint->isShowing()) << "not before four seconds";
     m_driver->runSeconds(1.5);
     ASSERT_TRUE(hint->isShowing());
-    // The hand travels: its fingertip is somewhere else a little later.
+    // The hand travels: its fingertip is somewhere else a little later (or it presses in place).
     const Vec2 a = hint->getHand()->getPosition();
     m_driver->runSeconds(0.5);
-    EXPECT_GT(hint->getHand()->getPosition().distance(a), 5.0f);
+    if (GetParam().drags) EXPECT_GT(hint->getHand()->getPosition().distance(a), 5.0f);
+    else EXPECT_LT(hint->getHand()->getPosition().distance(a), 0.5f);
 
     // A touch in the bottom-left corner, where no station has a control: the hint goes.
     const Vec2 corner(4, 4);
@@ -39,6 +45,10 @@ TEST_P(IdleHintTest, AfterFourStillSecondsTheHandShowsTheDragAndTheFirstTouchEnd
     EXPECT_TRUE(hint->isShowing());
 }
 
-INSTANTIATE_TEST_SUITE_P(Stations, IdleHintTest, ::testing::Values("refuel", "wash", "interior", "oil"));
+INSTANTIATE_TEST_SUITE_P(Stations, IdleHintTest,
+                         ::testing::Values(IdleCase{"refuel", true}, IdleCase{"wash", true}, IdleCase{"interior", true},
+                                           IdleCase{"oil", true}, IdleCase{"autowash", true},
+                                           IdleCase{"decorate", false}),
+                         [](const ::testing::TestParamInfo<IdleCase>& info) { return std::string(info.param.station); });
 
 }  // namespace
