@@ -1,5 +1,7 @@
 #include "game/scenes/SelectCarScene.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <string>
 
@@ -90,7 +92,9 @@ void SelectCarScene::buildButtons() {
     m_pRightItem = MenuItemImage::create("right.png", "right1.png", [this](Ref* s) { nextStepCallBack(s); });
     Menu* arrows = Menu::createWithItems({m_pLeftItem, m_pRightItem});
     arrows->setPosition(0.5f * W, 0.57f * H);
-    arrows->alignItemsHorizontallyWithPadding(sizeScale * 870);
+    // Flush with the sides of the 480-point screen: 435 points apart for 22-point arrows.
+    const float arrowsWide = m_pLeftItem->getContentSize().width + m_pRightItem->getContentSize().width;
+    arrows->alignItemsHorizontallyWithPadding(std::min(sizeScale * 870, kSizeDevice.width - 1 - arrowsWide));
     m_pBottomLayer->addChild(arrows);
 }
 

@@ -66,6 +66,16 @@ TEST_F(SelectCarSceneTest, ArrowsHideThemselvesAtTheEnds) {
     EXPECT_EQ(count("host loadChartBoost"), 1);
     MenuItem* left = s->getLeftItem();
     MenuItem* right = s->getRightItem();
+    // A fingertip wide each, flush with the sides of the screen and clear of the board's middle.
+    for (MenuItem* arrow : {left, right}) {
+        const Vec2 a = arrow->convertToWorldSpace(Vec2(0, 0));
+        const Vec2 b = arrow->convertToWorldSpace(Vec2(arrow->getContentSize().width, arrow->getContentSize().height));
+        EXPECT_GE(b.x - a.x, 44);
+        EXPECT_GE(b.y - a.y, 44);
+        EXPECT_GE(a.x, 0);
+        EXPECT_LE(b.x, 480);
+        EXPECT_TRUE(a.x < 2 || b.x > 478) << "at a side";
+    }
     const struct { int page; bool left, right; } expected[] = {
         {0, false, true}, {1, true, true}, {2, true, true}, {3, true, true}, {4, true, false}};
     for (const auto& e : expected) {

@@ -140,9 +140,9 @@ void addUiJobs(Jobs& jobs) {
     });
     pair(jobs, "back_1.png", "back_2.png", 50, 46, pal::orange, arrow(false));
     pair(jobs, "next1.png", "next2.png", 50, 46, pal::green, arrow(true));
-    // Narrow: the car selection spaces its arrows 435 points apart on a 480-point screen.
-    pair(jobs, "left.png", "left1.png", 22, 52, pal::blue, arrow(false));
-    pair(jobs, "right.png", "right1.png", 22, 52, pal::blue, arrow(true));
+    // A fingertip wide: the car selection stands them flush with the screen's sides.
+    pair(jobs, "left.png", "left1.png", 44, 52, pal::blue, arrow(false));
+    pair(jobs, "right.png", "right1.png", 44, 52, pal::blue, arrow(true));
     for (int p = 0; p < 2; ++p)
         addPng(jobs, p ? "selectcarbar2.png" : "selectcarbar1.png", 130, 170, [p](Canvas& c) {
             cairo_t* cr = c.cr();
