@@ -17,6 +17,14 @@
 
 using namespace engine;
 
+const TW_OilTipLayer::NextPicture* TW_OilTipLayer::nextPictures(int type) {
+    // Type 1 leads to the automatic wash (its brush and foam head), the others to the manual
+    // wash (the sprayer the child starts with, and the sponge).
+    static const NextPicture kAutoWash[2] = {{"10011.png", 0.5f}, {"pentou.png", 0.75f}};
+    static const NextPicture kManualWash[2] = {{"penwuD.png", 0.55f}, {"haimianD.png", 0.75f}};
+    return type == 1 ? kAutoWash : kManualWash;
+}
+
 TW_OilTipLayer* TW_OilTipLayer::create(int type) { return makeAutoreleased<TW_OilTipLayer>(type); }
 
 bool TW_OilTipLayer::init(int type) {
@@ -47,6 +55,17 @@ bool TW_OilTipLayer::init(int type) {
     if (Sprite* text = Sprite::create(m_nType == 1 ? "zi1.png" : "zi2.png")) {
         text->setPosition(ps.width * 0.5f, ps.height * 0.6f);
         panel->addChild(text);
+    }
+    // For a child who cannot read yet: the next station's tools, either side of OK, bobbing.
+    for (int i = 0; i < 2; ++i) {
+        const NextPicture& shown = nextPictures(m_nType)[i];
+        Sprite* picture = Sprite::create(shown.file);
+        if (!picture) continue;  // logged by the sprite; the words and OK still tell
+        picture->setScale(shown.scale);
+        picture->setPosition(ps.width * (i == 0 ? 0.18f : 0.82f), ps.height * 0.27f);
+        picture->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.5f, shown.scale * 1.08f),
+                                                                  ScaleTo::create(0.5f, shown.scale))));
+        panel->addChild(picture, 1, kNextPictureTag + i);
     }
     MenuItemImage* ok = MenuItemImage::create("ok1.png", "ok2.png", [this](Ref* sender) { clickStart(sender); });
     ok->setPosition(ps.width * 0.5f, ps.height * 0.25f);

@@ -24,6 +24,14 @@ public:
     // Shows the host's full-screen ad; the refuel station schedules it once, 0.6 s after creating the tip.
     void loadCB(float dt);
 
+    // The two pictures of what comes next, on the panel at kNextPictureTag and the tag after.
+    struct NextPicture {
+        const char* file;
+        float scale;
+    };
+    static constexpr int kNextPictureTag = 4100;
+    static const NextPicture* nextPictures(int type);
+
     int getType() const { return m_nType; }
     SHUI::SHPopLayer* getPopLayer() const { return m_pPopLayer; }
 

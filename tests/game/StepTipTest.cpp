@@ -1,17 +1,21 @@
 // The step tip: a dimmed window, a panel, and an OK button that leads on exactly once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "engine/scene/Transition.h"
 #include "game/app/GameSharedService.h"
 #include "game/scenes/AutoWashCarScene.h"
@@ -127,6 +131,43 @@ TEST_F(StepTipTest, TypeOneLeadsToTheFirstPassOfTheAutomaticWash) {
     EXPECT_EQ(wash->getPhase(), 1);
     // The car node the wash made up for itself holds render textures of this GL context.
     GameSharedService::getGameInstance()->reset();
+}
+
+// A child who cannot read sees what comes next: two pictures of the next station's tools on
+// the panel, clear of the words and of OK, on a wide window too.
+TEST_F(StepTipTest, ThePanelShowsTheNextStationsTools) {
+    start(2400, 1080);
+    auto box = [](Node* n) {
+        const Vec2 a = n->convertToWorldSpace(Vec2(0, 0));
+        const Vec2 b = n->convertToWorldSpace(Vec2(n->getContentSize().width, n->getContentSize().height));
+        return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+    };
+    const struct {
+        int type;
+        const char* pictures[2];
+    } cases[] = {{1, {"10011.png", "pentou.png"}}, {2, {"penwuD.png", "haimianD.png"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        TW_OilTipLayer* tip = showTip(c.type);
+        MenuItem* ok = findItem(tip);
+        Node* panel = ok->getParent()->getParent();
+        const Rect panelBox = box(panel), okBox = box(ok);
+        for (int i = 0; i < 2; ++i) {
+            auto* picture = dynamic_cast<Sprite*>(panel->getChildByTag(TW_OilTipLayer::kNextPictureTag + i));
+            ASSERT_NE(picture, nullptr);
+            EXPECT_EQ(picture->getTexture(), TextureCache::instance().textureForKey(c.pictures[i]));
+            EXPECT_TRUE(picture->isVisible());
+            const Rect p = box(picture);
+            EXPECT_GE(p.size.width, 20);
+            EXPECT_TRUE(panelBox.containsPoint(Vec2(p.minX(), p.minY())) && panelBox.containsPoint(Vec2(p.maxX(), p.maxY())));
+            EXPECT_FALSE(p.intersectsRect(okBox)) << "clear of OK";
+            for (Node* other : panel->getChildren())
+                if (auto* words = dynamic_cast<Sprite*>(other); words && words->getTag() < TW_OilTipLayer::kNextPictureTag)
+                    EXPECT_FALSE(p.intersectsRect(box(words))) << "clear of the words";
+        }
+        tip->removeFromParent();
+        m_driver->step(1);
+    }
 }
 
 TEST_F(StepTipTest, DimmerCoversTheWholeWindow) {
