@@ -93,10 +93,12 @@ engine::Sprite* SHUtilities::addBleed(engine::Node* layer, const std::string& fi
 
 engine::Sprite* SHUtilities::addFloor(engine::Node* layer, float designHeight) {
     engine::Sprite* floor = spriteOrEmpty("down.png");
-    const float w = floor->getContentSize().width;
-    const float bleed = std::max(0.0f, (w - kSizeDevice.width) / 2);
-    floor->setAnchorPoint(engine::Vec2(w > 0 ? bleed / w : 0, 1));
-    floor->setPosition(0, 0.38f * designHeight);
+    // The layer may pin the design box to a window edge (a left-top layer on a 20:9 phone):
+    // the floor's middle goes under the window's middle so its bleed reaches both sides.
+    const float scale = layer && layer->getScaleX() > 0 ? layer->getScaleX() : 1;
+    const float middle = layer ? (windowSize().width / 2 - layer->getPositionX()) / scale : kSizeDevice.width / 2;
+    floor->setAnchorPoint(engine::Vec2(0.5f, 1));
+    floor->setPosition(middle, 0.38f * designHeight);
     layer->addChild(floor, 5);
     engine::Sprite* shade = spriteOrEmpty("down_zd.png");
     shade->setPosition(floor->getContentSize().width / 2, floor->getContentSize().height / 2);

@@ -40,7 +40,8 @@ public:
     static engine::Sprite* spriteOrEmpty(const std::string& file);
     // The floor of the stations, "down.png" with its shading "down_zd.png", hanging from
     // 0.38 of the design height, added to `layer` at z 5. The picture may be wider than the
-    // design box: its middle 480 points lie on the box, the rest bleeds past both sides.
+    // design box: its middle lies under the window's middle (call it once the layer is scaled and
+    // placed), the rest bleeds past both sides.
     static engine::Sprite* addFloor(engine::Node* layer, float designHeight);
 
     // A station picture's bleed: the larger picture that continues it past the 480 × 320 box
