@@ -106,7 +106,9 @@ SHUI::SHPopLayer* SHScrollView::showPopupScrollViewWithDelegate(SHScrollViewDele
         return nullptr;
     }
     const Size win = director->getWinSize();
-    const Size viewSize(kSizeDevice.height * win.width / win.height, kSizeDevice.height);
+    // The design box's height, and all the window's width in the popup's points: never narrower
+    // than the design box, or a window taller than 3:2 (4:3) would cut the grid's last column.
+    const Size viewSize(std::max(kSizeDevice.width, kSizeDevice.height * win.width / win.height), kSizeDevice.height);
     SHScrollView* view = createWithSize(viewSize, nullptr);
     SHUI::SHPopLayer* popup = SHUI::SHPopLayer::create();
     LayerColor* backdrop = LayerColor::create(Color4B{0, 0, 0, 0});

@@ -14,6 +14,7 @@
 #include "game/support/SHMenu.h"
 #include "game/support/SHPopLayer.h"
 #include "game/support/SHScrollView.h"
+#include "hosts/desktop/driver/SceneQuery.h"
 
 using namespace engine;
 
@@ -231,6 +232,34 @@ TEST_F(ItemPickerTest, ASlowDragLeavesTheItemsEnabled) {
     }
     EXPECT_NEAR(view->getContentOffset().y, y0 + 43, 1e-3) << "it did scroll";
     m_driver->up(start + Vec2(-8, 43));
+}
+
+// A picker of six 80-point columns (the width of the design box) shows every column whole on
+// every shape, the tall 4:3 tablet too: its view spans at least the design box's width.
+TEST_F(ItemPickerTest, EveryColumnShowsWholeOnEveryShape) {
+    const Size windows[] = {{480, 360}, {480, 320}, {480, 270}, {480, 216}};
+    for (const Size& window : windows) {
+        SCOPED_TRACE(testing::Message() << window.width << "x" << window.height);
+        m_scene = nullptr;
+        m_driver.reset();
+        m_driver = probe::startDesignDriver(int(window.width), int(window.height));
+        ASSERT_TRUE(m_driver);
+        m_scene = Scene::create();
+        Director::getInstance()->runWithScene(m_scene.get());
+        m_driver->step(1);
+        GridListener listener(18, 6, Size(80, 80));
+        SHScrollView* view = open(listener);
+        ASSERT_NE(view, nullptr);
+        Rect clip;
+        ASSERT_TRUE(view->getChildClipRect(&clip));
+        for (int i = 0; i < 18; ++i) {
+            const Rect box = carcare::worldBounds(item(view, i));
+            EXPECT_GE(box.minX(), clip.minX() - 0.01f) << "item " << i;
+            EXPECT_LE(box.maxX(), clip.maxX() + 0.01f) << "item " << i;
+        }
+        view->removeScrollView(nullptr);
+        m_driver->runSeconds(0.4);
+    }
 }
 
 }  // namespace
