@@ -375,7 +375,8 @@ TEST_F(OrnamentTest, EveryDecoratingActionAnswersWithItsSound) {
 // wheels, it stays a press.
 TEST_F(OrnamentTest, ADragFromAToolBarButtonTakesTheLastPickAlong) {
     enter();
-    arrive();
+    m_station->parkCar();  // the tool bar works while the car drives in; stand it at its place
+    m_driver->step(1);
     // Down on the button, then a frame a move to `to` (body points) and along `along`; up there.
     auto dragFrom = [&](int category, Vec2 to, Vec2 along = Vec2(0, 0)) {
         const Vec2 from = probe::centre(m_station->getToolItem(category));
