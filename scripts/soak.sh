@@ -21,9 +21,8 @@ shapes=(240x160 240x180 300x135)
 # Where a run starts: the launch screen, then each station the program knows.
 read -r -a stations <<< "${STATIONS-select refuel wash interior oil autowash decorate showcase doodle}"
 starts=("" "${stations[@]}")
-# Rules left unchecked while a known fault is open (SKIP="" checks everything): controls that
-# tools dragged off the window and panels slid away leave outside it (see the issue notes).
-IFS=',' read -r -a skips <<< "${SKIP-controls}"
+# Rules left unchecked (SKIP=controls,audio loops ...): by default every rule is checked.
+IFS=',' read -r -a skips <<< "${SKIP-}"
 
 one() {
   local seed="$1" shape="$2" station="$3"

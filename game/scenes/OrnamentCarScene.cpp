@@ -357,7 +357,15 @@ Vec2 OrnamentCarScene::brushRestPosition() const {
 }
 
 Vec2 OrnamentCarScene::brushAwayPosition() const {
-    return Vec2(1.2f * m_tDesignSize.width, 0.7f * m_tDesignSize.height);
+    float x = 1.2f * m_tDesignSize.width;
+    // Wholly past the window's right edge: on windows wider than 16:9 the tool layer is narrower
+    // than the window, and a brush at 1.2 w of it still shows its grip there.
+    if (m_pToolLayer) {
+        const float right = m_pToolLayer->convertToNodeSpace(Vec2(Director::getInstance()->getWinSize().width, 0)).x;
+        for (const KXTouchableSprite* brush : {m_pRanSeTool, m_pPenHuiTool})
+            if (brush) x = std::max(x, right + brush->getAnchorPointInPoints().x + 1);
+    }
+    return Vec2(x, 0.7f * m_tDesignSize.height);
 }
 
 void OrnamentCarScene::selectCellInScrollItemMenuCallFunc(Ref* sender) {

@@ -174,6 +174,57 @@ TEST_F(SceneQueryTest, MisplacedControlsAreThoseCutByTheWindowOrUnderTheBanner) 
         << narrow[0].describe();
 }
 
+// A picture a finger drags: registered with the touch dispatcher for as long as it lives.
+class Grabbable : public Sprite, public TouchDelegate {
+public:
+    static Grabbable* create(const std::string& file, Vec2 at) {
+        auto* g = new Grabbable;
+        g->initWithFile(file);
+        g->autorelease();
+        g->setPosition(at);
+        Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(g, 0, true);
+        return g;
+    }
+    ~Grabbable() override { Director::getInstance()->getTouchDispatcher()->removeDelegate(this); }
+};
+
+TEST_F(SceneQueryTest, PlayLeavesNoButtonCutAndEveryDraggedThingGrabbable) {
+    // 20 x 20 pictures: a dragged one needs 10 points (half) of each axis on the 240 x 160 window.
+    struct Case {
+        const char* name;
+        Vec2 at;
+        bool dragged;
+        const char* problem;  // "" for none
+    };
+    const Case cases[] = {
+        {"dragged half off the right edge", {240, 80}, true, ""},
+        {"dragged more than half off the bottom", {120, -2}, true, "too little left to grab"},
+        {"dragged wholly off the top", {120, 200}, true, ""},
+        {"button parked wholly off the window", {300, 80}, false, ""},
+        {"button cut by the left edge", {5, 120}, false, "outside the window"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* node = nullptr;
+        if (c.dragged) {
+            node = Grabbable::create(m_mark, c.at);
+            root()->addChild(node, 9);
+        } else {
+            Menu* menu = Menu::createWithItems({item(c.name, c.at, 30)});
+            menu->setPosition(0, 0);
+            root()->addChild(menu, 9);
+            node = menu;
+        }
+        std::string found;
+        for (const carcare::ControlFault& f : carcare::cutControls(root(), Rect(0, 0, 240, 160)))
+            if (f.node != m_items["edge"]) found += f.problem;
+        EXPECT_EQ(found, c.problem);
+        node->removeFromParent();
+    }
+    // The item the layout table flags for the edge is a fault of play as well.
+    EXPECT_EQ(m_driver->cutControls().size(), 1u);
+}
+
 TEST_F(SceneQueryTest, TheDriverChecksInFramePixelsAndTapsWhereTheNodeShows) {
     // The banner in frame pixels (two a point), origin bottom-left.
     auto faults = m_driver->misplacedControls(Rect(120, 280, 240, 40));

@@ -58,9 +58,11 @@ protected:
         m_driver.reset();
         GameSharedService::getGameInstance()->reset();
     }
-    void startDriver(const std::string& assets = "") {
+    void startDriver(const std::string& assets = "", int width = 960, int height = 640) {
         carcare::DriverOptions options;
         options.assets = assets;
+        options.width = width;
+        options.height = height;
         options.surfaceCreated = [](int w, int h) {
             Director* d = Director::getInstance();
             d->setFrameSize(Size(float(w), float(h)));
@@ -457,6 +459,19 @@ TEST_F(OrnamentTest, ATinyMoveErasesNothingAndTheNextMeasuresFromIt) {
     m_driver->move(at + Vec2(2.4f + 3, 0));
     EXPECT_GT(clearPaintPixels(), before) << "3 points erase";
     m_driver->up(at + Vec2(5.4f, 0));
+}
+
+TEST_F(OrnamentTest, ABrushSentAwayLeavesEvenA20by9Window) {
+    m_driver.reset();
+    startDriver("", 480, 216);
+    enter();
+    arrive();
+    choose(OrnamentCarScene::kColour, 1);
+    choose(OrnamentCarScene::kPattern, 1);
+    KXTouchableSprite* colourBrush = m_station->getColourBrush();
+    ASSERT_NE(colourBrush, nullptr);
+    EXPECT_EQ(colourBrush->getPosition(), m_station->brushAwayPosition());
+    EXPECT_GE(carcare::worldBounds(colourBrush).minX(), 480) << "nothing of it on the window";
 }
 
 TEST_F(OrnamentTest, EarlierStrokesStayUnderANewColourOrPattern) {

@@ -416,6 +416,11 @@ std::vector<ControlFault> Driver::misplacedControls(const engine::Rect& bannerPi
                                       banner ? pixelsToPoints(bannerPixels) : engine::Rect());
 }
 
+std::vector<ControlFault> Driver::cutControls() const {
+    Director* d = Director::peekInstance();
+    return d ? carcare::cutControls(d->getRunningScene(), windowInPoints()) : std::vector<ControlFault>{};
+}
+
 void Driver::pollEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {

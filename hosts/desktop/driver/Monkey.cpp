@@ -231,10 +231,12 @@ void Monkey::frameDone() {
 
 std::string Monkey::checkRules() {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene) return "running scene: none";
+    // An app sent to the background before its first frame starts its first scene on return.
+    if (!scene) return m_background ? "" : "running scene: none";
     if (scene != m_scene || dynamic_cast<engine::TransitionScene*>(scene)) {
         m_scene = scene;
         m_sceneFrames = 0;
+        m_cutStanding.clear();
     }
     ++m_sceneFrames;
     if (!m_background) {
@@ -243,9 +245,25 @@ std::string Monkey::checkRules() {
         else if (++m_framesWithoutControl > kStuckFrames && checks("way on"))
             return "way on: nothing to touch for " + std::to_string(kStuckFrames / 60) + " s";
         // Once the screen has settled (its own animations have brought everything in).
-        if (m_sceneFrames > kSettleFrames && checks("controls")) {
-            const std::vector<ControlFault> faults = m_driver.misplacedControls();
-            if (!faults.empty()) return "controls: " + faults[0].describe();
+        // A tool on its way to where it rests, or a panel sliding in or out, crosses the edge on
+        // the way (and a slide started again holds still for a frame): a control counts once it
+        // has stood cut in one place for kStillFrames with no finger down (a tool in the child's
+        // hand is where the hand holds it).
+        if (!m_driver.fingersDown().empty()) {
+            m_cutStanding.clear();
+        } else if (m_sceneFrames > kSettleFrames && checks("controls")) {
+            std::map<const engine::Node*, Standing> now;
+            std::string broken;
+            for (const ControlFault& f : m_driver.cutControls()) {
+                Standing here{f.bounds.midX(), f.bounds.midY(), 1};
+                const auto last = m_cutStanding.find(f.node);
+                if (last != m_cutStanding.end() && last->second.x == here.x && last->second.y == here.y)
+                    here.frames = last->second.frames + 1;
+                now[f.node] = here;
+                if (broken.empty() && here.frames >= kStillFrames) broken = "controls: " + f.describe();
+            }
+            m_cutStanding = std::move(now);
+            if (!broken.empty()) return broken;
         }
     }
     // A loop started twice plays on top of itself (a child hears it twice as loud, forever).

@@ -7,8 +7,13 @@
 // replays without the monkey.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
+
+namespace engine {
+class Node;
+}
 
 namespace carcare {
 
@@ -81,6 +86,14 @@ private:
     const void* m_scene = nullptr;
     int m_sceneFrames = 0;
     int m_framesWithoutControl = 0;
+    // The controls found cut on the last frame, where they stood (the middle of what shows) and
+    // for how many frames: one counts only when it stands still cut, not while it slides by.
+    struct Standing {
+        float x, y;
+        int frames;
+    };
+    static constexpr int kStillFrames = 10;
+    std::map<const engine::Node*, Standing> m_cutStanding;
 };
 
 }  // namespace carcare

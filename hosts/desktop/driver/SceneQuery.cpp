@@ -193,4 +193,25 @@ std::vector<ControlFault> misplacedControls(Node* root, const Rect& window, cons
     return faults;
 }
 
+std::vector<ControlFault> cutControls(Node* root, const Rect& window) {
+    // As much as the game's dragged sprites keep on the screen when a finger pulls them off.
+    constexpr float kGrab = 44;
+    std::vector<ControlFault> faults;
+    if (!root) return faults;
+    walkVisible(root, kNoClip, [&](Node* n, const Rect& clip) {
+        if (!touchable(n)) return;
+        const Rect seen = intersection(worldBounds(n), clip);
+        const Rect onWindow = intersection(seen, window);
+        if (isEmpty(seen) || isEmpty(onWindow)) return;
+        const bool dragged = !dynamic_cast<const engine::MenuItem*>(n) && !dynamic_cast<const engine::Control*>(n);
+        if (!dragged) {
+            if (!inside(seen, window)) faults.push_back({n, seen, "outside the window"});
+        } else if (onWindow.size.width < std::min(kGrab, seen.size.width / 2) - kSlack ||
+                   onWindow.size.height < std::min(kGrab, seen.size.height / 2) - kSlack) {
+            faults.push_back({n, seen, "too little left to grab"});
+        }
+    });
+    return faults;
+}
+
 }  // namespace carcare

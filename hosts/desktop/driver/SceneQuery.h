@@ -47,4 +47,11 @@ struct ControlFault {
 std::vector<ControlFault> misplacedControls(engine::Node* root, const engine::Rect& window,
                                             const engine::Rect& banner = engine::Rect());
 
+// What play may leave wrong, as opposed to how a screen is laid out: a button or control whose
+// picture the window edge cuts ("outside the window"), or a dragged thing of which less than
+// 44 points (or half of it) along either axis is left on the window to grab again ("too little
+// left to grab"). A child drags tools to the edge and beyond on purpose, and tools parked or
+// panels slid wholly off the window show nothing and take no touch: neither is a fault here.
+std::vector<ControlFault> cutControls(engine::Node* root, const engine::Rect& window);
+
 }  // namespace carcare
