@@ -101,7 +101,9 @@ engine::Sprite* SHUtilities::addFloor(engine::Node* layer, float designHeight) {
     floor->setPosition(middle, 0.38f * designHeight);
     layer->addChild(floor, 5);
     engine::Sprite* shade = spriteOrEmpty("down_zd.png");
-    shade->setPosition(floor->getContentSize().width / 2, floor->getContentSize().height / 2);
+    // On the design's part of the floor: its top, whatever the floor bleeds below.
+    shade->setPosition(floor->getContentSize().width / 2,
+                       floor->getContentSize().height - shade->getContentSize().height / 2);
     floor->addChild(shade);
     return floor;
 }

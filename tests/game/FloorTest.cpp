@@ -1,4 +1,4 @@
-// The floor runs from edge to edge on every shape, whichever window edge the screen pins its
+// The floor runs from edge to edge and down to the bottom on every shape, whichever window edge the screen pins its
 // design box to (a bare hill beside the floor is not the clear colour, so the shape table's
 // pixel check does not see it).
 #include <gtest/gtest.h>
@@ -28,6 +28,7 @@ TEST_P(FloorTest, RunsFromEdgeToEdge) {
     const float window = engine::Director::getInstance()->getWinSize().width;
     EXPECT_LE(box.minX(), 0.0f) << c.station << " " << c.width << "x" << c.height;
     EXPECT_GE(box.maxX(), window) << c.station << " " << c.width << "x" << c.height;
+    EXPECT_LE(box.minY(), 0.0f) << "down to the bottom edge: " << c.station << " " << c.width << "x" << c.height;
 }
 
 INSTANTIATE_TEST_SUITE_P(Stations, FloorTest,

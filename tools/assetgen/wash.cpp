@@ -224,17 +224,19 @@ void addWashJobs(Jobs& jobs) {
         star(cr, 54, 10, 8, 3.5, 5);
         fillShaded(cr, pal::yellow, 2, 18, 1.5);
     });
-    // The design's 480 points in the middle, bleeding on both sides for wide windows.
-    const int floorW = int(480 + 2 * kBleedX);
-    addPng(jobs, "down.png", floorW, 122, [floorW](Canvas& c) {
+    // The design's 480 x 122 points at the top middle, bleeding on both sides for wide windows
+    // and 40 below (a 4:3 window shows 40 points more under the design box).
+    const int floorW = int(480 + 2 * kBleedX), floorH = 162;
+    addPng(jobs, "down.png", floorW, floorH, [floorW, floorH](Canvas& c) {
         cairo_t* cr = c.cr();
-        cairo_rectangle(cr, 0, 0, floorW, 122);
-        fillShaded(cr, Rgb{0.70, 0.80, 0.90}, 0, 122, 0, false);
+        cairo_rectangle(cr, 0, 0, floorW, floorH);
+        fillShaded(cr, Rgb{0.70, 0.80, 0.90}, 0, floorH, 0, false);
         setColor(cr, pal::white, 0.35);
         cairo_set_line_width(cr, 2);
-        for (int i = 0; i <= floorW + 30; i += 60) {  // tiles of 60 points
+        const double lean = 30.0 * floorH / 122;
+        for (int i = 0; i <= floorW + lean; i += 60) {  // tiles of 60 points
             cairo_move_to(cr, i, 0);
-            cairo_line_to(cr, i - 30, 122);
+            cairo_line_to(cr, i - lean, floorH);
         }
         cairo_stroke(cr);
         cairo_rectangle(cr, 0, 0, floorW, 6);
