@@ -92,6 +92,11 @@ bool DrawScene::init() {
     for (const char* sheet : kSheets) engine::SpriteFrameCache::instance().addSpriteFramesWithFile(sheet);
 
     const engine::Size size = getContentSize();
+    // The layout is made for a screen 320 points high; on a shorter one (16:9 to 20:9) the top bar
+    // is lower (its buttons keep their size), so the canvas keeps its share of the screen. The
+    // grey band stays the banner's own height.
+    m_fFit = std::clamp(size.height / kSizeDevice.height, 0.5f, 1.0f);
+    s_fTopBarHeight = 97 * s * m_fFit;
     m_pAdBarLayer = engine::LayerColor::create(engine::Color4B{128, 128, 128, 255}, size.width, s_fAdBarHeight);
     if (!m_pAdBarLayer) return false;
     m_pAdBarLayer->setAnchorPoint(engine::Vec2(0, 0));
@@ -113,7 +118,9 @@ bool DrawScene::init() {
     addChild(bar, kTopBarZ);
 
     const float drawHeight = size.height - s_fTopBarHeight;
-    DrawPenCanvas* canvas = drawHeight >= 1 ? DrawPenCanvas::create(int(size.width), int(drawHeight)) : nullptr;
+    // Nothing to draw on when the bar and the band take the whole window.
+    const bool room = size.height - s_fAdBarHeight - s_fTopBarHeight >= 1;
+    DrawPenCanvas* canvas = room && drawHeight >= 1 ? DrawPenCanvas::create(int(size.width), int(drawHeight)) : nullptr;
     if (!canvas) return false;
     canvas->setPosition(size.width / 2, drawHeight / 2);
 

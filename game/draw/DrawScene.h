@@ -95,6 +95,8 @@ private:
     CPDropDownPopLayer* m_pPopLayer = nullptr;
     // The chooser sliding away: until it is gone, back and the chooser buttons do nothing.
     engine::RefPtr<CPDropDownPopLayer> m_pHidingPopLayer;
+    // How much lower than in the 320-point layout a short window shows the top bar.
+    float m_fFit = 1;
     bool m_bCanvasRegistered = false;
     bool m_bLeft = false;
 

@@ -74,6 +74,10 @@ bool DrawTopBar::init(float width, float height) {
     setContentSize(engine::Size(width, height));
     engine::Sprite* strip = SHUtilities::spriteOrEmpty("DrawResources/ui/draw_xdt.png");
     strip->setPosition(width / 2, height / 2);
+    // The whole bar however wide the window and however low the bar.
+    const engine::Size picture = strip->getContentSize();
+    if (picture.width > 0 && picture.width < width) strip->setScaleX(width / picture.width);
+    if (picture.height > 0 && picture.height > height) strip->setScaleY(height / picture.height);
     addChild(strip, -1);
     reloadBackButton();
     reloadPenButton();
