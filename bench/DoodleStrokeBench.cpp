@@ -7,6 +7,7 @@
 #include <chrono>
 #include <vector>
 
+#include "AllocationCount.h"
 #include "engine/render/GL.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Layer.h"
@@ -70,19 +71,27 @@ void BM_DoodleStrokeMove(benchmark::State& state) {
         const float x = 40 + float(i % 66) * 6;
         return Vec2((i / 66) % 2 ? 440 - (x - 40) : x, 40 + float((i / 66) % 6) * 25);
     };
+    us.reserve(1 << 20);
     driver.down(at(k++));
     driver.step(1);
+    // Heap allocations of the moves and the frames between them, past the first 60 moves (the
+    // first sounds, the GL driver's first shader variants): a steady stroke should need none.
+    unsigned long long allocated = 0;
+    unsigned counted = 0;
     for (auto _ : state) {
         const Vec2 p = at(k++);
         glFinish();
+        const unsigned long long a0 = bench::allocations();
         const auto t0 = Clock::now();
         driver.move(p);
         glFinish();
         const double s = std::chrono::duration<double>(Clock::now() - t0).count();
         state.SetIterationTime(s);
-        us.push_back(s * 1e6);
         if (k % 2 == 0) driver.step(1);
+        if (k > 60) allocated += bench::allocations() - a0, ++counted;
+        us.push_back(s * 1e6);
     }
+    state.counters["allocs_per_move"] = counted ? double(allocated) / counted : 0.0;
     driver.up(at(k));
     driver.step(1);
     std::nth_element(us.begin(), us.begin() + long(us.size() / 2), us.end());

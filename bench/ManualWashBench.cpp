@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "AllocationCount.h"
 #include "engine/render/GL.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/MenuItem.h"
@@ -86,6 +87,8 @@ void report(benchmark::State& state, const std::vector<double>& us) {
     state.counters["max_us"] = us.empty() ? 0 : *std::max_element(us.begin(), us.end());
 }
 
+constexpr unsigned kWarmUpMoves = 60;
+
 const char* const kToolNames[6] = {"", "sprayer", "water_gun", "brush", "sponge", "cloth"};
 
 // One move event: the touch dispatch, the tool's erasing and the GPU finishing it.
@@ -99,21 +102,29 @@ void BM_ManualWashMove(benchmark::State& state) {
     state.SetLabel(kToolNames[tool]);
     grab(w);
     std::vector<double> us;
+    us.reserve(1 << 20);
     unsigned k = 0;
+    // Heap allocations of the moves and the frames between them, past the first moves (the
+    // first sounds, the GL driver's first shader variants): a steady drag should need none.
+    unsigned long long allocated = 0;
+    unsigned counted = 0;
     for (auto _ : state) {
         const Vec2 p = fingerAt(w, k++);
         glFinish();
+        const unsigned long long a0 = bench::allocations();
         const auto t0 = Clock::now();
         w.driver->move(p);
         glFinish();
         const double s = std::chrono::duration<double>(Clock::now() - t0).count();
         state.SetIterationTime(s);
-        us.push_back(s * 1e6);
         // Frames go on between events, as on a device (timers, actions, the pool).
         if (k % 2 == 0) w.driver->step(1);
+        if (k > kWarmUpMoves) allocated += bench::allocations() - a0, ++counted;
+        us.push_back(s * 1e6);
     }
     w.driver->up(fingerAt(w, k));
     report(state, us);
+    state.counters["allocs_per_move"] = counted ? double(allocated) / counted : 0.0;
     endWash(w);
 }
 

@@ -5,13 +5,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "AllocationCount.h"
 #include "engine/core/Log.h"
 #include "hosts/desktop/driver/Driver.h"
 #include "hosts/desktop/driver/GameHook.h"
@@ -20,21 +19,6 @@
 #ifndef CARCARE_BENCH_PLAY_DIR
 #define CARCARE_BENCH_PLAY_DIR "bench/play"
 #endif
-
-// Every heap allocation of the program, to see whether steady play allocates a frame.
-namespace {
-std::atomic<unsigned long long> g_allocations{0};
-}
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -91,7 +75,7 @@ void BM_Station(benchmark::State& state, Activity activity, Shape shape) {
         options.station = activity.station;
         options.startAtStation = carcare::gameStartAtStation;
         options.onFrame = [&samples](const carcare::FrameRecord& r) {
-            samples.push_back({r, g_allocations.load(std::memory_order_relaxed)});
+            samples.push_back({r, bench::allocations()});
         };
         {
             carcare::Driver driver(options);

@@ -126,7 +126,7 @@ void TouchDispatcher::applyPending() {
     for (Handler& h : adds) insert(std::move(h));
 }
 
-void TouchDispatcher::dispatch(TouchPhase phase, std::vector<Touch*> touches) {
+void TouchDispatcher::dispatch(TouchPhase phase, std::vector<Touch*>& touches) {
     m_locked = true;
     Event event;
     bool removedDuringDispatch = false;
@@ -178,10 +178,15 @@ void TouchDispatcher::dispatch(TouchPhase phase, std::vector<Touch*> touches) {
     applyPending();
 }
 
-void TouchDispatcher::handleTouches(TouchPhase phase, const std::vector<TouchPoint>& points) {
-    std::vector<Touch*> touches;
-    std::vector<RefPtr<Touch>> keep;
-    for (const TouchPoint& p : points) {
+void TouchDispatcher::handle(TouchPhase phase, const TouchPoint* points, std::size_t count) {
+    if (m_scratch.size() <= m_depth) m_scratch.push_back(std::make_unique<Scratch>());
+    Scratch& scratch = *m_scratch[m_depth];
+    std::vector<Touch*>& touches = scratch.touches;
+    std::vector<RefPtr<Touch>>& keep = scratch.keep;
+    touches.clear();
+    keep.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        const TouchPoint& p = points[i];
         auto it = m_touches.find(p.id);
         if (phase == TouchPhase::Began) {
             if (it != m_touches.end()) continue;  // a second "down" for the same finger is ignored
@@ -199,12 +204,14 @@ void TouchDispatcher::handleTouches(TouchPhase phase, const std::vector<TouchPoi
             if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) m_touches.erase(it);
         }
     }
-    if (touches.empty()) return;
-    if (!m_dispatchEvents) {
-        // Fingers that go down during a transition stay unclaimed until they lift.
-        return;
+    // Fingers that go down during a transition stay unclaimed until they lift.
+    if (!touches.empty() && m_dispatchEvents) {
+        ++m_depth;
+        dispatch(phase, touches);
+        --m_depth;
     }
-    dispatch(phase, std::move(touches));
+    touches.clear();
+    keep.clear();
 }
 
 void TouchDispatcher::cancelAllTouches() {

@@ -4,6 +4,7 @@
 // swallows hides the touch from every later handler. Registrations made during a dispatch take
 // effect when it ends.
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -37,7 +38,11 @@ public:
     bool isDispatchEvents() const { return m_dispatchEvents; }
 
     // Entry for the platform: one event with the fingers that changed.
-    void handleTouches(TouchPhase phase, const std::vector<TouchPoint>& points);
+    void handleTouches(TouchPhase phase, const std::vector<TouchPoint>& points) {
+        handle(phase, points.data(), points.size());
+    }
+    // The same for one finger (no allocation in a steady drag).
+    void handleTouch(TouchPhase phase, const TouchPoint& point) { handle(phase, &point, 1); }
     // Cancels every finger that is down (the app goes to the background).
     void cancelAllTouches();
     std::size_t activeTouchCount() const { return m_touches.size(); }
@@ -51,7 +56,8 @@ private:
         unsigned long order;
         std::set<Touch*> claimed;
     };
-    void dispatch(TouchPhase phase, std::vector<Touch*> touches);
+    void handle(TouchPhase phase, const TouchPoint* points, std::size_t count);
+    void dispatch(TouchPhase phase, std::vector<Touch*>& touches);
     void insert(Handler h);
     void applyPending();
     Handler* find(TouchDelegate* delegate);
@@ -63,6 +69,13 @@ private:
     bool m_locked = false;
     bool m_dispatchEvents = true;
     unsigned long m_order = 0;
+    // The touches of an event, kept between events (a handler may start another event inside one).
+    struct Scratch {
+        std::vector<Touch*> touches;
+        std::vector<RefPtr<Touch>> keep;
+    };
+    std::vector<std::unique_ptr<Scratch>> m_scratch;
+    std::size_t m_depth = 0;
     std::map<int, RefPtr<Touch>> m_touches;
 };
 

@@ -72,7 +72,7 @@ void carcareNativeRender(float dt) {
 }
 
 void carcareNativeTouch(TouchPhase phase, int id, float x, float y) {
-    Director::getInstance()->getTouchDispatcher()->handleTouches(phase, {{id, Vec2(x, y)}});
+    Director::getInstance()->getTouchDispatcher()->handleTouch(phase, {id, Vec2(x, y)});
 }
 
 bool carcareNativeKeyDown(int keyCode) {

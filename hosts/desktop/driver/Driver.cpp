@@ -226,7 +226,7 @@ bool Driver::sendTouchInView(TouchPhase phase, Vec2 view, int finger) {
     if (phase != TouchPhase::Began && !(m_fingersDown & bit)) return false;
     if (phase == TouchPhase::Began || phase == TouchPhase::Moved) m_fingersDown |= bit;
     else m_fingersDown &= ~bit;
-    Director::getInstance()->getTouchDispatcher()->handleTouches(phase, {{finger, view}});
+    Director::getInstance()->getTouchDispatcher()->handleTouch(phase, {finger, view});
     return asked;
 }
 
