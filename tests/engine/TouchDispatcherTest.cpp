@@ -106,6 +106,24 @@ TEST_F(TouchDispatcherTest, CancelReachesTheClaimerAndADeadDelegateIsNeverCalled
     EXPECT_EQ(td->activeTouchCount(), 0u);
 }
 
+TEST_F(TouchDispatcherTest, AnEventStartedInsideAHandlerLeavesTheOuterEventsTouchesAlone) {
+    std::vector<std::string> log;
+    TouchDispatcher* td = Director::getInstance()->getTouchDispatcher();
+    Handler a("a", &log, false), b("b", &log, false);
+    td->addTargetedDelegate(&a, 0, true);
+    td->addTargetedDelegate(&b, 1, true);
+    bool nested = false;
+    a.onBegan = [&] {
+        if (nested) return;
+        nested = true;
+        td->handleTouch(TouchPhase::Began, {2, Vec2(50, 50)});  // a second finger, mid-dispatch
+    };
+    td->handleTouch(TouchPhase::Began, {1, Vec2(10, 10)});
+    // The second finger's event runs through both handlers, then the first finger's goes on to b.
+    EXPECT_EQ(log, (std::vector<std::string>{"a.began", "a.began", "b.began", "b.began"}));
+    EXPECT_EQ(td->activeTouchCount(), 2u);
+}
+
 TEST_F(TouchDispatcherTest, ConvertToGLMapsViewPixelsToDesignPoints) {
     Director* d = Director::getInstance();
     d->setFrameSize(Size(1920, 1080));
