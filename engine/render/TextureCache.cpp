@@ -36,6 +36,7 @@ Texture2D* TextureCache::addImage(const std::string& file) {
     if (auto it = m_textures.find(path); it != m_textures.end()) return it->second.get();
     Image image;
     if (!image.initWithFile(path)) return nullptr;
+    image.premultiplyAlpha();  // in place: the texture need not copy the pixels to do it
     RefPtr<Texture2D> texture(new Texture2D());
     texture->release();
     if (!texture->initWithImage(&image, path, float(found.scale))) {
