@@ -131,6 +131,7 @@ void registerAll() {
 }
 
 void printTable() {
+    if (g_rows.empty()) return;
     std::printf("\n%-15s %-10s %15s %15s %15s %11s %13s %12s\n", "activity", "window", "frame ms p50/99",
                 "draw ms p50/99", "gpu ms p50/99", "calls p50/max", "overdraw p50/max", "allocs/frame");
     for (const Row& r : g_rows)

@@ -22,6 +22,11 @@ renderer="$("$bin/hosts/desktop/carcare" --headless --demo --size 64x64 --script
 echo "GL renderer: ${renderer:-unknown}"
 echo
 
-taskset -c "$cores" "$bin/bench/station_bench" --benchmark_format=console 2>/dev/null | sed -n '/^activity/,$p'
+taskset -c "$cores" "$bin/bench/station_bench" --benchmark_filter='^Station/' --benchmark_format=console 2>/dev/null |
+  sed -n '/^activity/,$p'
+echo
+echo "launch to first frame (ms):"
+taskset -c "$cores" "$bin/bench/station_bench" --benchmark_filter='Launch' --benchmark_counters_tabular=true 2>/dev/null |
+  sed -n '/^Benchmark/,$p' | sed 's/\x1b\[[0-9;]*m//g'
 echo
 taskset -c "$cores" "$bin/bench/carcare_bench" --benchmark_filter='Sprites' 2>/dev/null | sed -n '/^sprites\/size/,$p'
