@@ -206,7 +206,13 @@ int main(int argc, char** argv) {
     // Video stays up until the process ends: quitting it unloads the GL driver, and leak
     // checkers can then no longer tell the driver's own allocations from ours.
     carcare::installQuitSignalHandlers();
-    if (options.headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (options.headless) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // Headless frames are drawn by Mesa's software renderer, whose rasterizer threads race
+        // with fence clean-up after render-target switches (seen corrupting the heap); drawing on
+        // the main thread only avoids it. A value the caller set is kept.
+        setenv("LP_NUM_THREADS", "0", 0);
+    }
     SDL_InitSubSystem(SDL_INIT_VIDEO);
     carcare::Driver driver(options);
 #if CARCARE_HAS_GAME
