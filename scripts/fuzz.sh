@@ -25,7 +25,7 @@ one() {
     if "$bin" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -print_final_stats=0 \
         -detect_leaks="$leaks" -artifact_prefix="$work/$name/found/" "$work/$name/corpus" \
         > "$work/$name/log.txt" 2>&1; then
-      echo "fuzz: $name for ${seconds}s: $(grep -Eo "Done [0-9]+ runs" "$work/$name/log.txt" | tail -n 1), clean$([ "$leaks" -eq 1 ] || echo " (leaks unchecked)")"
+      echo "fuzz: $name for ${seconds}s: $(grep -Eo "Done [0-9]+ runs" "$work/$name/log.txt" | tail -n 1), clean$([ "$leaks" -eq 1 ] || echo ", leaks left unchecked")"
       return 0
     fi
     # clang-14's leak checker can crash in its own tracer; with no input to blame, the target
