@@ -12,6 +12,9 @@ corpus=tests/fuzz/corpus
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export SDL_VIDEODRIVER=offscreen CARCARE_AUDIO=silent LP_NUM_THREADS=0
+# Mesa's shader cache writes from a thread of its own: without it the leak checker has one
+# thread fewer to stop at exit (its tracer crashes now and then, more often under load).
+export MESA_SHADER_CACHE_DISABLE=true
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
 [ -x /usr/lib/llvm-14/bin/llvm-symbolizer ] && export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer

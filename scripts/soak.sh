@@ -15,6 +15,9 @@ bin="$build/hosts/desktop/carcare"
 out="${SOAK_OUT:-$build/soak}"
 mkdir -p "$out"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy CARCARE_AUDIO=silent LP_NUM_THREADS=0
+# Mesa's shader cache writes from a thread of its own: without it the leak checker has one
+# thread fewer to stop at exit (its tracer crashes now and then, more often under load).
+export MESA_SHADER_CACHE_DISABLE=true
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
 [ -x /usr/lib/llvm-14/bin/llvm-symbolizer ] && export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
 shapes=(240x160 240x180 300x135)
