@@ -162,6 +162,15 @@ void heart(cairo_t* cr, double x, double y, double s) {
     cairo_close_path(cr);
 }
 
+void paintSky(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom) {
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
+    cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, bottom.r, bottom.g, bottom.b);
+    cairo_set_source(cr, g);
+    cairo_paint(cr);
+    cairo_pattern_destroy(g);
+}
+
 void fillShaded(cairo_t* cr, Rgb c, double y0, double y1, double line, bool outline) {
     cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
     Rgb top = lighter(c, 0.28), bot = darker(c, 0.18);

@@ -84,6 +84,8 @@ void star(cairo_t* cr, double x, double y, double r1, double r2, int points, dou
 void heart(cairo_t* cr, double x, double y, double s);
 // Fills the current path with a soft top-light gradient and strokes a clear outline.
 void fillShaded(cairo_t* cr, Rgb c, double y0, double y1, double line = 2.5, bool outline = true);
+// Paints the whole canvas with a sky running from `top` at y0 to `bottom` at y1.
+void paintSky(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom);
 // Gloss streak across the upper part of the current path.
 void gloss(cairo_t* cr, double x, double y, double w, double h, double alpha = 0.35);
 // Centred text in Comic Neue Bold with an outline so it reads on any background.

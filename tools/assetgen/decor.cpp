@@ -194,12 +194,7 @@ void pole(Canvas& c) {
 void addDecorJobs(Jobs& jobs) {
     addPng(jobs, "xunhuanyun.png", 480, 320, [](Canvas& c) {
         cairo_t* cr = c.cr();
-        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 320);
-        cairo_pattern_add_color_stop_rgb(g, 0, 0.40, 0.74, 1.0);
-        cairo_pattern_add_color_stop_rgb(g, 1, 0.82, 0.94, 1.0);
-        cairo_set_source(cr, g);
-        cairo_paint(cr);
-        cairo_pattern_destroy(g);
+        paintSky(cr, 0, 320, Rgb{0.40, 0.74, 1.0}, Rgb{0.82, 0.94, 1.0});
         circle(cr, 60, 50, 28);
         fillShaded(cr, pal::yellow, 22, 78, 0, false);
     });

@@ -41,12 +41,7 @@ Rgb gearColor(int n) {
 
 void refuelBackground(Canvas& c) {
     cairo_t* cr = c.cr();
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 320);
-    cairo_pattern_add_color_stop_rgb(g, 0, 0.62, 0.85, 1.0);
-    cairo_pattern_add_color_stop_rgb(g, 1, 0.86, 0.95, 1.0);
-    cairo_set_source(cr, g);
-    cairo_paint(cr);
-    cairo_pattern_destroy(g);
+    paintSky(cr, 0, 320, Rgb{0.62, 0.85, 1.0}, Rgb{0.86, 0.95, 1.0});
     cloud(cr, 60, 150, 26);
     // Station floor.
     cairo_rectangle(cr, 0, 250, 480, 70);
@@ -82,12 +77,7 @@ void refuelBleed(Canvas& c) {
     cairo_t* cr = c.cr();
     cairo_translate(cr, kBleedX, kBleedY);
     const double x0 = -kBleedX, x1 = 480 + kBleedX;
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 320);
-    cairo_pattern_add_color_stop_rgb(g, 0, 0.62, 0.85, 1.0);
-    cairo_pattern_add_color_stop_rgb(g, 1, 0.86, 0.95, 1.0);
-    cairo_set_source(cr, g);
-    cairo_paint(cr);
-    cairo_pattern_destroy(g);
+    paintSky(cr, 0, 320, Rgb{0.62, 0.85, 1.0}, Rgb{0.86, 0.95, 1.0});
     cloud(cr, -60, 170, 22);
     cloud(cr, 560, 160, 24);
     cairo_rectangle(cr, x0, 250, x1 - x0, 70 + kBleedY);
@@ -218,12 +208,7 @@ void interior(Canvas& c, int n) {
 // The wash hall seen through an interior's windscreen, in the interior's coordinates: sky over
 // the hall's far wall, its door, the floor.
 void hallView(cairo_t* cr) {
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, 20, 0, 70);
-    cairo_pattern_add_color_stop_rgb(g, 0, 0.55, 0.80, 1.0);
-    cairo_pattern_add_color_stop_rgb(g, 1, 0.80, 0.93, 1.0);
-    cairo_set_source(cr, g);
-    cairo_paint(cr);
-    cairo_pattern_destroy(g);
+    paintSky(cr, 20, 70, Rgb{0.55, 0.80, 1.0}, Rgb{0.80, 0.93, 1.0});
     cloud(cr, 120, 40, 16);
     cloud(cr, 330, 34, 12);
     cairo_rectangle(cr, 0, 62, 480, 40);

@@ -60,12 +60,7 @@ void addUiJobs(Jobs& jobs) {
     });
     addPng(jobs, "bg.png", 480, 320, [](Canvas& c) {
         cairo_t* cr = c.cr();
-        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 320);
-        cairo_pattern_add_color_stop_rgb(g, 0, 0.50, 0.80, 1.0);
-        cairo_pattern_add_color_stop_rgb(g, 1, 0.85, 0.95, 1.0);
-        cairo_set_source(cr, g);
-        cairo_paint(cr);
-        cairo_pattern_destroy(g);
+        paintSky(cr, 0, 320, Rgb{0.50, 0.80, 1.0}, Rgb{0.85, 0.95, 1.0});
         circle(cr, 420, 50, 30);
         fillShaded(cr, pal::yellow, 20, 80, 0, false);
         cloud(cr, 90, 60, 30);
