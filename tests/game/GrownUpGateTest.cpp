@@ -26,6 +26,26 @@ protected:
         EXPECT_TRUE(letters);
         return letters ? probe::centre(letters->getParent()) : Vec2();
     }
+
+    // A point on the portal button that no key of the gate covers.
+    static Vec2 pointOffTheKeys(const SHGrownUpGate& gate) {
+        const Node* button = probe::onStage<SHPlunkoSprite>()->getParent();
+        const Size s = button->getContentSize();
+        for (float fy = 0.95f; fy > 0; fy -= 0.05f)
+            for (float fx = 0.05f; fx < 1; fx += 0.05f) {
+                const Vec2 p = button->convertToWorldSpace(Vec2(fx * s.width, fy * s.height));
+                bool onKey = false;
+                for (int k = 0; k < SHGrownUpGate::kKeyCount; ++k) {
+                    const MenuItem* key = gate.keyItem(k);
+                    const Size ks = key->getContentSize();
+                    const Vec2 lo = key->convertToWorldSpace(Vec2()), hi = key->convertToWorldSpace(Vec2(ks.width, ks.height));
+                    onKey = onKey || (p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y);
+                }
+                if (!onKey) return p;
+            }
+        ADD_FAILURE() << "the gate's keys cover the whole portal button";
+        return Vec2();
+    }
 };
 
 // Each try is a new question, as a child gets after every wrong OK; keys as a child hits them.
@@ -96,9 +116,12 @@ TEST_F(GrownUpGateTest, ThePortalOpensOnlyAfterAGrownUpTypesTheSum) {
     EXPECT_EQ(count("host openPlunkoUrl"), 0);
     const SHGateTask first = gate->task();
 
-    // The gate is modal: the portal button underneath does not answer a second tap.
-    m_driver->tap(portal);
+    // The gate is modal: the portal button underneath does not answer a second tap. The tap
+    // goes where the button shows past the gate's keys: on a key it would type a digit (the
+    // portal's middle lies on the "3"), and that digit before "answer + 1" can make the right sum.
+    m_driver->tap(pointOffTheKeys(*gate));
     EXPECT_EQ(SHGrownUpGate::current(), gate);
+    EXPECT_EQ(gate->typed(), "") << "the tap beside the keys typed nothing";
 
     ASSERT_TRUE(probe::answerGate(*m_driver, false));
     EXPECT_EQ(SHGrownUpGate::current(), nullptr) << "a wrong answer ends the gate";
