@@ -40,11 +40,25 @@ void AutoWashCarScene::standOnFloor(KXTouchableSprite* arm) {
     if (arm) arm->setAnchorPoint(Vec2(0.5f, 0));
 }
 
-float AutoWashCarScene::hangingArmY() const {
+float AutoWashCarScene::bandLine(const Node* layer) {
     // The banner's band: 50 points of the window's top edge.
     const Size win = Director::getInstance()->getWinSize();
-    const float line = m_pToolLayer->convertToNodeSpace(Vec2(0, win.height - kBannerBand)).y;
-    return std::min(1.3f * m_tDesignSize.height, line);
+    return layer->convertToNodeSpace(Vec2(0, win.height - kBannerBand)).y;
+}
+
+float AutoWashCarScene::hangingArmY() const {
+    return std::min(1.3f * m_tDesignSize.height, bandLine(m_pToolLayer));
+}
+
+void AutoWashCarScene::addSign() {
+    m_pSign = loadSprite("xiche_sign.png");
+    if (!m_pSign) return;
+    // Over the hall's windows, between the spray head and the brush; behind the car, so a tall
+    // car drives in front of it.
+    const float half = m_pSign->getContentSize().height / 2;
+    m_pSign->setPosition(0.51f * m_tDesignSize.width,
+                         std::min(0.706f * m_tDesignSize.height, bandLine(m_pCarLayer) - half));
+    m_pCarLayer->addChild(m_pSign, 0);
 }
 
 Vec2 AutoWashCarScene::convert(const Node* from, Vec2 p, const Node* to) {
@@ -91,6 +105,7 @@ bool AutoWashCarScene::init() {
 
     SHUtilities::addFloor(this, m_tDesignSize.height);
     m_pTopRail = addRail(m_pUILayer, 0.92f, 1, true);
+    addSign();
     adoptCarNode();
 
     schedule(&AutoWashCarScene::CheLunRotationSchedule, 0.001f);
@@ -205,7 +220,9 @@ void AutoWashCarScene::initPassOne() {
     m_pSprayHead = loadSprite("pentou.png");
     if (m_pSprayHead) {
         m_pSprayHead->setAnchorPoint(Vec2(0.446f, 0.11f));
-        m_pSprayHead->setPosition(0.27f * w, 0.84f * h);
+        // Hung under the banner's band (at 0.84 h all of it would be under the banner).
+        const float above = (1 - 0.11f) * m_pSprayHead->getContentSize().height;
+        m_pSprayHead->setPosition(0.27f * w, std::min(0.84f * h, bandLine(m_pToolLayer) - above));
         m_pToolLayer->addChild(m_pSprayHead, 5);
     }
 

@@ -79,6 +79,7 @@ public:
     engine::Sprite* getTopRail() const { return m_pTopRail; }
     engine::Sprite* getLowerRail() const { return m_pLowerRail; }
     engine::Sprite* getSprayHead() const { return m_pSprayHead; }
+    engine::Sprite* getSign() const { return m_pSign; }
     KXTouchableSprite* getRotaryBrush() const { return m_pRotaryBrush; }
     KXTouchableSprite* getSpongeArm() const { return m_pSpongeArm; }
     engine::Sprite* getSponge() const { return m_pSponge; }
@@ -102,8 +103,12 @@ private:
     static engine::Sprite* loadSprite(const char* file);
     static KXTouchableSprite* loadTool(const char* file);
     static void standOnFloor(KXTouchableSprite* arm);
+    // The lower edge of the banner's band at the window's top, in layer's space.
+    static float bandLine(const engine::Node* layer);
     // Where the hanging arm's top is held, in the tool layer: under the banner's band.
     float hangingArmY() const;
+    // The hall's sign, behind the car, under the banner's band.
+    void addSign();
     static constexpr float kFloorArmY = 0.01f;  // of the height: the floor arms' feet
     static constexpr float kBannerBand = 50;    // points at the top of the window
     // Converts a point of `from`'s space through world space into `to`'s space.
@@ -161,6 +166,7 @@ private:
     engine::RenderTexture* m_pTyreTexture2 = nullptr;
     engine::RenderTexture* m_pTyreTexture3 = nullptr;
     engine::Sprite* m_pSprayHead = nullptr;
+    engine::Sprite* m_pSign = nullptr;
     engine::Sprite* m_pSponge = nullptr;
     bool m_bSwingUp = false;
     bool m_bDropsShown = false;

@@ -201,7 +201,6 @@ TEST_P(AutoWashFrameTest, PassOneTakesTheCarOverAndBuildsTheMachine) {
     ASSERT_NE(arm, nullptr);
     const Size as = arm->getContentSize();
     const Row rows[] = {
-        {m_wash->getSprayHead(), m_wash->getToolLayer(), Vec2(0.27f * w, 0.84f * h), 5},
         {arm, m_wash->getToolLayer(), Vec2(0.18f * w, 0.01f * h), 4},
         {m_wash->getSponge(), arm, Vec2(0.86f * as.width, 0.95f * as.height), -1},
         {m_wash->getRotaryBrush(), m_wash->getToolLayer(), Vec2(0.8f * w, 0.58f * h), 20},
@@ -215,6 +214,11 @@ TEST_P(AutoWashFrameTest, PassOneTakesTheCarOverAndBuildsTheMachine) {
         EXPECT_NEAR(r.node->getPositionY(), r.position.y, 1e-3);
         EXPECT_EQ(r.node->getZOrder(), r.z);
     }
+    // The spray head's height: AutoWashShapeTest.
+    ASSERT_NE(m_wash->getSprayHead(), nullptr);
+    EXPECT_EQ(m_wash->getSprayHead()->getParent(), m_wash->getToolLayer());
+    EXPECT_NEAR(m_wash->getSprayHead()->getPositionX(), 0.27f * w, 1e-3);
+    EXPECT_EQ(m_wash->getSprayHead()->getZOrder(), 5);
     EXPECT_NEAR(m_wash->getSprayHead()->getAnchorPoint().x, 0.446f, 1e-6);
     EXPECT_NEAR(m_wash->getSprayHead()->getAnchorPoint().y, 0.11f, 1e-6);
     EXPECT_NE(probe::find<ParticleSystem>(m_wash->getSprayHead()), nullptr) << "bubbles from the spray head";
@@ -234,6 +238,59 @@ TEST_P(AutoWashFrameTest, PassOneTakesTheCarOverAndBuildsTheMachine) {
 
 INSTANTIATE_TEST_SUITE_P(Frames, AutoWashFrameTest,
                          ::testing::Values(std::make_pair(480, 320), std::make_pair(1920, 1080)));
+
+// The window box of a node's picture.
+Rect windowBox(const Node* node) {
+    const Size s = node->getContentSize();
+    const Vec2 a = node->convertToWorldSpace(Vec2(0, 0)), b = node->convertToWorldSpace(Vec2(s.width, s.height));
+    return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+class AutoWashShapeTest : public AutoWashTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+// The sign and the spray head show on every shape: inside the window, below the banner's band
+// at its top, and clear of each other, of the brush wherever it is steered and of the hanging
+// water arm at rest.
+TEST_P(AutoWashShapeTest, TheSignAndTheSprayHeadShowBelowTheBanner) {
+    TearDown();
+    startDriver(GetParam().first, GetParam().second);
+    const Size win = Director::getInstance()->getWinSize();
+    const Rect window(0, 0, win.width, win.height);
+    const float band = win.height - 50;
+    auto inView = [&](const Rect& r) {
+        constexpr float e = 1e-3f;
+        return r.minX() >= window.minX() - e && r.maxX() <= window.maxX() + e && r.minY() >= -e && r.maxY() <= band + e;
+    };
+    washByHand();
+    enter();
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE("pass " + std::to_string(pass));
+        ASSERT_NE(m_wash->getSign(), nullptr);
+        const Rect sign = windowBox(m_wash->getSign());
+        EXPECT_TRUE(inView(sign)) << sign.minX() << ".." << sign.maxX() << " x " << sign.minY() << ".." << sign.maxY();
+        EXPECT_LT(m_wash->getSign()->getZOrder(), m_wash->getCarNode()->getZOrder()) << "behind the car";
+        EXPECT_EQ(m_wash->getSign()->getParent(), m_wash->getCarLayer());
+        if (pass == 1) {
+            const Rect head = windowBox(m_wash->getSprayHead());
+            EXPECT_TRUE(inView(head)) << head.minY() << ".." << head.maxY();
+            EXPECT_FALSE(head.intersectsRect(sign));
+            KXTouchableSprite* brush = m_wash->getRotaryBrush();
+            for (float x : {0.75f, 0.8f, 0.85f}) {
+                brush->setPositionX(x * kSizeDevice.width);
+                EXPECT_FALSE(windowBox(brush).intersectsRect(sign)) << x;
+                EXPECT_LE(windowBox(brush).maxY(), band + 1e-3f) << x;
+            }
+            GameSharedService::getGameInstance()->m_nAutoWashPhase = 2;
+            enter();
+        } else {
+            EXPECT_FALSE(windowBox(m_wash->getUpperWaterArm()).intersectsRect(sign));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, AutoWashShapeTest,
+                         ::testing::Values(std::make_pair(480, 320), std::make_pair(480, 360), std::make_pair(480, 270),
+                                           std::make_pair(480, 222), std::make_pair(480, 216)));
 
 TEST_F(AutoWashTest, PassOneEndsAfterTwelveSecondsAndPassTwoStartsOffTheLeftBorder) {
     washByHand();

@@ -31,7 +31,7 @@ inline std::vector<std::string> requiredPlainFiles() {
         "mouth.png", "qicheshuidi.png", "xcq.png", "he.png", "hed.png", "hed1.png", "hed2.png", "jzp.png",
         "jzpd.png", "jzpd1.png", "th.png", "xj.png", "xjd.png", "xyt.png", "zt.png", "fdjbg.png",
         "fdj.png", "cl_1.png", "cl_2.png", "cl_3.png", "cl_4.png", "cl_5.png", "oil1.png", "jiyou.png",
-        "engine1.png", "engine2.png", "zzgc_gj_zsjt.png", "guidaogan2.png", "pentou.png", "xichebi.png",
+        "engine1.png", "engine2.png", "zzgc_gj_zsjt.png", "guidaogan2.png", "xiche_sign.png", "pentou.png", "xichebi.png",
         "xichebi1.png", "haimian.png", "shuiqiangtou.png", "shuiqiangtou1.png", "mabu1.png",
         "panding.png", "xunhuanyun.png", "down2.png", "down2_zd.png", "xunhuanbg.png", "shuazi.png",
         "penhuix.png", "zhangzi.png", "yansekuai.png", "yansedizi.png", "dianjiy.png", "ui_xzk_1.png",

@@ -271,11 +271,15 @@ void addWashJobs(Jobs& jobs) {
         }
         cairo_rectangle(cr, 0, 0, 480, 40);
         fillShaded(cr, pal::blue, 0, 40, 0, false);
-        // The sign hangs below the band the top rail crosses: that band is 12..34 points down
-        // on a 4:3 window and 61..77 on 20:9, where the picture loses 52 points at the top.
-        roundRect(cr, 150, 80, 180, 28, 8);
-        fillShaded(cr, pal::blue, 80, 108, 2.5);
-        label(cr, "CAR WASH", 240, 94, 22, pal::yellow, pal::ink, 3);
+    });
+    // The hall's sign is a picture of its own: the station places it with the car and the
+    // machine, which keep their places under the window's top edge on every shape, where the
+    // background (scaled to cover the window) would move it under the banner.
+    addPng(jobs, "xiche_sign.png", 158, 28, [](Canvas& c) {
+        cairo_t* cr = c.cr();
+        roundRect(cr, 1.5, 1.5, 155, 25, 8);
+        fillShaded(cr, pal::blue, 1.5, 26.5, 2.5);
+        label(cr, "CAR WASH", 79, 14, 22, pal::yellow, pal::ink, 3);
     });
     addPng(jobs, "guidaogan2.png", 480, 24, [](Canvas& c) {
         cairo_t* cr = c.cr();
@@ -287,8 +291,10 @@ void addWashJobs(Jobs& jobs) {
             cairo_fill(cr);
         }
     });
-    addPng(jobs, "pentou.png", 80, 60, [](Canvas& c) {
+    // Small enough to hang under the banner's band and still clear the car's roof.
+    addPng(jobs, "pentou.png", 56, 42, [](Canvas& c) {
         cairo_t* cr = c.cr();
+        cairo_scale(cr, 0.7, 0.7);
         roundRect(cr, 30, 0, 20, 20, 4);
         fillShaded(cr, pal::grey, 0, 20, 2);
         roundPoly(cr, {{10, 18}, {70, 18}, {60, 56}, {20, 56}}, 8);
