@@ -450,7 +450,10 @@ TEST_F(ShowcaseTest, ButtonsPortalBurstAndHostCallsAtTheirTimes) {
     ASSERT_NE(portal, nullptr);
     EXPECT_EQ(portal->getParent(), m_showcase->getPromoLayer());
     EXPECT_EQ(portal->getZOrder(), 1);
-    EXPECT_EQ(portal->getPosition(), Vec2(36, 320 - 36)) << "ui_start.png is 72 × 72";
+    Sprite* face = Sprite::create("ui_start.png");
+    ASSERT_NE(face, nullptr);
+    const Size b = face->getContentSize();
+    EXPECT_EQ(portal->getPosition(), Vec2(b.width / 2, 320 - b.height / 2)) << "the top-left corner of the design box";
     EXPECT_EQ(hostCalls().front(), "host showAD false");
     // Both timers count from the showcase's arrival on stage, 24 frames before enter() returned.
     int popFrame = -1, loadFrame = -1, starsFrame = -1;

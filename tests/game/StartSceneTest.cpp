@@ -170,6 +170,12 @@ TEST_F(StartSceneTest, PortalLettersFirstPopFrom1point4To2point2sThenEvery2point
     // The pack's letters are narrow enough that the word runs along the top half of the face.
     for (int j = 0; j < SHPlunkoSprite::kLetterCount; ++j)
         EXPECT_GT(letters->getLetter(j)->getPositionY(), 0) << "letter " << j + 1 << " above the centre";
+    // ... and big enough to read on the button resting at 0.8 (their 9-point widths did not).
+    for (int j = 0; j < SHPlunkoSprite::kLetterCount; ++j) {
+        const Size s = letters->getLetter(j)->getContentSize();
+        EXPECT_GE(0.8f * s.width, 10) << "letter " << j + 1;
+        EXPECT_GE(0.8f * s.height, 22) << "letter " << j + 1;
+    }
     // The screen's clock starts when its title starts to grow.
     Texture2D* titlePicture = TextureCache::instance().addImage("loadingtitle.png");
     Sprite* title = probe::findIf<Sprite>(Director::getInstance()->getRunningScene(),

@@ -107,23 +107,30 @@ void addUiJobs(Jobs& jobs) {
         addPng(jobs, "set" + std::to_string(i + 1) + ".png", 116, 180,
                [i, cardCols, titles](Canvas& c) { card(c, cardCols[i], titles[i]); });
     for (int p = 0; p < 2; ++p)
-        addPng(jobs, p ? "ui_start1.png" : "ui_start.png", 72, 72, [p](Canvas& c) {
+        addPng(jobs, p ? "ui_start1.png" : "ui_start.png", 80, 80, [p](Canvas& c) {
             // Nine-slice face: flat centre, round corners, so it stretches cleanly.
             cairo_t* cr = c.cr();
-            roundRect(cr, 3, 3, 66, 66, 20);
-            fillShaded(cr, p ? darker(pal::pink, 0.2) : pal::pink, 3, 69, 3);
+            roundRect(cr, 3, 3, 74, 74, 22);
+            fillShaded(cr, p ? darker(pal::pink, 0.2) : pal::pink, 3, 77, 3);
         });
     const char* letters = "MOREGAMES";
     const Rgb lc[5] = {pal::red, pal::orange, pal::yellow, pal::green, pal::blue};
-    // Narrow letters: nine of them, a fifth overlapping, on a radius of 0.4 of the 72-point face
-    // span 18 x (letter width / face width) radians; at 11 points that is the top 158 degrees of
-    // the circle (20-point letters went 286 degrees round it).
+    // Nine letters, a fifth overlapping, on a radius of 0.4 of the face's width span
+    // 18 x (letter width / face width) radians: 13-point letters on the 80-point face take the
+    // top 168 degrees of the circle. The button rests at 0.8, so they are drawn tall and heavy:
+    // a 21-point letter filling its picture's width (only the wide ones narrowed to fit).
     for (int i = 0; i < 9; ++i)
-        addPng(jobs, "plunko/" + std::to_string(i + 1) + ".png", 11, 24, [i, letters, lc](Canvas& c) {
+        addPng(jobs, "plunko/" + std::to_string(i + 1) + ".png", 13, 30, [i, letters, lc](Canvas& c) {
             cairo_t* cr = c.cr();
-            cairo_translate(cr, 5.5, 12);
-            cairo_scale(cr, 0.72, 1);
-            label(cr, std::string(1, letters[i]), 0, 0, 17, lc[i % 5], pal::ink, 2.5);
+            const std::string letter(1, letters[i]);
+            constexpr double kSize = 21, kEdge = 2.4;
+            cairo_select_font_face(cr, "Comic Neue", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+            cairo_set_font_size(cr, kSize);
+            cairo_text_extents_t e;
+            cairo_text_extents(cr, letter.c_str(), &e);
+            cairo_translate(cr, 6.5, 15);
+            cairo_scale(cr, std::min(1.0, (13 - kEdge) / e.width), 1);
+            label(cr, letter, 0, 0, kSize, lc[i % 5], pal::ink, kEdge);
         });
     addPng(jobs, "selectcar.png", 470, 240, [](Canvas& c) {
         cairo_t* cr = c.cr();
