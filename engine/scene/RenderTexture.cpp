@@ -123,10 +123,14 @@ void RenderTexture::clear(float r, float g, float b, float a) {
     end();
 }
 
-std::vector<uint8_t> RenderTexture::readPixels() const {
+std::vector<uint8_t> RenderTexture::readPixels() const { return readPixels(0, 0, m_pixelsWide, m_pixelsHigh); }
+
+std::vector<uint8_t> RenderTexture::readPixels(int x, int y, int w, int h) const {
+    const int x0 = std::clamp(x, 0, m_pixelsWide), y0 = std::clamp(y, 0, m_pixelsHigh);
+    const int x1 = std::clamp(x + w, x0, m_pixelsWide), y1 = std::clamp(y + h, y0, m_pixelsHigh);
     Renderer& renderer = Renderer::instance();
     renderer.pushTarget(m_framebuffer, m_pixelsWide, m_pixelsHigh, Size(float(m_width), float(m_height)));
-    std::vector<uint8_t> pixels = renderer.readPixels(0, 0, m_pixelsWide, m_pixelsHigh);
+    std::vector<uint8_t> pixels = renderer.readPixels(x0, y0, x1 - x0, y1 - y0);
     renderer.popTarget();
     return pixels;
 }

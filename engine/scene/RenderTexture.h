@@ -43,6 +43,8 @@ public:
     Image* newImage() const;
     // Raw RGBA8 rows bottom to top, premultiplied: what tests and benchmarks read.
     std::vector<uint8_t> readPixels() const;
+    // The same for a rectangle of the texture's pixels (clamped to the texture).
+    std::vector<uint8_t> readPixels(int x, int y, int w, int h) const;
     // Writes a PNG; a relative path goes into the writable directory.
     bool saveToFile(const std::string& path, bool withAlpha = false) const;
 

@@ -359,6 +359,8 @@ void ManualWashCarScene::erase(RenderTexture* rt, Vec2 p) {
     m_pEraser->setPosition(p);
     m_pEraser->visit();
     rt->end();
+    if (rt == m_pDirtTextureA) m_dirtCountA.touched(m_pEraser->boundingBox());
+    else if (rt == m_pDirtTextureB) m_dirtCountB.touched(m_pEraser->boundingBox());
     if (rt == m_pCoverTexture) limitUnderCover(m_pCarNode);
 }
 
@@ -477,14 +479,10 @@ KXTouchableSprite* ManualWashCarScene::pickUpTool(MenuItem* item, Touch* touch) 
     return tool && tool->grab(touch) ? tool : nullptr;
 }
 
-long ManualWashCarScene::dirtPixels() const {
-    long n = 0;
-    for (RenderTexture* rt : {m_pDirtTextureA, m_pDirtTextureB}) {
-        if (!rt) continue;
-        const std::vector<uint8_t> px = rt->readPixels();
-        for (std::size_t i = 3; i < px.size(); i += 4) n += px[i] > 24;
-    }
-    return n;
+long ManualWashCarScene::dirtPixels() {
+    if (!m_dirtCountA.started()) m_dirtCountA.start(m_pDirtTextureA, 24);
+    if (!m_dirtCountB.started()) m_dirtCountB.start(m_pDirtTextureB, 24);
+    return m_dirtCountA.count() + m_dirtCountB.count();
 }
 
 void ManualWashCarScene::rewardIfClean() {

@@ -12,6 +12,7 @@
 #include "game/app/SHStageScene.h"
 #include "game/sprites/KXTouchableSprite.h"
 #include "game/scenes/CarNode.h"
+#include "game/scenes/DirtCount.h"
 #include "game/support/SHToolSound.h"
 
 namespace engine {
@@ -97,6 +98,9 @@ public:
     std::size_t fadingDropCount() const { return m_pFadingDrops.size(); }
     // Where tool t rests when chosen, in m_pToolLayer space.
     engine::Vec2 restPosition(int t) const;
+    // Pixels of both dirt layers that still show dirt (alpha above 24), as the station counts
+    // them for its stars: what the tools went over is read again.
+    long dirtPixels();
 
 private:
     static bool isThreeAxle(int n) { return n == 2 || n == 10 || n == 13 || n == 14; }
@@ -139,8 +143,6 @@ private:
     // After every drag: the opened cover shows the current dirt again; released foam becomes part
     // of it. Only what changed is baked again.
     void rebakeCover();
-    // Pixels of both dirt layers that still show dirt.
-    long dirtPixels() const;
     // Stars once three quarters of the dirt the car came with are gone.
     void rewardIfClean();
 
@@ -193,5 +195,6 @@ private:
     bool m_bLeaving = false;
     // Dirt pixels when the first tool was taken, and whether the clean car has had its stars.
     long m_nDirtAtStart = -1;
+    DirtCount m_dirtCountA, m_dirtCountB;
     bool m_bRewarded = false;
 };

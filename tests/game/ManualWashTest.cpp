@@ -699,6 +699,35 @@ TEST_F(ManualWashTest, ACleanCarGetsItsStarsOnceWhenTheLastDirtComesOff) {
     EXPECT_EQ(probe::countContaining(m_trace, "playEffect yay.wav"), 1) << "once a visit";
 }
 
+// The stars wait for a count that is kept up to date by reading back only what the tools went
+// over; after every tool's strokes it must be the count of the whole textures.
+TEST_F(ManualWashTest, TheDirtLeftIsCountedExactlyAfterEveryToolsStrokes) {
+    startDriver(960, 640);  // two pixels a point: the count's cells are in pixels
+    enter();
+    auto wholeCount = [this] {
+        long n = 0;
+        for (RenderTexture* rt : {m_wash->getDirtTextureA(), m_wash->getDirtTextureB()}) {
+            const std::vector<uint8_t> px = rt->readPixels();
+            for (std::size_t i = 3; i < px.size(); i += 4) n += px[i] > 24;
+        }
+        return n;
+    };
+    const long start = wholeCount();
+    ASSERT_EQ(m_wash->dirtPixels(), start);
+    const Rect car = m_wash->getCarSprite()->boundingBox();
+    const struct {
+        int tool;
+        float y;  // share of the car's height
+    } cases[] = {{MW::kSprayer, 0.3f}, {MW::kWaterGun, 0.5f}, {MW::kSponge, 0.7f}, {MW::kCloth, 0.4f}, {MW::kSprayer, 0.6f}};
+    for (const auto& c : cases) {
+        selectTool(c.tool);
+        const float y = car.minY() + c.y * car.size.height;
+        stroke(m_wash->getTool(c.tool), Vec2(car.minX() - 10, y), Vec2(car.maxX() + 10, y - 20));
+        EXPECT_EQ(m_wash->dirtPixels(), wholeCount()) << "tool " << c.tool;
+    }
+    EXPECT_LT(m_wash->dirtPixels(), start);
+}
+
 TEST_F(ManualWashTest, NextWithDropsOnTheCarHandsOnACarWithoutDropsOrHints) {
     enter();
     selectTool(MW::kWaterGun);
