@@ -71,7 +71,7 @@ void DrawPensListLayer::setPenType(PenType kind) {
         layout = {6, 6, 6, 6};
     }
     setAllButtons(cells);
-    setLayout(layout);
+    arrange(layout);
 }
 
 }  // namespace VimbleDraw

@@ -1,6 +1,9 @@
 #include "game/draw/DrawPensMenu.h"
 
 #include "engine/runtime/Director.h"
+#include <algorithm>
+
+#include "game/draw/ChooserLayout.h"
 #include "game/draw/CPMenuControlButton.h"
 #include "game/draw/DrawUiKit.h"
 #include "game/draw/ResourcesLoader.h"
@@ -53,40 +56,41 @@ bool DrawPensMenu::init() {
     const engine::Size size = engine::Director::getInstance()->getWinSize();
     setContentSize(size);
 
-    engine::Sprite* panel = SHUtilities::spriteOrEmpty("DrawResources/ui/draw_uibg3.png");
-    panel->setPosition(size.width / 2, size.height / 2 - 35 * s);
-    addChild(panel, -999);
-    const engine::Size p = panel->getContentSize();
+    m_pPanel = panelOrEmpty("DrawResources/ui/draw_uibg3.png");
+    addChild(m_pPanel, -999);
 
     engine::Scale9Sprite* closeLook = frameScale9OrEmpty("draw_gbbtn.png");
     if (CPMenuControlButton* close = CPMenuControlButton::create(closeLook)) {
-        close->setPreferredSize(closeLook->getOriginalSize());
+        close->setPreferredSize(atLeastAFinger(closeLook->getOriginalSize()));
         close->setAnchorPoint(Vec2(0.5f, 0.5f));
-        close->setPosition((size.width + p.width) / 2 - 15 * s, (size.height + p.height) / 2 - 50 * s);
         close->addTargetWithActionForControlEvents(this, &DrawPensMenu::closeButtonPressedCallback,
                                                    engine::ControlEvent::TouchUpInside);
         addChild(close, 999);
+        m_pCloseButton = close;
     }
 
     m_pTitleLabel = engine::Label::create(SHSupports::SHLanguages::curLanguages()->valueForString("Pencil"),
                                           "ChalkboardSE-Bold", 22 * s);
     if (m_pTitleLabel) m_pTitleLabel->setColor(Color3B{255, 255, 255});
+    StarsBar* stars = StarsBar::create();
+    m_pPanel->addChild(stars, 0);
+    m_pStars = stars;
     m_pTitleSticker = CPSticker::create(m_pTitleLabel, 3 * s, engine::Color4F(0.42f, 0.15f, 0.04f, 1.0f),
                                         engine::Size(3 * s, -3 * s), engine::Color4F(0, 0, 0, 0.2f));
-    if (m_pTitleSticker) {
-        m_pTitleSticker->setPosition(p.width / 2, p.height - 34 * s);
-        panel->addChild(m_pTitleSticker, 0);
-    }
+    if (m_pTitleSticker) m_pPanel->addChild(m_pTitleSticker, 0);
 
-    StarsBar* stars = StarsBar::create();
-    stars->setPosition(p.width / 2, p.height - 16 * s);
-    panel->addChild(stars, 0);
-
+    // The track is bare; the knob shows where the width is. As tall as a finger.
     auto emptySprite = [s] {
         engine::Sprite* sprite = engine::Sprite::create();
-        sprite->setContentSize(engine::Size(170 * s, 37 * s));
+        sprite->setContentSize(engine::Size(170 * s, kMinControlSide));
         return sprite;
     };
+    // What shows where the knob runs, and a dark well the white preview dot shows on.
+    m_pTrackLine = engine::LayerColor::create(engine::Color4B{107, 38, 10, 150}, 1, 8);
+    m_pPanel->addChild(m_pTrackLine, 0);
+    m_pDotWell = frameScale9OrEmpty("draw_uiz.png");
+    m_pDotWell->setAnchorPoint(Vec2(0.5f, 0.5f));
+    m_pPanel->addChild(m_pDotWell, 0);
     m_pPenWidthSlider = engine::Slider::create(emptySprite(), emptySprite(), frameSpriteOrEmpty("draw_tan.png"));
     if (!m_pPenWidthSlider) return false;
     m_pPenWidthSlider->setDefaultTouchPriority(-128);
@@ -94,33 +98,90 @@ bool DrawPensMenu::init() {
     m_pPenWidthSlider->setMaximumValue(1);
     m_pPenWidthSlider->setValue(0.5f);
     m_pPenWidthSlider->setAnchorPoint(Vec2(0.5f, 0.5f));
-    m_pPenWidthSlider->setPosition(p.width / 2 - 28 * s, 72 * s);
     m_pPenWidthSlider->addTargetWithActionForControlEvents(this, &DrawPensMenu::penWidthSliderValueChangedCallback,
                                                            engine::ControlEvent::ValueChanged);
-    panel->addChild(m_pPenWidthSlider, 0);
+    m_pPanel->addChild(m_pPenWidthSlider, 0);
 
     m_pPenWidthIndicator = SHUtilities::spriteOrEmpty("DrawResources/brush/pen_brush_1.png");
     m_pPenWidthIndicator->setColor(Color3B{255, 255, 255});
-    m_pPenWidthIndicator->setPosition(p.width / 2 + 100 * s, 72 * s);
-    panel->addChild(m_pPenWidthIndicator, 0);
+    m_pPanel->addChild(m_pPenWidthIndicator, 0);
 
     m_pPenTypeSegmentedControl = DrawPenTypeSegmentedControl::create();
     if (!m_pPenTypeSegmentedControl) return false;
     m_pPenTypeSegmentedControl->setAnchorPoint(Vec2(0.5f, 0.5f));
-    m_pPenTypeSegmentedControl->setPosition(p.width / 2, p.height - 68 * s);
     m_pPenTypeSegmentedControl->setListener(this);
     m_pPenTypeSegmentedControl->setValueChangedSelector(
         selector(&DrawPensMenu::penTypeSegmentedControlValueChangedCallback));
-    panel->addChild(m_pPenTypeSegmentedControl, 0);
+    m_pPanel->addChild(m_pPenTypeSegmentedControl, 0);
 
-    m_pDrawPensListLayer = DrawPensListLayer::create(250 * s, 210 * s);
+    m_pDrawPensListLayer = DrawPensListLayer::create(kGridWidth * s, kGridHeight * s);
     if (!m_pDrawPensListLayer) return false;
     m_pDrawPensListLayer->setAnchorPoint(Vec2(0.5f, 0.5f));
-    m_pDrawPensListLayer->setPosition(p.width / 2, p.height / 2);
     m_pDrawPensListLayer->setListener(this);
     m_pDrawPensListLayer->setValueChangedSelector(selector(&DrawPensMenu::drawPensListLayerValueChangedCallback));
-    panel->addChild(m_pDrawPensListLayer, 0);
+    m_pPanel->addChild(m_pDrawPensListLayer, 0);
+
+    layoutFor(engine::Rect(0, 0, size.width, size.height));
     return true;
+}
+
+void DrawPensMenu::layoutFor(const engine::Rect& area) {
+    const float s = DDConstant::s_scale;
+    const engine::Size kinds = m_pPenTypeSegmentedControl->getContentSize();
+    const engine::Size dot = m_pPenWidthIndicator->getContentSize();
+    // The widest dot the preview shows (the widest brush scale is 2.5).
+    const float dotRoom = std::max(dot.width, dot.height) * 2.5f + 4;
+    const float thumb = std::max(kMinControlSide, m_pPenWidthSlider->getThumbSprite()->getContentSize().width);
+    ChooserParts parts;
+    parts.bar = engine::Size(kinds.width + kCellGap + thumb + 170 * s + kCellGap + dotRoom, kinds.height);
+    parts.close = m_pCloseButton ? m_pCloseButton->getContentSize() : engine::Size(kMinControlSide, kMinControlSide);
+    parts.cells = mostColours();
+    parts.cell = m_pDrawPensListLayer->cellLookSize();
+    parts.pitch = engine::Size(kGridWidth * s / kGridColumns, kGridHeight * s / kGridRows);
+    parts.columns = kGridColumns;
+    parts.narrowest = m_pPanel->getOriginalSize().width;
+    const ChooserPlan plan = planChooser(area, parts);
+
+    m_pPanel->setPreferredSize(plan.panel);
+    m_pPanel->setPosition(plan.centre);
+    const Vec2 corner = m_pPanel->getPosition() - Vec2(plan.panel.width / 2, plan.panel.height / 2);
+    if (m_pCloseButton) m_pCloseButton->setPosition(corner + plan.close);
+    if (m_pTitleSticker) {
+        m_pTitleSticker->setPosition(plan.title);
+        m_pTitleSticker->setVisible(plan.header);
+    }
+    m_pStars->setPosition(plan.title.x, plan.title.y + 2);
+    m_pStars->setVisible(plan.header);
+
+    // The bar: kinds at its left, the preview dot at its right, the slider between (its knob
+    // stands half out of the track at either end).
+    const engine::Rect& bar = plan.bar;
+    m_pPenTypeSegmentedControl->setPosition(bar.minX() + kinds.width / 2, bar.midY());
+    m_pPenWidthIndicator->setPosition(bar.maxX() - dotRoom / 2, bar.midY());
+    const float trackLeft = bar.minX() + kinds.width + kCellGap + thumb / 2;
+    const float trackRight = bar.maxX() - dotRoom - kCellGap - thumb / 2;
+    const engine::Size track(std::max(1.0f, trackRight - trackLeft), kMinControlSide);
+    m_pPenWidthSlider->getTrackSprite()->setContentSize(track);
+    m_pPenWidthSlider->setContentSize(track);
+    m_bLoadingWidth = true;
+    m_pPenWidthSlider->setValue(m_pPenWidthSlider->getValue());
+    m_bLoadingWidth = false;
+    m_pPenWidthSlider->setPosition((trackLeft + trackRight) / 2, bar.midY());
+    if (m_pTrackLine) {
+        m_pTrackLine->setContentSize(engine::Size(track.width, m_pTrackLine->getContentSize().height));
+        m_pTrackLine->setPosition(trackLeft, bar.midY() - m_pTrackLine->getContentSize().height / 2);
+    }
+    m_pDotWell->setPreferredSize(engine::Size(dotRoom, dotRoom));
+    m_pDotWell->setPosition(m_pPenWidthIndicator->getPosition());
+
+    m_pDrawPensListLayer->setFit(plan.fit);
+    m_pDrawPensListLayer->setPosition(plan.grid.midX(), plan.grid.midY());
+}
+
+int DrawPensMenu::mostColours() const {
+    const ResourcesLoader* c = catalogue();
+    return int(std::max({c->getNormalPenFiles().size(), c->getLightPenFiles().size(),
+                         c->getDoubleColorPenFiles().size(), c->getChalkPenFiles().size(), std::size_t(1)}));
 }
 
 int DrawPensMenu::colorIndexOf(int penType) const {

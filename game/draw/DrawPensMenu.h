@@ -5,6 +5,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/Scale9Sprite.h"
 #include "engine/ui/Slider.h"
 #include "game/draw/CPSticker.h"
 #include "game/draw/DrawPenTypeSegmentedControl.h"
@@ -29,9 +30,14 @@ public:
         float m_fRandomColorPenScale = 1;
     };
 
-    // A window-sized menu; null on failure.
+    // A window-sized menu, laid out for the whole window; null on failure.
     static DrawPensMenu* create() { return engine::makeAutoreleased<DrawPensMenu>(); }
     bool init() override;
+    // Lays the panel out in `area` (menu points): every control at least 44 points, the kinds,
+    // the width bar and the title as the room allows, the colours in pages when it is short.
+    void layoutFor(const engine::Rect& area);
+    engine::Scale9Sprite* getPanel() const { return m_pPanel; }
+    engine::Node* getCloseButton() const { return m_pCloseButton; }
 
     virtual engine::Ref* getListener() const { return m_pListener; }
     virtual void setListener(engine::Ref* listener) { m_pListener = listener; }
@@ -68,12 +74,22 @@ public:
     static float indicatorScaleForScale(int penType, float scale);
 
 private:
+    // The unfitted colour grid: four rows of six in 250 x 210.
+    static constexpr float kGridWidth = 250, kGridHeight = 210;
+    static constexpr int kGridColumns = 6, kGridRows = 4;
+    // The most colours a kind offers (the grid keeps room for them whatever the kind).
+    int mostColours() const;
     // The kind's colour index (0 for the random-colour pen) and its scale field.
     int colorIndexOf(int penType) const;
     float* scaleOf(int penType);
     void showWidth(int penType);
     void setTitle(const char* key);
 
+    engine::Scale9Sprite* m_pPanel = nullptr;
+    engine::Node* m_pCloseButton = nullptr;
+    engine::Node* m_pStars = nullptr;
+    engine::LayerColor* m_pTrackLine = nullptr;
+    engine::Scale9Sprite* m_pDotWell = nullptr;
     engine::Ref* m_pListener = nullptr;
     SenderSelector m_penStyleChangedSelector = nullptr;
     SenderSelector m_closeSelector = nullptr;

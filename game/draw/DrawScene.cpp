@@ -350,7 +350,13 @@ void DrawScene::penButtonPressedCallback(engine::Ref*, engine::ControlEvent) {
     menu->setCloseSelector(selector(&DrawScene::pensMenuClosedCallback));
     menu->setPenStyleChangedSelector(selector(&DrawScene::pensMenuPenStypeChangedCallback));
     menu->setDataControl(getPenSettings());
+    menu->layoutFor(chooserArea());
     showDropDown(menu);
+}
+
+engine::Rect DrawScene::chooserArea() const {
+    const engine::Size size = getContentSize();
+    return engine::Rect(0, 0, size.width, size.height - s_fAdBarHeight);
 }
 
 void DrawScene::showDropDown(engine::Node* menu) {
@@ -358,8 +364,9 @@ void DrawScene::showDropDown(engine::Node* menu) {
     CPDropDownPopLayer* pop = CPDropDownPopLayer::create(size.width, size.height);
     if (!pop) return;
     pop->setSubNode(menu);
-    // The whole chooser in the window below the banner's band, however short the window.
-    pop->fitSubNodeInto(engine::Rect(0, 0, size.width, size.height - s_fAdBarHeight));
+    // The chooser is laid out for the window below the banner's band; should it still not fit
+    // (a window shorter than any phone), it is scaled down into it.
+    pop->fitSubNodeInto(chooserArea());
     pop->setAnchorPoint(engine::Vec2(0, 0));
     pop->setPosition(0, 0);
     addChild(pop, kPopLayerZ);
@@ -377,6 +384,7 @@ void DrawScene::stampButtonPressedCallback(engine::Ref*, engine::ControlEvent) {
     menu->setListener(this);
     menu->setCloseSelector(selector(&DrawScene::stampsMenuClosedCallback));
     menu->setStampChangedSelector(selector(&DrawScene::stampsMenuPenStypeChangedCallback));
+    menu->layoutFor(chooserArea());
     menu->setSelectedIndex(m_nStampIndex);
     showDropDown(menu);
 }

@@ -82,6 +82,8 @@ public:
 private:
     // Shows a chooser in the drop-down pop-up layer over the canvas.
     void showDropDown(engine::Node* menu);
+    // The room a chooser has: the window below the banner's band.
+    engine::Rect chooserArea() const;
     void copyPenSettingsFrom(engine::Ref* menu);
     void hideChooserOf(engine::Ref* menu);
     void leave();

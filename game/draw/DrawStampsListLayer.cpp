@@ -17,7 +17,7 @@ bool DrawStampsListLayer::initWithWidthAndHeight(float width, float height) {
         cells.emplace_back(makeCell(int(i), normal, selected));
     }
     setAllButtons(cells);
-    setLayout({4, 4, 4, 4, 4, 4});
+    arrange({4, 4, 4, 4, 4, 4});
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/runtime/Director.h"
 #include "engine/scene/Label.h"
+#include "game/draw/ChooserLayout.h"
 #include "game/draw/CPMenuControlButton.h"
 #include "game/draw/CPSticker.h"
 #include "game/draw/DrawUiKit.h"
@@ -19,42 +20,60 @@ bool DrawStampsMenu::init() {
     const engine::Size size = engine::Director::getInstance()->getWinSize();
     setContentSize(size);
 
-    engine::Sprite* panel = SHUtilities::spriteOrEmpty("DrawResources/ui/draw_uibg2.png");
-    panel->setPosition(size.width / 2, size.height / 2 - 40 * s);
-    addChild(panel, -999);
-    const engine::Size p = panel->getContentSize();
+    m_pPanel = panelOrEmpty("DrawResources/ui/draw_uibg2.png");
+    addChild(m_pPanel, -999);
 
     engine::Scale9Sprite* closeLook = frameScale9OrEmpty("draw_gbbtn.png");
     if (CPMenuControlButton* close = CPMenuControlButton::create(closeLook)) {
-        close->setPreferredSize(closeLook->getOriginalSize());
+        close->setPreferredSize(atLeastAFinger(closeLook->getOriginalSize()));
         close->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-        close->setPosition((size.width + p.width) / 2 - 15 * s, (size.height + p.height) / 2 - 45 * s);
         close->addTargetWithActionForControlEvents(this, &DrawStampsMenu::closeButtonPressedCallback,
                                                    engine::ControlEvent::TouchUpInside);
         addChild(close, 999);
+        m_pCloseButton = close;
     }
 
+    m_pStars = StarsBar::create();
+    m_pPanel->addChild(m_pStars);
     engine::Label* title = engine::Label::create(SHSupports::SHLanguages::curLanguages()->valueForString("Stamp"),
                                                  "ChalkboardSE-Bold", 22 * s);
     if (title) title->setColor(engine::Color3B{255, 255, 255});
     if (CPSticker* sticker = CPSticker::create(title, 3 * s, engine::Color4F(0.42f, 0.15f, 0.04f, 1.0f),
                                                engine::Size(3 * s, -3 * s), engine::Color4F(0, 0, 0, 0.2f))) {
-        sticker->setPosition(p.width / 2, p.height - 22 * s);
-        panel->addChild(sticker);
+        m_pPanel->addChild(sticker);
+        m_pTitle = sticker;
     }
 
-    StarsBar* stars = StarsBar::create();
-    stars->setPosition(p.width / 2, p.height - 4 * s);
-    panel->addChild(stars);
-
-    m_pDrawStampsListLayer = DrawStampsListLayer::create(260 * s, 280 * s);
+    m_pDrawStampsListLayer = DrawStampsListLayer::create(kGridWidth * s, kGridHeight * s);
     if (!m_pDrawStampsListLayer) return false;
     m_pDrawStampsListLayer->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    m_pDrawStampsListLayer->setPosition(p.width / 2, p.height / 2 + 6 * s);
     m_pDrawStampsListLayer->setListener(this);
     m_pDrawStampsListLayer->setValueChangedSelector(selector(&DrawStampsMenu::drawStampsListLayerValueChangedCallback));
-    panel->addChild(m_pDrawStampsListLayer);
+    m_pPanel->addChild(m_pDrawStampsListLayer);
+
+    layoutFor(engine::Rect(0, 0, size.width, size.height));
     return true;
+}
+
+void DrawStampsMenu::layoutFor(const engine::Rect& area) {
+    const float s = DDConstant::s_scale;
+    ChooserParts parts;
+    parts.close = m_pCloseButton ? m_pCloseButton->getContentSize() : engine::Size(kMinControlSide, kMinControlSide);
+    parts.cells = int(m_pDrawStampsListLayer->getAllButtons().size());
+    parts.cell = m_pDrawStampsListLayer->cellLookSize();
+    parts.pitch = engine::Size(kGridWidth * s / kGridColumns, kGridHeight * s / kGridRows);
+    parts.columns = kGridColumns;
+    parts.narrowest = m_pPanel->getOriginalSize().width;
+    const ChooserPlan plan = planChooser(area, parts);
+
+    m_pPanel->setPreferredSize(plan.panel);
+    m_pPanel->setPosition(plan.centre);
+    const engine::Vec2 corner = plan.centre - engine::Vec2(plan.panel.width / 2, plan.panel.height / 2);
+    if (m_pCloseButton) m_pCloseButton->setPosition(corner + plan.close);
+    if (m_pTitle) m_pTitle->setPosition(plan.title);
+    m_pStars->setPosition(plan.title.x, plan.title.y + 2);
+    m_pDrawStampsListLayer->setFit(plan.fit);
+    m_pDrawStampsListLayer->setPosition(plan.grid.midX(), plan.grid.midY());
 }
 
 void DrawStampsMenu::setSelectedIndex(int index) {

@@ -3,6 +3,7 @@
 // grid of the 24 stamps. Picking a stamp reports its index and closes the chooser.
 #include "engine/scene/Layer.h"
 #include "engine/ui/Control.h"
+#include "engine/ui/Scale9Sprite.h"
 #include "game/draw/DrawSelector.h"
 #include "game/draw/DrawStampsListLayer.h"
 
@@ -10,9 +11,14 @@ namespace VimbleDraw {
 
 class DrawStampsMenu : public engine::Layer {
 public:
-    // A window-sized menu with stamp 0 selected; null on failure.
+    // A window-sized menu with stamp 0 selected, laid out for the whole window; null on failure.
     static DrawStampsMenu* create() { return engine::makeAutoreleased<DrawStampsMenu>(); }
     bool init() override;
+    // Lays the panel out in `area` (menu points): every stamp and the close button at least 44
+    // points, the stamps in more columns when the room is short, in pages when even that is.
+    void layoutFor(const engine::Rect& area);
+    engine::Scale9Sprite* getPanel() const { return m_pPanel; }
+    engine::Node* getCloseButton() const { return m_pCloseButton; }
 
     virtual engine::Ref* getListener() const { return m_pListener; }
     virtual void setListener(engine::Ref* listener) { m_pListener = listener; }
@@ -33,6 +39,14 @@ public:
     void drawStampsListLayerValueChangedCallback(engine::Ref* sender);
 
 private:
+    // The unfitted grid: six rows of four in 260 x 280.
+    static constexpr float kGridWidth = 260, kGridHeight = 280;
+    static constexpr int kGridColumns = 4, kGridRows = 6;
+
+    engine::Scale9Sprite* m_pPanel = nullptr;
+    engine::Node* m_pCloseButton = nullptr;
+    engine::Node* m_pTitle = nullptr;
+    engine::Node* m_pStars = nullptr;
     engine::Ref* m_pListener = nullptr;
     SenderSelector m_stampChangedSelector = nullptr;
     SenderSelector m_closeSelector = nullptr;

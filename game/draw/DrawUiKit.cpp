@@ -1,5 +1,10 @@
 #include "game/draw/DrawUiKit.h"
 
+#include "game/draw/ChooserLayout.h"
+
+#include <algorithm>
+#include <vector>
+
 namespace VimbleDraw {
 
 engine::Sprite* frameSpriteOrEmpty(const std::string& frameName) {
@@ -20,6 +25,33 @@ engine::Sprite* addCentredIcon(engine::Scale9Sprite* background, const std::stri
     icon->setScale(scale);
     background->addChild(icon);
     return icon;
+}
+
+engine::Scale9Sprite* panelOrEmpty(const std::string& file) {
+    engine::Scale9Sprite* panel = engine::Scale9Sprite::create(file);
+    if (panel) panel->setCapInsets(panelCapInsets(panel->getOriginalSize()));
+    else panel = engine::Scale9Sprite::create();
+    panel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    return panel;
+}
+
+engine::Size atLeastAFinger(engine::Size size) {
+    return engine::Size(std::max(kMinControlSide, size.width), std::max(kMinControlSide, size.height));
+}
+
+void resizeButton(engine::ControlButton* button, engine::Size size) {
+    if (!button) return;
+    using State = engine::Control::State;
+    std::vector<engine::Node*> done;
+    for (State state : {State::Normal, State::Highlighted, State::Disabled, State::Selected}) {
+        auto* look = dynamic_cast<engine::Scale9Sprite*>(button->getBackgroundSpriteForState(state));
+        if (!look || std::find(done.begin(), done.end(), look) != done.end()) continue;
+        done.push_back(look);
+        const engine::Size old = look->getPreferredSize();
+        const engine::Vec2 shift((size.width - old.width) / 2, (size.height - old.height) / 2);
+        for (engine::Node* icon : look->getChildren()) icon->setPosition(icon->getPosition() + shift);
+    }
+    button->setPreferredSize(size);
 }
 
 }  // namespace VimbleDraw

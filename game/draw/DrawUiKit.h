@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/scene/Sprite.h"
+#include "engine/ui/ControlButton.h"
 #include "engine/ui/Scale9Sprite.h"
 
 namespace VimbleDraw {
@@ -15,5 +16,12 @@ engine::Scale9Sprite* frameScale9OrEmpty(const std::string& frameName);
 // Adds the frame's sprite at the centre of the background, `lower` points down, at `scale`.
 engine::Sprite* addCentredIcon(engine::Scale9Sprite* background, const std::string& frameName, float scale,
                                float lower = 0);
+// A chooser's panel picture as a nine-slice whose top strip and corners keep their size,
+// anchored at its middle; an empty one when the picture is missing (logged once).
+engine::Scale9Sprite* panelOrEmpty(const std::string& file);
+// The size grown to a finger's width on each side that is shorter.
+engine::Size atLeastAFinger(engine::Size size);
+// Gives the button another size, its backgrounds' icons staying centred on them.
+void resizeButton(engine::ControlButton* button, engine::Size size);
 
 }  // namespace VimbleDraw

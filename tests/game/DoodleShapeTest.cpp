@@ -1,12 +1,16 @@
 // The doodle screen on short windows: the top bar comes down to the share of the screen it has on
-// a 320-point screen, its buttons keep their size, and the child draws right up to its edge.
+// a 320-point screen, its buttons keep their size, and the child draws right up to its edge; and
+// on a short phone and a tall tablet a child's picks in both choosers reach the screen.
 #include <gtest/gtest.h>
 
 #include "LaunchFixture.h"
 #include "ScreenProbe.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/RenderTexture.h"
+#include "game/draw/Brush.h"
 #include "game/draw/DrawScene.h"
+#include "game/draw/DrawStampsMenu.h"
+#include "game/draw/ResourcesLoader.h"
 
 using engine::Vec2;
 
@@ -50,5 +54,90 @@ INSTANTIATE_TEST_SUITE_P(Shapes, DoodleShapeTest,
                          [](const ::testing::TestParamInfo<Window>& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
+
+// Picks in the choosers as a child makes them: a pen kind, the width slider to one end, a colour
+// and a stamp, turning the grid's pages with its arrow until the one wanted shows.
+struct Picks {
+    const char* name;
+    int width, height;  // half a pixel a point: 480-point-wide windows
+    int kind;           // 0 normal .. 3 chalk (the kinds with colours)
+    bool widest;        // the slider to its right end, else its left
+    int colour, stamp;
+};
+
+class DoodleChooserTest : public LaunchFixture, public ::testing::WithParamInterface<Picks> {
+protected:
+    // Taps the grid's next-page arrow until the cell shows (a child sees only one page).
+    void bringIntoView(VimbleDraw::DrawCellGrid* grid, engine::Node* cell) {
+        for (int turns = 0; !cell->isVisible() && turns < grid->getPageCount(); ++turns) {
+            m_driver->tap(probe::centre(grid->getPageButton(true)));
+            m_driver->step(1);
+        }
+        ASSERT_TRUE(cell->isVisible()) << "the cell never showed";
+    }
+    VimbleDraw::DrawScene* openChooser(bool pens) {
+        auto* draw = probe::onStage<VimbleDraw::DrawScene>();
+        VimbleDraw::DrawTopBar* bar = draw->getDrawTopBar();
+        m_driver->tap(probe::centre(pens ? static_cast<engine::Node*>(bar->getPenButton()) : bar->getStampButton()));
+        m_driver->runSeconds(1);
+        return draw;
+    }
+};
+
+TEST_P(DoodleChooserTest, KindWidthColourAndStampPickedByFingerReachTheScreen) {
+    const Picks& c = GetParam();
+    launch(c.width, c.height, "doodle");
+    m_driver->runSeconds(1);
+    VimbleDraw::DrawScene* draw = openChooser(true);
+    auto* pens = probe::find<VimbleDraw::DrawPensMenu>(draw->getPopLayer());
+    ASSERT_NE(pens, nullptr);
+    VimbleDraw::DrawPenTypeSegmentedControl* kinds = pens->getPenTypeSegmentedControl();
+    engine::Node* kindButtons[] = {kinds->getNormalPenButton(), kinds->getLightPenButton(),
+                                   kinds->getDoubleColorPenButton(), kinds->getChalkPenButton()};
+    m_driver->tap(probe::centre(kindButtons[c.kind]));
+    m_driver->step(1);
+    engine::Sprite* thumb = pens->getPenWidthSlider()->getThumbSprite();
+    const Vec2 grab = probe::centre(thumb);
+    m_driver->drag(grab, Vec2(c.widest ? 475.0f : 5.0f, grab.y), 0.3);
+    m_driver->step(1);
+    VimbleDraw::DrawPensListLayer* colours = pens->getDrawPensListLayer();
+    engine::Node* cell = colours->getAllButtons()[std::size_t(c.colour)].get();
+    bringIntoView(colours, cell);
+    m_driver->tap(probe::centre(cell));
+    m_driver->runSeconds(1);
+    EXPECT_EQ(draw->getPopLayer(), nullptr) << "a colour pick closes the chooser";
+
+    const VimbleDraw::DrawPensMenu::DataControl pen = draw->getPenSettings();
+    EXPECT_EQ(pen.m_nPenType, c.kind);
+    const int colourOf[] = {pen.m_nNormalPenColorIndex, pen.m_nLightPenColorIndex, pen.m_nDoubleColorPenColorIndex,
+                            pen.m_nChalkPenColorIndex};
+    EXPECT_EQ(colourOf[c.kind], c.colour);
+    const float widthOf[] = {pen.m_fNormalPenScale, pen.m_fLightPenScale, pen.m_fDoubleColorPenScale,
+                             pen.m_fChalkPenScale};
+    EXPECT_FLOAT_EQ(widthOf[c.kind],
+                    VimbleDraw::DrawPensMenu::scaleForSliderValue(c.kind, c.widest ? 1.0f : 0.0f));
+    VimbleDraw::Brush* brush = draw->getDrawPenCanvas()->getBrush();
+    ASSERT_NE(brush, nullptr);
+    EXPECT_FLOAT_EQ(brush->getScale(), widthOf[c.kind]);
+
+    openChooser(false);
+    auto* stamps = probe::find<VimbleDraw::DrawStampsMenu>(draw->getPopLayer());
+    ASSERT_NE(stamps, nullptr);
+    VimbleDraw::DrawStampsListLayer* grid = stamps->getDrawStampsListLayer();
+    cell = grid->getAllButtons()[std::size_t(c.stamp)].get();
+    bringIntoView(grid, cell);
+    m_driver->tap(probe::centre(cell));
+    m_driver->runSeconds(1);
+    EXPECT_EQ(draw->getStampIndex(), c.stamp);
+    auto* stamp = dynamic_cast<VimbleDraw::Stamp*>(draw->getDrawPenCanvas()->getBrush());
+    ASSERT_NE(stamp, nullptr);
+    EXPECT_EQ(stamp->getFileName(),
+              CPSingleton<VimbleDraw::ResourcesLoader>::instance()->getStampFiles()[std::size_t(c.stamp)].m_sFileName);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, DoodleChooserTest,
+                         ::testing::Values(Picks{"20x9", 240, 108, 3, true, 20, 23},
+                                           Picks{"4x3", 240, 180, 1, false, 13, 5}),
+                         [](const ::testing::TestParamInfo<Picks>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -161,16 +161,13 @@ TEST_F(DrawMenusTest, CloseButtonAndBackKeyCloseAndKeepTheWidth) {
     m_driver->key(carcare::Key::Back);
     m_driver->step(1);
     EXPECT_EQ(m_recorder->events, (std::vector<std::string>{"close"}));
-    // The close button is the one plain pop-up button (the kinds and cells are plus buttons).
-    CPMenuControlButton* close = probe::findIf<CPMenuControlButton>(
-        menu, [](CPMenuControlButton* b) { return !dynamic_cast<CPPlusControlButton*>(b); });
-    ASSERT_NE(close, nullptr);
-    m_driver->tap(probe::centre(close));
+    ASSERT_NE(menu->getCloseButton(), nullptr);
+    m_driver->tap(probe::centre(menu->getCloseButton()));
     EXPECT_EQ(m_recorder->events, (std::vector<std::string>{"close", "close"}));
     EXPECT_FLOAT_EQ(menu->getDataControl().m_fNormalPenScale, 0.5f);
 }
 
-TEST_F(DrawMenusTest, StampGridShowsTwentyFourStampsSixRowsOfFourAndAPickCloses) {
+TEST_F(DrawMenusTest, StampGridShowsTwentyFourStampsFromTheTopLeftAndAPickCloses) {
     DrawStampsMenu* menu = DrawStampsMenu::create();
     ASSERT_NE(menu, nullptr);
     menu->setListener(m_recorder.get());
@@ -182,9 +179,13 @@ TEST_F(DrawMenusTest, StampGridShowsTwentyFourStampsSixRowsOfFourAndAPickCloses)
     DrawStampsListLayer* grid = menu->getDrawStampsListLayer();
     const auto& cells = grid->getAllButtons();
     ASSERT_EQ(cells.size(), 24u);
-    EXPECT_EQ(grid->getLayout(), (std::vector<int>(6, 4)));
-    EXPECT_NEAR(cells[0]->getPositionX(), 260.0 / 8, 1e-4);
-    EXPECT_NEAR(cells[0]->getPositionY(), 280.0 * 11 / 12, 1e-4);
+    // On a 3:2 window the six rows of four are too tall for a 44-point cell under the title:
+    // four rows of six, in the order of the catalogue from the top left.
+    EXPECT_EQ(grid->getLayout(), (std::vector<int>(4, 6)));
+    for (std::size_t i = 1; i < cells.size(); ++i) {
+        const Vec2 a = cells[i - 1]->getPosition(), b = cells[i]->getPosition();
+        EXPECT_TRUE(i % 6 ? b.x > a.x && b.y == a.y : b.y < a.y) << "cell " << i;
+    }
     EXPECT_FALSE(cells[2]->isEnabled());
 
     m_driver->tap(probe::centre(cells[9].get()));

@@ -1,6 +1,7 @@
 // Every station on every window shape, from a tall 4:3 tablet to a 20:9 phone: once the screen
 // has settled, no bare window shows (the clear colour is one no art uses), and every control a
-// child can touch lies wholly inside the window and clear of the banner.
+// child can touch lies wholly inside the window and clear of the banner; on the doodle screen
+// and its choosers each is also drawn at least a finger's width (44 points) on its short side.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -77,6 +78,10 @@ struct Case {
     const char* name;
     const char* station;
     std::function<void(carcare::Driver&)> act;
+    // Every touchable control drawn at least 44 points on its short side. Only the doodle screen
+    // holds to it yet: the stations' corner buttons, tool bars and picker close buttons are
+    // scaled below it on short windows (and some pictures are smaller at 3:2).
+    bool fingerSized = false;
 };
 
 void openDecorationPicker(carcare::Driver& driver, int category) {
@@ -146,9 +151,9 @@ const std::vector<Case>& cases() {
         {"stickers", "decorate", [](carcare::Driver& d) { openDecorationPicker(d, 3); }},
         {"wheels", "decorate", [](carcare::Driver& d) { openDecorationPicker(d, 4); }},
         {"showcase", "showcase", nullptr},
-        {"doodle", "doodle", nullptr},
-        {"pens", "doodle", [](carcare::Driver& d) { openDoodleChooser(d, true); }},
-        {"stamps", "doodle", [](carcare::Driver& d) { openDoodleChooser(d, false); }},
+        {"doodle", "doodle", nullptr, true},
+        {"pens", "doodle", [](carcare::Driver& d) { openDoodleChooser(d, true); }, true},
+        {"stamps", "doodle", [](carcare::Driver& d) { openDoodleChooser(d, false); }, true},
     };
     return all;
 }
@@ -166,6 +171,8 @@ TEST_P(StationShapeTest, FillsTheWindowAndKeepsItsControlsInsideAndClearOfTheBan
         if (shots) m_driver->screenshot(std::string(shots) + "/" + c.name + "_" + shape.name + ".png");
         EXPECT_EQ(bareWindowPixels(), 0) << "pixels of bare window";
         for (const std::string& f : faults(shape)) ADD_FAILURE() << f;
+        if (c.fingerSized)
+            for (const carcare::ControlFault& f : m_driver->smallControls(44)) ADD_FAILURE() << f.describe();
         TearDown();
     }
 }

@@ -122,9 +122,10 @@ std::vector<Frame> commonFrames() {
                      nine(c, pal::red, false);
                      label(c.cr(), "X", 20, 19, 22, pal::white, pal::ink, 3);
                  }});
-    f.push_back({"draw_tan.png", 30, 30, [](Canvas& c) {
-                     circle(c.cr(), 15, 15, 12);
-                     fillShaded(c.cr(), pal::yellow, 3, 27, 2.5);
+    // The width slider's knob: a finger's width.
+    f.push_back({"draw_tan.png", 44, 44, [](Canvas& c) {
+                     circle(c.cr(), 22, 22, 19);
+                     fillShaded(c.cr(), pal::yellow, 3, 41, 2.5);
                  }});
     const int starSize[3] = {26, 34, 22};
     for (int i = 0; i < 3; ++i)

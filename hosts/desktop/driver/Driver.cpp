@@ -416,6 +416,11 @@ std::vector<ControlFault> Driver::misplacedControls(const engine::Rect& bannerPi
                                       banner ? pixelsToPoints(bannerPixels) : engine::Rect());
 }
 
+std::vector<ControlFault> Driver::smallControls(float side) const {
+    Director* d = Director::peekInstance();
+    return d ? carcare::smallControls(d->getRunningScene(), side) : std::vector<ControlFault>{};
+}
+
 std::vector<ControlFault> Driver::cutControls() const {
     Director* d = Director::peekInstance();
     return d ? carcare::cutControls(d->getRunningScene(), windowInPoints()) : std::vector<ControlFault>{};

@@ -146,6 +146,8 @@ public:
     // The visible, touchable controls lying partly outside the window, or overlapping the banner
     // (frame pixels, origin bottom-left; empty = no banner). Cheap: one walk of the scene.
     std::vector<ControlFault> misplacedControls(const engine::Rect& bannerPixels = engine::Rect()) const;
+    // The visible, touchable controls drawn shorter than `side` points on their short side.
+    std::vector<ControlFault> smallControls(float side = 44) const;
     // carcare::cutControls in the window: what the monkey's "controls" rule checks.
     std::vector<ControlFault> cutControls() const;
 

@@ -13,6 +13,7 @@
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Control.h"
+#include "engine/ui/Scale9Sprite.h"
 
 namespace carcare {
 namespace {
@@ -116,7 +117,53 @@ bool touchable(const Node* n) {
     return registered(n);
 }
 
+Rect unite(const Rect& a, const Rect& b) {
+    if (isEmpty(a)) return b;
+    if (isEmpty(b)) return a;
+    const float x0 = std::min(a.minX(), b.minX()), y0 = std::min(a.minY(), b.minY());
+    return Rect(x0, y0, std::max(a.maxX(), b.maxX()) - x0, std::max(a.maxY(), b.maxY()) - y0);
+}
+
+bool drawsPicture(const Node* n) {
+    if (auto* sprite = dynamic_cast<const engine::Sprite*>(n)) return sprite->getTexture() != nullptr;
+    if (auto* nine = dynamic_cast<const engine::Scale9Sprite*>(n)) return nine->getTexture() != nullptr;
+    return dynamic_cast<const engine::RenderTexture*>(n) != nullptr;
+}
+
+// The union of the pictures under n (n included), world points, without clipping.
+Rect picturesUnder(const Node* n) {
+    if (!n->isVisible()) return Rect();
+    Rect all = drawsPicture(n) ? worldBounds(n) : Rect();
+    // A render texture's own sprite is what it draws; it is counted with the texture.
+    if (dynamic_cast<const engine::RenderTexture*>(n)) return all;
+    for (const Node* child : n->getChildren()) all = unite(all, picturesUnder(child));
+    return all;
+}
+
 }  // namespace
+
+Rect drawnBounds(const Node* node) {
+    if (!node) return Rect();
+    const Rect all = picturesUnder(node);
+    return isEmpty(all) ? Rect() : intersection(all, clipOf(node));
+}
+
+std::vector<ControlFault> smallControls(Node* root, float side) {
+    std::vector<ControlFault> faults;
+    if (!root) return faults;
+    walkVisible(root, kNoClip, [&](Node* n, const Rect& clip) {
+        if (!touchable(n)) return;
+        const Rect seen = intersection(worldBounds(n), clip);
+        if (isEmpty(seen)) return;
+        const Rect drawn = intersection(picturesUnder(n), clip);
+        if (std::min(drawn.size.width, drawn.size.height) >= side - kSlack) return;
+        char what[96];
+        std::snprintf(what, sizeof what, "drawn %.1f x %.1f, under %.0f points", drawn.size.width,
+                      drawn.size.height, side);
+        faults.push_back({n, isEmpty(drawn) ? seen : drawn, what});
+    });
+    return faults;
+}
 
 Rect worldBounds(const Node* n) {
     engine::Size size = n->getContentSize();

@@ -47,6 +47,15 @@ struct ControlFault {
 std::vector<ControlFault> misplacedControls(engine::Node* root, const engine::Rect& window,
                                             const engine::Rect& banner = engine::Rect());
 
+// What a node draws, in world points: the union of the pictures it and its visible children
+// show (sprites, nine-slices, labels, render textures), cut to the clip it is drawn through.
+// Empty when it shows none. Not its touch box: a button's picture may be smaller or larger.
+engine::Rect drawnBounds(const engine::Node* node);
+
+// The visible controls a child can touch now (as above) whose drawn picture is shorter than
+// `side` points on its short side ("drawn W x H, under N points").
+std::vector<ControlFault> smallControls(engine::Node* root, float side);
+
 // What play may leave wrong, as opposed to how a screen is laid out: a button or control whose
 // picture the window edge cuts ("outside the window"), or a dragged thing of which less than
 // 44 points (or half of it) along either axis is left on the window to grab again ("too little
