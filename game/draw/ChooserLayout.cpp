@@ -66,30 +66,34 @@ ChooserPlan planChooser(const Rect& room, const ChooserParts& parts) {
     const float inner = widest - 2 * kPanelBorder;
     ChooserPlan plan;
     for (const bool header : {true, false}) {
-        if (!header && !hasBar) break;
-        const float barRow = header && hasBar ? parts.bar.height + kCellGap : 0;
-        const float body = room.size.height - kPanelStrip - kPanelBorder - barRow;
         plan = ChooserPlan{};
         plan.header = header;
-        plan.fit = fitCells(parts.cells, Size(inner, body), parts.cell, parts.pitch, parts.columns);
+        // Without a title and a bar the strip has nothing to hold: the close button goes beside the grid.
+        plan.strip = header || hasBar;
+        const float barRow = header && hasBar ? parts.bar.height + kCellGap : 0;
+        const float top = plan.strip ? kPanelStrip : kPanelBorder;
+        const float beside = plan.strip ? 0 : parts.close.width + kCellGap;
+        const float body = room.size.height - top - kPanelBorder - barRow;
+        plan.fit = fitCells(parts.cells, Size(inner - beside, body), parts.cell, parts.pitch, parts.columns);
         const Size grid = plan.fit.size();
         // The bar takes what the row has; beside the close button it shares the strip.
         const float besideClose = header ? 0 : parts.close.width + kCellGap;
-        const float content = std::min(inner, std::max(grid.width, hasBar ? parts.bar.width + besideClose : 0));
+        const float content =
+            std::min(inner, std::max(grid.width + beside, hasBar ? parts.bar.width + besideClose : 0));
         const float width = std::clamp(content + 2 * kPanelBorder, std::min(parts.narrowest, widest), widest);
-        const float height = kPanelStrip + barRow + grid.height + kPanelBorder;
+        const float height = top + barRow + grid.height + kPanelBorder;
         plan.panel = Size(width, height);
         plan.centre = engine::Vec2(room.midX(), room.midY());
         // The picture's strip runs from 4 to kPanelStrip points below its top edge.
-        const float stripMid = height - (kPanelStrip + 4) / 2;
-        plan.close = engine::Vec2(width - kPanelBorder - parts.close.width / 2, stripMid);
-        plan.title = engine::Vec2(width / 2, stripMid);
+        const float closeY = plan.strip ? height - (kPanelStrip + 4) / 2 : height - kPanelBorder - parts.close.height / 2;
+        plan.close = engine::Vec2(width - kPanelBorder - parts.close.width / 2, closeY);
+        plan.title = engine::Vec2(width / 2, closeY);
         if (hasBar) {
             const float barWidth = std::min(parts.bar.width, width - 2 * kPanelBorder - besideClose);
-            const float barMid = header ? height - kPanelStrip - barRow / 2 : stripMid;
+            const float barMid = header ? height - kPanelStrip - barRow / 2 : closeY;
             plan.bar = Rect(kPanelBorder, barMid - parts.bar.height / 2, barWidth, parts.bar.height);
         }
-        plan.grid = Rect((width - grid.width) / 2, kPanelBorder, grid.width, grid.height);
+        plan.grid = Rect((width - beside - grid.width) / 2, kPanelBorder, grid.width, grid.height);
         if (plan.fit.pages == 1) break;
     }
     return plan;

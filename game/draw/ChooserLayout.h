@@ -1,11 +1,12 @@
 #pragma once
 // Where the pieces of a doodle chooser go in the room a window leaves it, so that every control
 // is drawn at least a finger's width (44 points) on its short side on any window shape. One
-// planner serves the pen and the stamp chooser: the panel is a nine-slice of the chooser's own
+// planner serves the pen and the stamp chooser: the panel is drawn from the chooser's own
 // picture, whose orange strip along the top holds the title and close button (or, when the
-// window is short, the pen chooser's kind and width bar beside the close button); the cell grid
-// fills the cream part below, in more columns when the window is short, and in pages with
-// arrows when even that does not fit.
+// window is short, the pen chooser's kind and width bar beside the close button, or for a
+// chooser without a bar a thin border with the close button beside the grid); the cell grid
+// fills the cream part, in more columns when the window is short, and in pages with arrows
+// when even that does not fit.
 #include "engine/core/Geometry.h"
 
 namespace VimbleDraw {
@@ -49,6 +50,7 @@ struct ChooserParts {
 
 struct ChooserPlan {
     bool header = true;     // title row in the strip; else the bar is there, beside the close button
+    bool strip = true;      // the panel shows its strip; else a thin border all round
     engine::Size panel;
     engine::Vec2 centre;    // of the panel, in the room's space
     engine::Vec2 close;     // centre of the close button, panel space
@@ -59,8 +61,8 @@ struct ChooserPlan {
 };
 
 // The arrangement closest to the unfitted one whose grid shows every cell at once: the title in
-// the strip and the bar (if any) above the grid; then, with a bar, the bar in the strip. When
-// none does, the last one, paged.
+// the strip and the bar (if any) above the grid; then, with a bar, the bar in the strip, or
+// without one, no strip and the close button beside the grid. When none does, the last one, paged.
 ChooserPlan planChooser(const engine::Rect& room, const ChooserParts& parts);
 
 }  // namespace VimbleDraw

@@ -56,7 +56,8 @@ bool DrawPensMenu::init() {
     const engine::Size size = engine::Director::getInstance()->getWinSize();
     setContentSize(size);
 
-    m_pPanel = panelOrEmpty("DrawResources/ui/draw_uibg3.png");
+    m_pPanel = ChooserPanel::create("DrawResources/ui/draw_uibg3.png");
+    if (!m_pPanel) return false;
     addChild(m_pPanel, -999);
 
     engine::Scale9Sprite* closeLook = frameScale9OrEmpty("draw_gbbtn.png");
@@ -139,10 +140,10 @@ void DrawPensMenu::layoutFor(const engine::Rect& area) {
     parts.cell = m_pDrawPensListLayer->cellLookSize();
     parts.pitch = engine::Size(kGridWidth * s / kGridColumns, kGridHeight * s / kGridRows);
     parts.columns = kGridColumns;
-    parts.narrowest = m_pPanel->getOriginalSize().width;
+    parts.narrowest = m_pPanel->getPictureSize().width;
     const ChooserPlan plan = planChooser(area, parts);
 
-    m_pPanel->setPreferredSize(plan.panel);
+    m_pPanel->setLook(plan.panel, plan.strip);
     m_pPanel->setPosition(plan.centre);
     const Vec2 corner = m_pPanel->getPosition() - Vec2(plan.panel.width / 2, plan.panel.height / 2);
     if (m_pCloseButton) m_pCloseButton->setPosition(corner + plan.close);

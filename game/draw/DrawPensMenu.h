@@ -10,6 +10,7 @@
 #include "game/draw/CPSticker.h"
 #include "game/draw/DrawPenTypeSegmentedControl.h"
 #include "game/draw/DrawPensListLayer.h"
+#include "game/draw/ChooserPanel.h"
 #include "game/draw/DrawSelector.h"
 
 namespace VimbleDraw {
@@ -36,7 +37,7 @@ public:
     // Lays the panel out in `area` (menu points): every control at least 44 points, the kinds,
     // the width bar and the title as the room allows, the colours in pages when it is short.
     void layoutFor(const engine::Rect& area);
-    engine::Scale9Sprite* getPanel() const { return m_pPanel; }
+    ChooserPanel* getPanel() const { return m_pPanel; }
     engine::Node* getCloseButton() const { return m_pCloseButton; }
 
     virtual engine::Ref* getListener() const { return m_pListener; }
@@ -85,7 +86,7 @@ private:
     void showWidth(int penType);
     void setTitle(const char* key);
 
-    engine::Scale9Sprite* m_pPanel = nullptr;
+    ChooserPanel* m_pPanel = nullptr;
     engine::Node* m_pCloseButton = nullptr;
     engine::Node* m_pStars = nullptr;
     engine::LayerColor* m_pTrackLine = nullptr;

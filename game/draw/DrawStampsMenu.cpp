@@ -20,7 +20,8 @@ bool DrawStampsMenu::init() {
     const engine::Size size = engine::Director::getInstance()->getWinSize();
     setContentSize(size);
 
-    m_pPanel = panelOrEmpty("DrawResources/ui/draw_uibg2.png");
+    m_pPanel = ChooserPanel::create("DrawResources/ui/draw_uibg2.png");
+    if (!m_pPanel) return false;
     addChild(m_pPanel, -999);
 
     engine::Scale9Sprite* closeLook = frameScale9OrEmpty("draw_gbbtn.png");
@@ -63,15 +64,19 @@ void DrawStampsMenu::layoutFor(const engine::Rect& area) {
     parts.cell = m_pDrawStampsListLayer->cellLookSize();
     parts.pitch = engine::Size(kGridWidth * s / kGridColumns, kGridHeight * s / kGridRows);
     parts.columns = kGridColumns;
-    parts.narrowest = m_pPanel->getOriginalSize().width;
+    parts.narrowest = m_pPanel->getPictureSize().width;
     const ChooserPlan plan = planChooser(area, parts);
 
-    m_pPanel->setPreferredSize(plan.panel);
+    m_pPanel->setLook(plan.panel, plan.strip);
     m_pPanel->setPosition(plan.centre);
     const engine::Vec2 corner = plan.centre - engine::Vec2(plan.panel.width / 2, plan.panel.height / 2);
     if (m_pCloseButton) m_pCloseButton->setPosition(corner + plan.close);
-    if (m_pTitle) m_pTitle->setPosition(plan.title);
+    if (m_pTitle) {
+        m_pTitle->setPosition(plan.title);
+        m_pTitle->setVisible(plan.header);
+    }
     m_pStars->setPosition(plan.title.x, plan.title.y + 2);
+    m_pStars->setVisible(plan.header);
     m_pDrawStampsListLayer->setFit(plan.fit);
     m_pDrawStampsListLayer->setPosition(plan.grid.midX(), plan.grid.midY());
 }

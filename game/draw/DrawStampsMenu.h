@@ -4,6 +4,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/ui/Control.h"
 #include "engine/ui/Scale9Sprite.h"
+#include "game/draw/ChooserPanel.h"
 #include "game/draw/DrawSelector.h"
 #include "game/draw/DrawStampsListLayer.h"
 
@@ -17,7 +18,7 @@ public:
     // Lays the panel out in `area` (menu points): every stamp and the close button at least 44
     // points, the stamps in more columns when the room is short, in pages when even that is.
     void layoutFor(const engine::Rect& area);
-    engine::Scale9Sprite* getPanel() const { return m_pPanel; }
+    ChooserPanel* getPanel() const { return m_pPanel; }
     engine::Node* getCloseButton() const { return m_pCloseButton; }
 
     virtual engine::Ref* getListener() const { return m_pListener; }
@@ -43,7 +44,7 @@ private:
     static constexpr float kGridWidth = 260, kGridHeight = 280;
     static constexpr int kGridColumns = 4, kGridRows = 6;
 
-    engine::Scale9Sprite* m_pPanel = nullptr;
+    ChooserPanel* m_pPanel = nullptr;
     engine::Node* m_pCloseButton = nullptr;
     engine::Node* m_pTitle = nullptr;
     engine::Node* m_pStars = nullptr;

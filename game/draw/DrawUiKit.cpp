@@ -27,14 +27,6 @@ engine::Sprite* addCentredIcon(engine::Scale9Sprite* background, const std::stri
     return icon;
 }
 
-engine::Scale9Sprite* panelOrEmpty(const std::string& file) {
-    engine::Scale9Sprite* panel = engine::Scale9Sprite::create(file);
-    if (panel) panel->setCapInsets(panelCapInsets(panel->getOriginalSize()));
-    else panel = engine::Scale9Sprite::create();
-    panel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    return panel;
-}
-
 engine::Size atLeastAFinger(engine::Size size) {
     return engine::Size(std::max(kMinControlSide, size.width), std::max(kMinControlSide, size.height));
 }

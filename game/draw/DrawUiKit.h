@@ -16,9 +16,6 @@ engine::Scale9Sprite* frameScale9OrEmpty(const std::string& frameName);
 // Adds the frame's sprite at the centre of the background, `lower` points down, at `scale`.
 engine::Sprite* addCentredIcon(engine::Scale9Sprite* background, const std::string& frameName, float scale,
                                float lower = 0);
-// A chooser's panel picture as a nine-slice whose top strip and corners keep their size,
-// anchored at its middle; an empty one when the picture is missing (logged once).
-engine::Scale9Sprite* panelOrEmpty(const std::string& file);
 // The size grown to a finger's width on each side that is shorter.
 engine::Size atLeastAFinger(engine::Size size);
 // Gives the button another size, its backgrounds' icons staying centred on them.
