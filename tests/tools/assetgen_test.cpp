@@ -213,6 +213,25 @@ TEST(AssetPack, EverySecondTenStickerHasItsOwnShape) {
     }
 }
 
+// A sticker goes on cars of every colour and on the picker's white buttons: each has a dark
+// outline, and nothing of it is cut off at its picture's edge.
+TEST(AssetPack, EveryStickerIsOutlinedAndWhole) {
+    for (int n = 1; n <= 20; ++n) {
+        const Image s = load("tuan_" + std::to_string(n) + ".png");
+        ASSERT_GT(s.w, 0) << n;
+        int edge = 0, ink = 0;
+        for (int y = 0; y < s.h; ++y)
+            for (int x = 0; x < s.w; ++x) {
+                const uint32_t p = s.px[y * s.w + x];
+                const int a = int(p >> 24), r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+                if ((x == 0 || y == 0 || x == s.w - 1 || y == s.h - 1) && a > 32) ++edge;
+                if (a > 200 && r + g + b < 3 * 80) ++ink;
+            }
+        EXPECT_EQ(edge, 0) << "sticker " << n << " touches its picture's edge";
+        EXPECT_GT(ink, s.w) << "sticker " << n << " has no dark outline";
+    }
+}
+
 TEST(AssetPack, EngineLoopJoinsWithoutAClick) {
     std::string wav = readAll(packDir() + "/fadongxunhan.wav");
     ASSERT_GT(wav.size(), 44u);

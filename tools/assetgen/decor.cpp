@@ -47,13 +47,22 @@ void sticker2(Canvas& c, int n) {
     cairo_t* cr = c.cr();
     const double x = 30, y = 30;
     switch (n) {
-    case 11:  // crescent moon
-        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-        circle(cr, x, y, 26);
-        circle(cr, x + 13, y - 8, 21);
+    case 11: {  // crescent moon: the disc less a smaller one, one closed outline
+        // (an even-odd fill of the two circles also filled the part of the bite outside the disc)
+        const double r1 = 26, bx = x + 13, by = y - 8, r2 = 21;
+        const double dx = bx - x, dy = by - y, d = std::hypot(dx, dy);
+        const double a = (r1 * r1 - r2 * r2 + d * d) / (2 * d), h = std::sqrt(r1 * r1 - a * a);
+        const double mx = x + a * dx / d, my = y + a * dy / d;
+        const double p1x = mx - h * dy / d, p1y = my + h * dx / d;  // the lower tip
+        const double p2x = mx + h * dy / d, p2y = my - h * dx / d;  // the upper tip
+        const double outerFrom = std::atan2(p1y - y, p1x - x), outerTo = std::atan2(p2y - y, p2x - x);
+        cairo_new_path(cr);
+        cairo_arc(cr, x, y, r1, outerFrom, outerTo + (outerTo < outerFrom ? 2 * M_PI : 0));
+        cairo_arc_negative(cr, bx, by, r2, std::atan2(p2y - by, p2x - bx), std::atan2(p1y - by, p1x - bx));
+        cairo_close_path(cr);
         fillShaded(cr, pal::yellow, 4, 56, 3);
-        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
         break;
+    }
     case 12:  // fir tree
         roundRect(cr, 25, 40, 10, 16, 2);
         fillShaded(cr, pal::brown, 40, 56, 2.5);
@@ -74,17 +83,23 @@ void sticker2(Canvas& c, int n) {
             cairo_stroke(cr);
         }
         break;
-    case 14:  // cloud
-        cloud(cr, x, y + 4, 22);
+    case 14:  // cloud, outlined so it shows on the picker's white and on a white car
+        cairo_save(cr);
+        cairo_translate(cr, x, y + 2);
+        cairo_scale(cr, 1, 1.3);
+        cloud(cr, 0, 0, 19);
+        cairo_restore(cr);
+        outlineAround(c, 2.5, pal::ink);
         break;
-    case 15:  // fish
+    case 15:  // fish: the tail, then the body over it
+        roundPoly(cr, {{34, 30}, {56, 12}, {56, 48}}, 3);
+        fillShaded(cr, pal::teal, 12, 48, 3);
         cairo_save(cr);
         cairo_translate(cr, x - 4, y);
         cairo_scale(cr, 1.0, 0.65);
         cairo_arc(cr, 0, 0, 22, 0, 2 * M_PI);
         cairo_restore(cr);
-        roundPoly(cr, {{14, 30}, {56, 12}, {56, 48}}, 3);
-        fillShaded(cr, pal::teal, 14, 46, 3);
+        fillShaded(cr, pal::teal, 16, 44, 3);
         circle(cr, 15, 27, 3.5);
         setColor(cr, pal::ink);
         cairo_fill(cr);
