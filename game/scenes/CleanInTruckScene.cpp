@@ -183,10 +183,17 @@ void CleanInTruckScene::initCheZuoRubbish() {
             const float y = h * (float(ry % m) * 0.01f);
             const float dx = float(rx % 25) * 0.01f;
             const float x = seat == 0 ? w * (0.08f + dx) : w * (0.92f - dx);
-            // Never below what the nozzle can reach (it sucks within twice an item's height).
-            item->setPosition(x, std::max(y, lowestNozzleY() + 2 - 2 * item->getContentSize().height));
+            // Never below what the nozzle can reach (it sucks within twice an item's height),
+            // nor partly under the window's bottom edge.
+            const float itemH = item->getContentSize().height;
+            const float whole = bottomEdgeY() + item->getAnchorPoint().y * itemH + 1;
+            item->setPosition(x, std::max({y, lowestNozzleY() + 2 - 2 * itemH, whole}));
         }
     }
+}
+
+float CleanInTruckScene::bottomEdgeY() const {
+    return convertToNodeSpace(Director::getInstance()->getVisibleOrigin()).y;
 }
 
 float CleanInTruckScene::lowestNozzleY() const {

@@ -81,6 +81,8 @@ private:
     void suckRubbishAt(engine::Vec2 nozzle);
     // The lowest the vacuum's nozzle can go in this layer's points on this window.
     float lowestNozzleY() const;
+    // The window's bottom edge in this layer.
+    float bottomEdgeY() const;
     void wipeAt(engine::Vec2 p);
     void goNext(float dt);
 

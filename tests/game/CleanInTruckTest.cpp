@@ -85,7 +85,11 @@ Layout expectedLayout(Rand48 r) {
             l.files.push_back(rubishPi[r.next() % 12]);
             const long ry = r.next(), rx = r.next();
             const float dx = float(rx % 25) * 0.01f;
-            l.positions.emplace_back(seat == 0 ? w * (0.08f + dx) : w * (0.92f - dx), h * (float(ry % m) * 0.01f));
+            // A piece drawn partly under the bottom edge (y 0 on a 3:2 window) is lifted to lie whole.
+            Sprite* piece = Sprite::create(l.files.back());
+            const float whole = piece ? piece->getContentSize().height / 2 + 1 : 0;
+            l.positions.emplace_back(seat == 0 ? w * (0.08f + dx) : w * (0.92f - dx),
+                                     std::max(h * (float(ry % m) * 0.01f), whole));
         }
     return l;
 }
@@ -354,6 +358,10 @@ TEST_P(CleanInTruckReachTest, TheNozzleReachesEveryPieceOfRubbish) {
     KXTouchableSprite* vacuum = m_station->getVacuum();
     ASSERT_NE(vacuum, nullptr);
     const std::vector<RefPtr<Sprite>> rubbish = m_station->getRubbish();
+    // ... and every piece shows whole, none cut at the window's bottom edge.
+    const float bottom = Director::getInstance()->getVisibleOrigin().y;
+    for (const RefPtr<Sprite>& item : rubbish)
+        EXPECT_GE(item->convertToWorldSpace(Vec2(0, 0)).y, bottom) << fileOf(item.get());
     for (const RefPtr<Sprite>& item : rubbish) {
         const std::vector<Sprite*> done = sucked();
         if (std::find(done.begin(), done.end(), item.get()) == done.end())
@@ -363,7 +371,8 @@ TEST_P(CleanInTruckReachTest, TheNozzleReachesEveryPieceOfRubbish) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CleanInTruckShapes, CleanInTruckReachTest,
-                         ::testing::Values(std::make_pair(480, 320), std::make_pair(480, 270), std::make_pair(480, 216)));
+                         ::testing::Values(std::make_pair(480, 320), std::make_pair(480, 360), std::make_pair(480, 270),
+                                           std::make_pair(480, 216)));
 
 // Each interior number, forced through the generator's state, with every draw in its place.
 class CleanInTruckInteriorTest : public CleanInTruckTest, public ::testing::WithParamInterface<int> {
@@ -419,7 +428,7 @@ TEST_P(CleanInTruckInteriorTest, DrawsPicturesAndRubbishInOrder) {
         EXPECT_NEAR(rubbish[i]->getPositionY(), want.positions[i].y, 1e-3);
         EXPECT_EQ(rubbish[i]->getParent(), m_station);
         if (i < CT::kDashboardRubbish) continue;
-        EXPECT_LE(rubbish[i]->getPositionY(), top + 1e-3);
+        EXPECT_LE(rubbish[i]->getPositionY(), std::max(top, rubbish[i]->getContentSize().height / 2 + 1) + 1e-3);
         const float x = rubbish[i]->getPositionX() / w;
         if (i < CT::kDashboardRubbish + CT::kSeatRubbish) {
             EXPECT_TRUE(x >= 0.08f - 1e-4f && x <= 0.32f + 1e-4f) << x;
