@@ -232,6 +232,30 @@ TEST(AssetPack, EveryStickerIsOutlinedAndWhole) {
     }
 }
 
+// Where a wide window shows a station's bleed beside its picture, the two meet without a step:
+// each row's edge pixel of the picture matches the bleed's pixel just outside it.
+TEST(AssetPack, BleedsRunOnFromTheirPicturesAtBothSides) {
+    const char* pairs[][2] = {{"jyjm.png", "jyjm_bleed.png"}, {"cn1.png", "cn1_bleed.png"},
+                              {"cn2.png", "cn2_bleed.png"}, {"cn3.png", "cn3_bleed.png"},
+                              {"cn4.png", "cn4_bleed.png"}};
+    for (auto [picture, bleed] : pairs) {
+        const Image p = load(picture), b = load(bleed);
+        ASSERT_EQ(p.w, 480) << picture;
+        const int bx = (b.w - p.w) / 2, by = (b.h - p.h) / 2;
+        auto differ = [](uint32_t u, uint32_t v) {
+            int d = 0;
+            for (int shift = 0; shift < 32; shift += 8) d += std::abs(int((u >> shift) & 255) - int((v >> shift) & 255));
+            return d > 60;
+        };
+        int steps = 0;
+        for (int y = 0; y < p.h; ++y) {
+            steps += differ(p.px[y * p.w], b.px[(y + by) * b.w + bx - 1]);
+            steps += differ(p.px[y * p.w + p.w - 1], b.px[(y + by) * b.w + bx + p.w]);
+        }
+        EXPECT_LE(steps, 4) << picture << ": rows where the bleed does not continue it";
+    }
+}
+
 TEST(AssetPack, EngineLoopJoinsWithoutAClick) {
     std::string wav = readAll(packDir() + "/fadongxunhan.wav");
     ASSERT_GT(wav.size(), 44u);

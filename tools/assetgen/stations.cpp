@@ -39,6 +39,16 @@ Rgb gearColor(int n) {
     return c[n - 1];
 }
 
+// The car's flank across the top of the refuel close-up, one outline for the close-up and its
+// bleed, so its lower edge and shading run on across the join without a step.
+void refuelFlank(cairo_t* cr) {
+    const double l = -kBleedX - 20, r = 480 + kBleedX + 20;
+    // The lower edge: straight lines through (-20, 118), (300, 126) and (500, 112).
+    roundPoly(cr, {{l, -kBleedY - 20}, {r, -kBleedY - 20}, {r, 112 - 0.07 * (r - 500)}, {300, 126},
+                   {l, 118 + 0.025 * (l + 20)}}, 30);
+    fillShaded(cr, pal::red, 0, 126, 3);
+}
+
 void refuelBackground(Canvas& c) {
     cairo_t* cr = c.cr();
     paintSky(cr, 0, 320, Rgb{0.62, 0.85, 1.0}, Rgb{0.86, 0.95, 1.0});
@@ -47,8 +57,7 @@ void refuelBackground(Canvas& c) {
     cairo_rectangle(cr, 0, 250, 480, 70);
     fillShaded(cr, Rgb{0.80, 0.80, 0.84}, 250, 320, 0, false);
     // A close-up of the car's flank across the top: the filler flap is on it.
-    roundPoly(cr, {{-20, -20}, {500, -20}, {500, 112}, {300, 126}, {-20, 118}}, 30);
-    fillShaded(cr, pal::red, 0, 126, 3);
+    refuelFlank(cr);
     gloss(cr, 20, 8, 440, 24, 0.4);
     // Closed-looking flap rim under the filler mask box (top-left (196.8, 27.2), 70×60).
     roundRect(cr, 200, 30, 64, 54, 14);
@@ -82,8 +91,7 @@ void refuelBleed(Canvas& c) {
     cloud(cr, 560, 160, 24);
     cairo_rectangle(cr, x0, 250, x1 - x0, 70 + kBleedY);
     fillShaded(cr, Rgb{0.80, 0.80, 0.84}, 250, 320, 0, false);
-    roundPoly(cr, {{x0 - 20, -kBleedY - 20}, {x1 + 20, -kBleedY - 20}, {x1 + 20, 114}, {300, 126}, {x0 - 20, 118}}, 30);
-    fillShaded(cr, pal::red, -kBleedY, 126, 3);
+    refuelFlank(cr);
 }
 
 void oilEngine(Canvas& c) {
@@ -132,6 +140,36 @@ void oilEngine(Canvas& c) {
     }
 }
 
+// The dashboard runs past both side edges, so the bleed beside the picture carries it on.
+void interiorDashboard(cairo_t* cr, Rgb trim) {
+    roundPoly(cr, {{-30, 104}, {510, 104}, {510, 176}, {-30, 176}}, 20);
+    fillShaded(cr, trim, 104, 176, 3);
+}
+
+// The seats along the bottom (the seat rubbish lies there) and the gear lever between them,
+// running on below the picture's bottom edge for the bleed under it on tall windows.
+void interiorSeats(cairo_t* cr, int n, Rgb seat) {
+    const double bottom = 320 + kBleedY + 40;
+    for (int s = 0; s < 2; ++s) {
+        double x = s ? 310 : 20;
+        roundRect(cr, x, 222, 150, bottom - 222, 34);
+        fillShaded(cr, seat, 222, 332, 3);
+        roundRect(cr, x + 18, 236, 114, bottom - 236, 24);
+        fillShaded(cr, lighter(seat, 0.2), 236, 332, 2);
+        for (int k = 1; k < 4; ++k) {
+            setColor(cr, darker(seat, 0.3), 0.6);
+            cairo_set_line_width(cr, 2);
+            cairo_move_to(cr, x + 18 + k * 28.5, 244);
+            cairo_line_to(cr, x + 18 + k * 28.5, bottom);
+            cairo_stroke(cr);
+        }
+    }
+    roundRect(cr, 228, 230, 24, bottom - 230, 10);
+    fillShaded(cr, pal::dark, 230, 320, 2);
+    circle(cr, 240, 226, 14);
+    fillShaded(cr, n % 2 ? pal::red : pal::yellow, 212, 240, 2.5);
+}
+
 void interior(Canvas& c, int n) {
     cairo_t* cr = c.cr();
     const Rgb trims[5] = {pal::red, pal::red, pal::blue, pal::orange, pal::purple};
@@ -153,8 +191,7 @@ void interior(Canvas& c, int n) {
     roundRect(cr, 210, 14, 60, 20, 8);
     fillShaded(cr, pal::dark, 14, 34, 2);
     // Dashboard at about 0.65 of the height (rubbish sits on it).
-    roundPoly(cr, {{0, 104}, {480, 104}, {480, 176}, {0, 176}}, 20);
-    fillShaded(cr, trim, 104, 176, 3);
+    interiorDashboard(cr, trim);
     gloss(cr, 20, 108, 440, 12, 0.35);
     roundRect(cr, 196, 124, 88, 40, 10);
     fillShaded(cr, pal::dark, 124, 164, 2.5);
@@ -173,26 +210,7 @@ void interior(Canvas& c, int n) {
     cairo_stroke(cr);
     circle(cr, 110, 190, 16);
     fillShaded(cr, trim, 174, 206, 2.5);
-    // Seats along the bottom (the seat rubbish lies there).
-    for (int s = 0; s < 2; ++s) {
-        double x = s ? 310 : 20;
-        roundRect(cr, x, 222, 150, 110, 34);
-        fillShaded(cr, seat, 222, 332, 3);
-        roundRect(cr, x + 18, 236, 114, 96, 24);
-        fillShaded(cr, lighter(seat, 0.2), 236, 332, 2);
-        for (int k = 1; k < 4; ++k) {
-            setColor(cr, darker(seat, 0.3), 0.6);
-            cairo_set_line_width(cr, 2);
-            cairo_move_to(cr, x + 18 + k * 28.5, 244);
-            cairo_line_to(cr, x + 18 + k * 28.5, 320);
-            cairo_stroke(cr);
-        }
-    }
-    // Gear lever between the seats.
-    roundRect(cr, 228, 230, 24, 90, 10);
-    fillShaded(cr, pal::dark, 230, 320, 2);
-    circle(cr, 240, 226, 14);
-    fillShaded(cr, n % 2 ? pal::red : pal::yellow, 212, 240, 2.5);
+    interiorSeats(cr, n, seat);
     if (n == 3) {  // a hanging air freshener tree
         setColor(cr, pal::ink);
         cairo_set_line_width(cr, 1.5);
@@ -234,8 +252,9 @@ void interiorBleed(Canvas& c, int n) {
     const Rgb trim = trims[n], seat = seats[n];
     cairo_translate(cr, kBleedX, kBleedY);
     const double x0 = -kBleedX, x1 = 480 + kBleedX, w = x1 - x0;
+    // The lining's shading as the picture has it (past its top and bottom it keeps its colour).
     cairo_rectangle(cr, x0, -kBleedY, w, 320 + 2 * kBleedY);
-    fillShaded(cr, lighter(trim, 0.45), -kBleedY, 320 + kBleedY, 0, false);
+    fillShaded(cr, lighter(trim, 0.45), 0, 320, 0, false);
     // Behind the glass, as on the window-sized view picture.
     cairo_save(cr);
     roundPoly(cr, {{60, 22}, {420, 22}, {460, 118}, {20, 118}}, 26);
@@ -244,8 +263,7 @@ void interiorBleed(Canvas& c, int n) {
     cairo_restore(cr);
     roundPoly(cr, {{x0 - 30, 104}, {x1 + 30, 104}, {x1 + 30, 176}, {x0 - 30, 176}}, 20);
     fillShaded(cr, trim, 104, 176, 3);
-    cairo_rectangle(cr, x0, 222, w, 98 + kBleedY);
-    fillShaded(cr, lighter(seat, 0.2), 222, 320 + kBleedY, 0, false);
+    interiorSeats(cr, n, seat);
 }
 
 void rubbish(Canvas& c, int kind) {
