@@ -1,5 +1,8 @@
 #include "game/draw/DrawPenTypeSegmentedControl.h"
 
+#include <algorithm>
+
+#include "game/draw/ChooserLayout.h"
 #include "game/draw/DrawUiKit.h"
 #include "game/support/Constants.h"
 
@@ -11,6 +14,8 @@ using engine::Scale9Sprite;
 using engine::Sprite;
 
 constexpr float kIconScaleN = 0.58f;
+constexpr float kWidth = 264;
+constexpr float kSegmentX[5] = {27, 80, 132, 184, 237};
 constexpr float kIconScaleD = 0.82f;
 
 // One segment: the two looks, sized to the normal one, centred at (x, 27) × s.
@@ -30,7 +35,7 @@ CPPlusControlButton* makeSegment(engine::Node* parent, float x, Scale9Sprite* no
 bool DrawPenTypeSegmentedControl::init() {
     if (!engine::Node::init()) return false;
     const float s = DDConstant::s_scale;
-    setContentSize(engine::Size(264 * s, 54 * s));
+    setContentSize(engine::Size(kWidth * s, 54 * s));
 
     Scale9Sprite* n = frameScale9OrEmpty("draw_uiz.png");
     Scale9Sprite* d = frameScale9OrEmpty("draw_uizd.png");
@@ -38,7 +43,7 @@ bool DrawPenTypeSegmentedControl::init() {
     addCentredIcon(n, "draw_qbic.png", kIconScaleN);
     m_pNormalPenColorSprD = addCentredIcon(d, "draw_qbicd.png", kIconScaleD);
     addCentredIcon(d, "draw_qbic.png", kIconScaleD);
-    m_pNormalPenButton = makeSegment(this, 27, n, d);
+    m_pNormalPenButton = makeSegment(this, kSegmentX[0], n, d);
 
     n = frameScale9OrEmpty("draw_uizj.png");
     d = frameScale9OrEmpty("draw_uizjd.png");
@@ -48,7 +53,7 @@ bool DrawPenTypeSegmentedControl::init() {
     m_pLightPenColorSprD = addCentredIcon(d, "draw_ygbicd.png", kIconScaleD);
     addCentredIcon(d, "draw_ygbic.png", kIconScaleD);
     m_pLightPenLightSprD = addCentredIcon(d, "draw_ygbicg.png", kIconScaleN);
-    m_pLightPenButton = makeSegment(this, 80, n, d);
+    m_pLightPenButton = makeSegment(this, kSegmentX[1], n, d);
 
     n = frameScale9OrEmpty("draw_uizj.png");
     d = frameScale9OrEmpty("draw_uizjd.png");
@@ -58,7 +63,7 @@ bool DrawPenTypeSegmentedControl::init() {
     m_pDoubleColorPenColor1SprD = addCentredIcon(d, "draw_ssicd1.png", kIconScaleD);
     m_pDoubleColorPenColor2SprD = addCentredIcon(d, "draw_ssicd2.png", kIconScaleD);
     addCentredIcon(d, "draw_ssic.png", kIconScaleD);
-    m_pDoubleColorPenButton = makeSegment(this, 132, n, d);
+    m_pDoubleColorPenButton = makeSegment(this, kSegmentX[2], n, d);
 
     n = frameScale9OrEmpty("draw_uizj.png");
     d = frameScale9OrEmpty("draw_uizjd.png");
@@ -66,19 +71,33 @@ bool DrawPenTypeSegmentedControl::init() {
     addCentredIcon(n, "draw_fbic.png", kIconScaleN);
     m_pChalkPenColorSprD = addCentredIcon(d, "draw_fbicd.png", kIconScaleD);
     addCentredIcon(d, "draw_fbic.png", kIconScaleD);
-    m_pChalkPenButton = makeSegment(this, 184, n, d);
+    m_pChalkPenButton = makeSegment(this, kSegmentX[3], n, d);
 
     n = frameScale9OrEmpty("draw_uiy.png");
     d = frameScale9OrEmpty("draw_uiyd.png");
     addCentredIcon(n, "draw_sbic.png", kIconScaleN);
     addCentredIcon(d, "draw_sbic.png", kIconScaleD);
-    m_pRandomColorPenButton = makeSegment(this, 237, n, d);
+    m_pRandomColorPenButton = makeSegment(this, kSegmentX[4], n, d);
 
     for (int i = 0; i < 5; ++i)
         button(i)->addTargetWithActionForControlEvents(this, &DrawPenTypeSegmentedControl::segButtonPressedCallback,
                                                        engine::ControlEvent::TouchDown);
     m_nSelectedIndex = -1;
     return true;
+}
+
+void DrawPenTypeSegmentedControl::setSegmentPitch(float pitch) {
+    const float s = DDConstant::s_scale;
+    const bool unfitted = pitch <= 0 || 5 * pitch >= kWidth * s;
+    pitch = std::max(pitch, kMinControlSide + kCellGap);
+    for (int i = 0; i < 5; ++i) {
+        CPPlusControlButton* b = button(i);
+        auto* look = dynamic_cast<Scale9Sprite*>(b->getBackgroundSpriteForState(Control::State::Normal));
+        const engine::Size own = look ? look->getOriginalSize() : b->getPreferredSize();
+        resizeButton(b, unfitted ? own : engine::Size(std::min(own.width, pitch - kCellGap), own.height));
+        b->setPosition(unfitted ? kSegmentX[i] * s : pitch * (float(i) + 0.5f), b->getPositionY());
+    }
+    setContentSize(engine::Size(unfitted ? kWidth * s : 5 * pitch, getContentSize().height));
 }
 
 CPPlusControlButton* DrawPenTypeSegmentedControl::button(int index) const {

@@ -15,6 +15,10 @@ public:
     // 264 × 54 (× DDConstant::s_scale) with nothing selected; null on failure.
     static DrawPenTypeSegmentedControl* create() { return engine::makeAutoreleased<DrawPenTypeSegmentedControl>(); }
     bool init() override;
+    // Lays the five segments `pitch` points apart (narrower than they are drawn unfitted, never
+    // under a finger's width), the control as wide as they are; for a bar short of room. A pitch
+    // of 0, or one as wide as the unfitted segments, brings those back.
+    void setSegmentPitch(float pitch);
 
     virtual int getSelectedIndex() const { return m_nSelectedIndex; }
     // Re-enables the previous segment and disables (selects) segment index; the same index does nothing.

@@ -128,6 +128,7 @@ bool DrawPensMenu::init() {
 
 void DrawPensMenu::layoutFor(const engine::Rect& area) {
     const float s = DDConstant::s_scale;
+    m_pPenTypeSegmentedControl->setSegmentPitch(0);
     const engine::Size kinds = m_pPenTypeSegmentedControl->getContentSize();
     const engine::Size dot = m_pPenWidthIndicator->getContentSize();
     // The widest dot the preview shows (the widest brush scale is 2.5).
@@ -155,11 +156,16 @@ void DrawPensMenu::layoutFor(const engine::Rect& area) {
     m_pStars->setVisible(plan.header);
 
     // The bar: kinds at its left, the preview dot at its right, the slider between (its knob
-    // stands half out of the track at either end).
+    // stands half out of the track at either end). A bar short of room narrows the kinds so
+    // the knob still travels two of its widths.
     const engine::Rect& bar = plan.bar;
-    m_pPenTypeSegmentedControl->setPosition(bar.minX() + kinds.width / 2, bar.midY());
+    const float fixed = 2 * kCellGap + thumb + dotRoom;
+    if (bar.size.width - fixed - kinds.width < 2 * thumb)
+        m_pPenTypeSegmentedControl->setSegmentPitch((bar.size.width - fixed - 2 * thumb) / 5);
+    const engine::Size kindsNow = m_pPenTypeSegmentedControl->getContentSize();
+    m_pPenTypeSegmentedControl->setPosition(bar.minX() + kindsNow.width / 2, bar.midY());
     m_pPenWidthIndicator->setPosition(bar.maxX() - dotRoom / 2, bar.midY());
-    const float trackLeft = bar.minX() + kinds.width + kCellGap + thumb / 2;
+    const float trackLeft = bar.minX() + kindsNow.width + kCellGap + thumb / 2;
     const float trackRight = bar.maxX() - dotRoom - kCellGap - thumb / 2;
     const engine::Size track(std::max(1.0f, trackRight - trackLeft), kMinControlSide);
     m_pPenWidthSlider->getTrackSprite()->setContentSize(track);
