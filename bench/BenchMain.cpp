@@ -1,27 +1,38 @@
 // Runs the benchmarks headless and adds a table comparing our sprites with SDL's renderer.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 
 namespace {
 
-// Collects ns_per_sprite of every run, keyed by its name, to print the ratio at the end.
+// Collects ns_per_sprite of every run (each repetition), keyed by its name, to print the ratio at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             auto it = r.counters.find("ns_per_sprite");
-            if (it != r.counters.end() && r.run_type == Run::RT_Iteration) values[r.benchmark_name()] = it->second.value;
+            if (it != r.counters.end() && r.run_type == Run::RT_Iteration) values[r.benchmark_name()].push_back(it->second.value);
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> values;
+    std::map<std::string, std::vector<double>> values;
 };
+
+struct Spread {
+    double median, low, high;
+};
+Spread spread(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return {n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2, v.front(), v.back()};
+}
 
 }  // namespace
 
@@ -33,16 +44,21 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    // Medians of the repetitions, with the range each side ran in.
     bool header = false;
     for (const auto& [name, ours] : reporter.values) {
         const std::string prefix = "BM_EngineSprites/";
         if (name.rfind(prefix, 0) != 0) continue;
         auto sdl = reporter.values.find("BM_SdlSprites/" + name.substr(prefix.size()));
         if (sdl == reporter.values.end()) continue;
-        if (!header) std::printf("\n%-22s %14s %14s %10s\n", "sprites/size", "engine ns/spr", "SDL ns/spr", "SDL/ours");
+        if (!header)
+            std::printf("\n%-22s %22s %22s %10s %4s\n", "sprites/size", "engine ns/spr (range)", "SDL ns/spr (range)",
+                        "SDL/ours", "runs");
         header = true;
-        std::printf("%-22s %14.1f %14.1f %9.2fx\n", name.substr(prefix.size()).c_str(), ours, sdl->second,
-                    sdl->second / ours);
+        const Spread e = spread(ours), s = spread(sdl->second);
+        std::printf("%-22s %7.0f (%5.0f-%5.0f) %7.0f (%5.0f-%5.0f) %9.2fx %4zu\n", name.substr(prefix.size()).c_str(),
+                    e.median, e.low, e.high, s.median, s.low, s.high, s.median / e.median,
+                    std::min(ours.size(), sdl->second.size()));
     }
     benchmark::Shutdown();
     return 0;

@@ -72,7 +72,8 @@ void BM_SdlSprites(benchmark::State& state) {
     SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, size, size);
     std::vector<uint8_t> pixels = bench::texturePixels(size);
     SDL_UpdateTexture(texture, nullptr, pixels.data(), size * 4);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    // The picture is opaque: ours draws it without blending on its own, so SDL is told the same.
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
     struct Item {
         SDL_FRect rect;
         double angle;

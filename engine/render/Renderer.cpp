@@ -35,6 +35,26 @@ void main() {
 }
 )";
 
+const char* kPlainVertexShader = R"(
+attribute vec2 a_position;
+attribute vec2 a_texCoord;
+uniform vec2 u_projection;
+varying vec2 v_texCoord;
+void main() {
+    gl_Position = vec4(a_position.x * u_projection.x - 1.0, a_position.y * u_projection.y - 1.0, 0.0, 1.0);
+    v_texCoord = a_texCoord;
+}
+)";
+
+const char* kPlainFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+varying vec2 v_texCoord;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord);
+}
+)";
+
 GLuint compile(GLenum type, const char* source) {
     GLuint shader = glCreateShader(type);
     glShaderSource(shader, 1, &source, nullptr);
@@ -50,6 +70,11 @@ GLuint compile(GLenum type, const char* source) {
 }
 
 constexpr std::size_t kMaxBatchVertices = 65532;
+constexpr std::size_t kMaxQuads = kMaxBatchVertices / 4;
+// A queue this large is sent, and handed to the driver at once, before more is queued: the
+// GPU (or a software rasteriser's threads) fills it while the next part of the frame is built.
+// Ordinary frames never reach it.
+constexpr std::size_t kSubmitVertices = 8192;
 
 // Adds the time a GL call takes to a counter.
 class GLTimer {
@@ -103,8 +128,9 @@ Renderer& Renderer::instance() {
 }
 
 Renderer::Renderer() {
-    m_vertices.reserve(4096);
+    m_vertices.reserve(kSubmitVertices);
     m_indices.reserve(6144);
+    m_sendIndices.reserve(6144);
     m_commands.reserve(1024);
     m_covers.reserve(64);
     m_activeCovers.reserve(64);
@@ -112,28 +138,43 @@ Renderer::Renderer() {
 }
 
 void Renderer::initGL() {
-    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    m_program = glCreateProgram();
-    glAttachShader(m_program, vs);
-    glAttachShader(m_program, fs);
-    glBindAttribLocation(m_program, kPosition, "a_position");
-    glBindAttribLocation(m_program, kTexCoord, "a_texCoord");
-    glBindAttribLocation(m_program, kColor, "a_color");
-    glLinkProgram(m_program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(m_program, GL_LINK_STATUS, &ok);
-    if (!ok) log("renderer: shader link failed");
-    m_uProj = glGetUniformLocation(m_program, "u_projection");
-    m_uTex = glGetUniformLocation(m_program, "u_texture");
-    glUseProgram(m_program);
-    glUniform1i(m_uTex, 0);
+    const char* sources[2][2] = {{kVertexShader, kFragmentShader}, {kPlainVertexShader, kPlainFragmentShader}};
+    for (int i = 0; i < 2; ++i) {
+        GLuint vs = compile(GL_VERTEX_SHADER, sources[i][0]);
+        GLuint fs = compile(GL_FRAGMENT_SHADER, sources[i][1]);
+        GLuint program = glCreateProgram();
+        glAttachShader(program, vs);
+        glAttachShader(program, fs);
+        glBindAttribLocation(program, kPosition, "a_position");
+        glBindAttribLocation(program, kTexCoord, "a_texCoord");
+        if (i == kModulate) glBindAttribLocation(program, kColor, "a_color");
+        glLinkProgram(program);
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        GLint ok = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        if (!ok) log("renderer: shader link failed");
+        m_programs[i] = program;
+        m_uProj[i] = glGetUniformLocation(program, "u_projection");
+        glUseProgram(program);
+        glUniform1i(glGetUniformLocation(program, "u_texture"), 0);
+        m_projSet[i] = 0;
+    }
+    m_program = m_programs[kModulate];
+    m_currentProgram = kPlain;
 
     glGenBuffers(kBuffers, m_vbos);
     glGenBuffers(kBuffers, m_ibos);
     m_nextBuffer = 0;
+    std::vector<uint16_t> quads(kMaxQuads * 6);
+    for (std::size_t q = 0; q < kMaxQuads; ++q) {
+        const uint16_t b = uint16_t(q * 4);
+        const uint16_t six[6] = {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 1), uint16_t(b + 3), uint16_t(b + 2)};
+        std::copy(six, six + 6, &quads[q * 6]);
+    }
+    glGenBuffers(1, &m_quadIndices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quadIndices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(quads.size() * sizeof(uint16_t)), quads.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(kPosition);
     glEnableVertexAttribArray(kTexCoord);
     glEnableVertexAttribArray(kColor);
@@ -157,6 +198,9 @@ void Renderer::initGL() {
 
 void Renderer::invalidateGL() {
     m_program = 0;
+    m_programs[0] = m_programs[1] = 0;
+    m_currentProgram = -1;
+    m_quadIndices = 0;
     for (int i = 0; i < kBuffers; ++i) m_vbos[i] = m_ibos[i] = 0;
     m_whiteTexture = m_boundTexture = 0;
     m_scissorOn = false;
@@ -206,7 +250,18 @@ void Renderer::applyTarget(const Target& t) {
     m_projW = t.projW;
     m_projH = t.projH;
     applyClip(t);
-    if (m_program) glUniform2f(m_uProj, 2.0f / t.projW, 2.0f / t.projH);
+    ++m_projVersion;  // each program takes the new projection when it is next used
+}
+
+void Renderer::useProgram(int which) {
+    if (m_currentProgram != which) {
+        glUseProgram(m_programs[which]);
+        m_currentProgram = which;
+    }
+    if (m_projSet[which] != m_projVersion) {
+        glUniform2f(m_uProj[which], 2.0f / m_projW, 2.0f / m_projH);
+        m_projSet[which] = m_projVersion;
+    }
 }
 
 void Renderer::beginFrame(Size frame, Rect viewport, Size design, Color4F clear) {
@@ -388,7 +443,10 @@ void Renderer::clearTarget(Color4F c) {
 }
 
 void Renderer::reserve(std::size_t count) {
-    if (m_vertices.size() + count > kMaxBatchVertices) flush();
+    if (m_commands.empty() || m_vertices.size() + count <= kSubmitVertices) return;
+    flush();
+    GLTimer timer(m_stats.glMs);
+    glFlush();
 }
 
 namespace {
@@ -403,6 +461,8 @@ void boxOf(const Vec2* p, int n, float box[4]) {
     }
 }
 
+bool isWhite(const Vertex& v) { return (v.r & v.g & v.b & v.a) == 255; }
+
 // A quad whose sides run along the axes, v[0]-v[1] and v[2]-v[3] horizontal.
 bool axisAligned(const Vertex* v) {
     return v[0].y == v[1].y && v[2].y == v[3].y && v[0].x == v[2].x && v[1].x == v[3].x;
@@ -414,18 +474,14 @@ void Renderer::drawQuad(const Vertex v[4], GLuint texture, BlendFunc blend) {
     const float pixels = accountPolygon(outline, 4, blend);
     if (pixels < 0) return;  // wholly outside the target
     reserve(4);
-    Command c{uint32_t(m_vertices.size()), 4, uint32_t(m_indices.size()), 6, texture ? texture : m_whiteTexture,
-              blend, {}, pixels, true, false};
+    Command c{uint32_t(m_vertices.size()), 4, 0, 6, texture ? texture : m_whiteTexture, blend, {}, pixels, true, false,
+              isWhite(v[0]) && isWhite(v[1]) && isWhite(v[2]) && isWhite(v[3])};
     boxOf(outline, 4, c.box);
     // Without blending every pixel of the quad is replaced.
     if (blend == BlendFunc::disabled() && axisAligned(v))
         m_covers.push_back({{c.box[0], c.box[1], c.box[2], c.box[3]}, m_commands.size()});
     m_commands.push_back(c);
-    const uint16_t base = uint16_t(m_vertices.size());
     m_vertices.insert(m_vertices.end(), v, v + 4);
-    const uint16_t quad[6] = {base, uint16_t(base + 1), uint16_t(base + 2),
-                              uint16_t(base + 1), uint16_t(base + 3), uint16_t(base + 2)};
-    m_indices.insert(m_indices.end(), quad, quad + 6);
 }
 
 void Renderer::drawTriangles(const Vertex* vertices, std::size_t count, const uint16_t* indices, std::size_t indexCount,
@@ -442,10 +498,11 @@ void Renderer::drawTriangles(const Vertex* vertices, std::size_t count, const ui
     if (!any) return;
     reserve(count);
     Command c{uint32_t(m_vertices.size()), uint32_t(count), uint32_t(m_indices.size()), uint32_t(indexCount),
-              texture ? texture : m_whiteTexture, blend, {}, pixels, false, false};
+              texture ? texture : m_whiteTexture, blend, {}, pixels, false, false, true};
     c.box[0] = c.box[1] = 1e30f;
     c.box[2] = c.box[3] = -1e30f;
     for (std::size_t i = 0; i < count; ++i) {
+        c.white = c.white && isWhite(vertices[i]);
         c.box[0] = std::min(c.box[0], vertices[i].x);
         c.box[1] = std::min(c.box[1], vertices[i].y);
         c.box[2] = std::max(c.box[2], vertices[i].x);
@@ -548,31 +605,61 @@ void Renderer::flush() {
     if (!isReady()) initGL();
     if (!m_covers.empty() && !m_targets.empty() && m_targets.back().projW > 0 && m_targets.back().projH > 0)
         hideCovered();
-    // Leave out what is hidden and join neighbours that share texture and blending.
+    // A queue of quads alone uses the quad indices made once; hidden quads' vertices are
+    // squeezed out. Otherwise the indices are gathered here, leaving out what is hidden.
+    bool onlyQuads = true;
+    for (const Command& c : m_commands)
+        if (!c.hidden && !c.quad) {
+            onlyQuads = false;
+            break;
+        }
+    // Neighbours that share texture and blending go in one draw call.
     m_runs.clear();
-    uint32_t write = 0;
+    m_sendIndices.clear();
+    uint32_t vertexWrite = 0;
     for (const Command& c : m_commands) {
         if (c.hidden) continue;
-        if (write != c.firstIndex)
-            std::memmove(&m_indices[write], &m_indices[c.firstIndex], c.indexCount * sizeof(uint16_t));
+        uint32_t first = 0;
+        if (onlyQuads) {
+            if (vertexWrite != c.firstVertex)
+                std::memmove(&m_vertices[vertexWrite], &m_vertices[c.firstVertex], 4 * sizeof(Vertex));
+            first = vertexWrite / 4 * 6;
+            vertexWrite += 4;
+        } else {
+            first = uint32_t(m_sendIndices.size());
+            if (c.quad) {
+                const uint16_t b = uint16_t(c.firstVertex);
+                const uint16_t six[6] = {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 1), uint16_t(b + 3), uint16_t(b + 2)};
+                m_sendIndices.insert(m_sendIndices.end(), six, six + 6);
+            } else {
+                m_sendIndices.insert(m_sendIndices.end(), m_indices.begin() + c.firstIndex,
+                                     m_indices.begin() + c.firstIndex + c.indexCount);
+            }
+        }
         if (m_runs.empty() || m_runs.back().texture != c.texture || !(m_runs.back().blend == c.blend))
-            m_runs.push_back({c.texture, c.blend, write, 0});
+            m_runs.push_back({c.texture, c.blend, first, 0, true});
         m_runs.back().indexCount += c.indexCount;
-        write += c.indexCount;
+        m_runs.back().white = m_runs.back().white && c.white;
         m_stats.pixelsFilled += c.pixels;
     }
-    if (write > 0) {
-        glUseProgram(m_program);
+    if (!m_runs.empty()) {
         const int k = m_nextBuffer;
         m_nextBuffer = (m_nextBuffer + 1) % kBuffers;
+        const std::size_t vertexCount = onlyQuads ? vertexWrite : m_vertices.size();
         glBindBuffer(GL_ARRAY_BUFFER, m_vbos[k]);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_vertices.size() * sizeof(Vertex)), m_vertices.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexCount * sizeof(Vertex)), m_vertices.data(), GL_STREAM_DRAW);
         glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, x));
         glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, u));
         glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), (void*)offsetof(Vertex, r));
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibos[k]);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(write * sizeof(uint16_t)), m_indices.data(), GL_STREAM_DRAW);
+        if (onlyQuads) {
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quadIndices);
+        } else {
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_ibos[k]);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m_sendIndices.size() * sizeof(uint16_t)),
+                         m_sendIndices.data(), GL_STREAM_DRAW);
+        }
         for (const Run& run : m_runs) {
+            useProgram(run.white ? kPlain : kModulate);
             setBlend(run.blend);
             bind(run.texture);
             GLTimer timer(m_stats.glMs);

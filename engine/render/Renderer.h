@@ -119,6 +119,7 @@ private:
     void setBlend(BlendFunc blend);
     void bind(GLuint name);
     void reserve(std::size_t vertices);
+    void useProgram(int which);
     void hideCovered();
     bool cutQuad(std::size_t command, const float cover[4]);
 
@@ -131,6 +132,7 @@ private:
         float pixels;
         bool quad;
         bool hidden;
+        bool white;  // every vertex opaque white: the texture alone is the colour
     };
     struct Cover {
         float box[4];
@@ -140,14 +142,24 @@ private:
         GLuint texture;
         BlendFunc blend;
         uint32_t firstIndex, indexCount;
+        bool white;
     };
     std::vector<Command> m_commands;
     std::vector<Cover> m_covers;
     std::vector<const Cover*> m_activeCovers;
     std::vector<Run> m_runs;
 
+    // Two programs: texture times vertex colour, and the texture alone (for runs drawn in
+    // opaque white, most sprites: a software rasteriser fills those faster).
+    static constexpr int kModulate = 0, kPlain = 1;
     GLuint m_program = 0;
-    GLint m_uProj = -1, m_uTex = -1;
+    GLuint m_programs[2] = {};
+    GLint m_uProj[2] = {-1, -1};
+    unsigned m_projSet[2] = {0, 0};  // which projection each program was last given
+    unsigned m_projVersion = 1;
+    int m_currentProgram = -1;
+    // Indices of consecutive quads, made once: a queue of quads uploads only its vertices.
+    GLuint m_quadIndices = 0;
     // A few vertex buffers in turn: refilling the one a queued draw still reads would make the
     // driver wait for that draw.
     static constexpr int kBuffers = 4;
@@ -165,7 +177,8 @@ private:
     float m_projW = 1, m_projH = 1;
 
     std::vector<Vertex> m_vertices;
-    std::vector<uint16_t> m_indices;
+    std::vector<uint16_t> m_indices;      // drawTriangles' indices, already offset
+    std::vector<uint16_t> m_sendIndices;  // a mixed queue's indices as sent
     FrameStats m_stats, m_lastStats;
     Size m_frameSize;
     Rect m_noBounds;

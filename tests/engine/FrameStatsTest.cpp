@@ -295,3 +295,28 @@ TEST(FrameStatsFileTest, OneLineAFrameFromOneUnderTheHeader) {
 }
 
 }  // namespace
+
+TEST_F(FrameStatsTest, AFrameOfThousandsOfSpritesIsSentInPartsAndDrawsEachInPlace) {
+    // 3000 squares of 4 × 4 pixels side by side over the bottom of the window: more than one
+    // part is sent; the first part all plain white, the later ones every other square red.
+    Scene* scene = runScene();
+    constexpr int kColumns = 120, kCount = 3000, kPlain = 2048;
+    for (int i = 0; i < kCount; ++i) {
+        Sprite* s = Sprite::createWithTexture(solid("tile", 4, 4));
+        s->setPosition(float(i % kColumns * 4 + 2), float(i / kColumns * 4 + 2));
+        if (i >= kPlain && i % 2) s->setColor(Color3B{255, 0, 0});
+        scene->addChild(s);
+    }
+    const Renderer::FrameStats stats = frame();
+    EXPECT_NEAR(stats.pixelsFilled, kCount * 16, 0.5);
+    EXPECT_GT(stats.drawCalls, 1u);
+    std::vector<uint8_t> window = Renderer::instance().readPixels(0, 0, 480, 320);
+    auto at = [&](int i, int dx, int dy) {
+        const uint8_t* p = &window[(std::size_t(i / kColumns * 4 + dy) * 480 + i % kColumns * 4 + dx) * 4];
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    const std::vector<int> grey{200, 200, 200}, red{200, 0, 0};
+    for (int i : {0, kPlain - 1, kPlain, kPlain + 1, kCount - 2, kCount - 1})
+        for (int corner : {0, 3}) EXPECT_EQ(at(i, corner, corner), i >= kPlain && i % 2 ? red : grey) << i;
+    EXPECT_EQ(at(kCount, 1, 1), (std::vector<int>{0, 0, 0})) << "nothing past the last square";
+}
