@@ -1,8 +1,12 @@
 #include "engine/scene/ParticleSystem.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/core/Plist.h"
@@ -43,6 +47,47 @@ BlendFunc blendFromDefinition(double src, double dst, const std::string& name) {
     return blend;
 }
 
+// Parsed definition files by the name they were asked for, with what the file was when read.
+struct CachedDefinition {
+    std::string path;  // as found through the search paths
+    unsigned pathsVersion = 0;
+    off_t size = -1;
+    struct timespec modified {};
+    std::optional<PlistValue> dict;  // nullopt: the file is bad (logged when read)
+    std::string texturePath;         // the texture cache's key for the definition's texture
+};
+
+std::unordered_map<std::string, CachedDefinition>& definitionCache() {
+    static std::unordered_map<std::string, CachedDefinition> cache;
+    return cache;
+}
+
+bool sameFile(const CachedDefinition& d) {
+    if (d.pathsVersion != FileUtils::instance().searchPathsVersion()) return false;
+    struct stat st;
+    if (stat(d.path.c_str(), &st) != 0) return false;
+    return st.st_size == d.size && st.st_mtim.tv_sec == d.modified.tv_sec && st.st_mtim.tv_nsec == d.modified.tv_nsec;
+}
+
+// The cached definition of a file, read (again) when it is new or changed; null when missing.
+CachedDefinition* cachedDefinition(const std::string& file) {
+    auto& cache = definitionCache();
+    auto it = cache.find(file);
+    if (it != cache.end() && sameFile(it->second)) return &it->second;
+    CachedDefinition d;
+    d.pathsVersion = FileUtils::instance().searchPathsVersion();
+    d.path = FileUtils::instance().fullPathForFilename(file);  // logs a missing file once
+    struct stat st;
+    if (d.path.empty() || stat(d.path.c_str(), &st) != 0) {
+        if (it != cache.end()) cache.erase(it);
+        return nullptr;
+    }
+    d.size = st.st_size;
+    d.modified = st.st_mtim;
+    d.dict = loadPlistDict(file);  // logs a bad file once
+    return &(cache[file] = std::move(d));
+}
+
 // Systems are seeded from a run-wide counter, so a headless run repeats exactly.
 unsigned nextSeed() {
     static unsigned seed = 0x5eed;
@@ -70,12 +115,25 @@ bool ParticleSystem::init(unsigned totalParticles) {
 }
 
 bool ParticleSystem::init(const std::string& plistFile) {
-    std::optional<PlistValue> dict = loadPlistDict(plistFile);  // logs a bad file once
-    if (!dict) return false;
-    return initWithDictionary(*dict, plistFile);
+    CachedDefinition* d = cachedDefinition(plistFile);
+    if (!d || !d->dict || !readDefinition(*d->dict, plistFile)) return false;
+    Texture2D* texture = d->texturePath.empty() ? nullptr : TextureCache::instance().textureForKey(d->texturePath);
+    if (!texture) {
+        // First use, or the texture was dropped from the cache since.
+        texture = definitionTexture(*d->dict, plistFile);
+        d->texturePath = texture ? texture->getPath() : std::string();
+    }
+    setTexture(texture);
+    return true;
 }
 
 bool ParticleSystem::initWithDictionary(const PlistValue& dict, const std::string& name) {
+    if (!readDefinition(dict, name)) return false;
+    setTexture(definitionTexture(dict, name));
+    return true;
+}
+
+bool ParticleSystem::readDefinition(const PlistValue& dict, const std::string& name) {
     // Every key but the texture names is a number; a value of another kind means the file is
     // not what it claims to be, so the whole definition is refused rather than half used.
     for (const PlistEntry& e : dict.entries()) {
@@ -146,7 +204,10 @@ bool ParticleSystem::initWithDictionary(const PlistValue& dict, const std::strin
     m_lifeVar = num("particleLifespanVariance");
     const float rate = num("emissionRate", -1);
     m_emissionRate = rate > 0 ? rate : float(m_totalParticles) / std::max(m_life, 0.001f);
+    return true;
+}
 
+Texture2D* ParticleSystem::definitionTexture(const PlistValue& dict, const std::string& name) {
     const std::string textureFile = dict.string("textureFileName");
     Texture2D* texture = nullptr;
     if (!textureFile.empty()) {
@@ -162,8 +223,7 @@ bool ParticleSystem::initWithDictionary(const PlistValue& dict, const std::strin
     if (!texture)
         logOnce("particle texture " + name + ":" + textureFile,
                 "particle: %s: texture '%s' not found, drawing plain squares", name.c_str(), textureFile.c_str());
-    setTexture(texture);
-    return true;
+    return texture;
 }
 
 void ParticleSystem::setTexture(Texture2D* texture) { m_texture = texture ? texture : softSquareTexture(); }

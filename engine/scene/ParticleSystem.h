@@ -29,6 +29,8 @@ public:
     // Loads a definition through FileUtils. Null (logged once with the file name) when the file
     // is missing, malformed, not a dict, has a non-number where a number belongs, or defines
     // no particles. A missing texture is logged once and the particles draw as soft squares.
+    // A file is parsed once and kept (an effect started every fraction of a second reads it
+    // from memory); it is read again when its size or modification time changes.
     static ParticleSystem* create(const std::string& plistFile);
     // An empty system for code-built effects: set its fields, then it emits.
     static ParticleSystem* createWithTotalParticles(unsigned count);
@@ -131,6 +133,9 @@ private:
         float angle = 0, degreesPerSecond = 0, radius = 0, deltaRadius = 0;  // radius mode
     };
 
+    // The definition's numbers (false, logged, when it is refused) and its texture.
+    bool readDefinition(const PlistValue& dict, const std::string& name);
+    static Texture2D* definitionTexture(const PlistValue& dict, const std::string& name);
     void addParticle();
     void updateParticle(Particle& p, float dt);
     // Where the particle's origin lies in this node's space now.

@@ -237,3 +237,25 @@ TEST_F(ParticleSystemTest, RadialEmitterKeepsParticlesOnTheRadius) {
 }
 
 }  // namespace
+
+TEST_F(ParticleSystemTest, AFileIsReadOnceAndAgainWhenItChanges) {
+    const std::string path = write("kept.plist", definition({{"maxParticles", "<integer>100</integer>"}}));
+    struct Step {
+        const char* text;    // written over the file first; null: left as it is
+        unsigned particles;  // 0: refused
+    } steps[] = {
+        {nullptr, 100},
+        {nullptr, 100},
+        {"<integer>5</integer>", 5},
+        {"<string>lots</string>", 0},
+        {nullptr, 0},
+        {"<integer>12</integer>", 12},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.text ? s.text : "unchanged");
+        if (s.text) write("kept.plist", definition({{"maxParticles", s.text}}));
+        ParticleSystem* ps = ParticleSystem::create(path);
+        EXPECT_EQ(ps ? ps->getTotalParticles() : 0u, s.particles);
+    }
+    EXPECT_EQ(logCount("kept.plist: 'maxParticles' is string"), 1) << "the bad version is logged once";
+}
