@@ -65,16 +65,22 @@ const char* AudioEngine::backendName() {
     return backend().name();
 }
 
-std::string AudioEngine::resolve(const std::string& file) {
-    return FileUtils::instance().fullPathForFilename(file);  // logs a missing file once
+const std::string& AudioEngine::resolve(const std::string& file) {
+    static const std::string kNone;
+    FileUtils& files = FileUtils::instance();
+    if (m_pathsVersion != files.searchPathsVersion()) {
+        m_paths.clear();
+        m_pathsVersion = files.searchPathsVersion();
+    }
+    if (auto it = m_paths.find(file); it != m_paths.end()) return it->second;
+    std::string path = files.fullPathForFilename(file);  // logs a missing file once
+    if (path.empty()) return kNone;                      // looked for again: it may appear
+    return m_paths[file] = std::move(path);
 }
 
 void AudioEngine::prune() {
     AudioBackend& b = backend();
-    for (auto it = m_effects.begin(); it != m_effects.end();) {
-        if (!b.effectActive(it->first)) it = m_effects.erase(it);
-        else ++it;
-    }
+    m_effects.eraseIf([&b](unsigned id, const Effect&) { return !b.effectActive(id); });
     if (m_music != MusicState::Stopped && b.musicEnded()) {
         m_music = MusicState::Stopped;
         m_musicFile.clear();
@@ -172,23 +178,20 @@ unsigned AudioEngine::playEffect(const std::string& file, bool loop) {
     std::lock_guard lock(m_mutex);
     unsigned id = ++m_lastId;
     if (id == 0) id = ++m_lastId;  // after wrap-around: 0 means "no sound" to callers
-    traceAudio("playEffect " + file + (loop ? " loop" : "") + " -> " + std::to_string(id));
-    std::string path = resolve(file);
+    if (traceEnabled()) traceAudio("playEffect " + file + (loop ? " loop" : "") + " -> " + std::to_string(id));
+    const std::string& path = resolve(file);
     if (path.empty()) return id;
     AudioBackend& b = backend();
-    for (auto it = m_effects.begin(); it != m_effects.end();) {
-        if (it->second.file == file && !it->second.paused && b.effectActive(it->first)) {
-            b.stopEffect(it->first);
-            it = m_effects.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    m_effects.eraseIf([&](unsigned playing, const Effect& e) {
+        if (e.file != file || e.paused || !b.effectActive(playing)) return false;
+        b.stopEffect(playing);
+        return true;
+    });
     if (!b.playEffect(id, path, loop)) {
         logOnce("audio bad " + file, "audio: cannot load sound %s", file.c_str());
         return id;
     }
-    m_effects[id] = {file, false, loop};
+    m_effects.set(id, {file, false, loop});
     return id;
 }
 
@@ -203,7 +206,7 @@ std::vector<std::string> AudioEngine::loopingEffects() {
 
 void AudioEngine::stopEffect(unsigned id) {
     std::lock_guard lock(m_mutex);
-    traceAudio("stopEffect " + std::to_string(id));
+    if (traceEnabled()) traceAudio("stopEffect " + std::to_string(id));
     if (m_effects.erase(id)) backend().stopEffect(id);
 }
 
@@ -240,15 +243,15 @@ void AudioEngine::resumeAllEffects() {
 bool AudioEngine::isEffectPlaying(unsigned id) {
     std::lock_guard lock(m_mutex);
     prune();
-    auto it = m_effects.find(id);
-    return it != m_effects.end() && !it->second.paused;
+    const Effect* e = m_effects.find(id);
+    return e && !e->paused;
 }
 
 bool AudioEngine::isEffectPaused(unsigned id) {
     std::lock_guard lock(m_mutex);
     prune();
-    auto it = m_effects.find(id);
-    return it != m_effects.end() && it->second.paused;
+    const Effect* e = m_effects.find(id);
+    return e && e->paused;
 }
 
 void AudioEngine::setEffectsVolume(float volume) {

@@ -6,7 +6,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+#include "engine/core/IdTable.h"
 
 namespace engine {
 
@@ -77,7 +80,9 @@ private:
     AudioBackend& backend();
     void startLocked(AudioBackendKind kind);
     void prune();
-    std::string resolve(const std::string& file);
+    // The full path of a sound file, kept per name (a sound started again looks nothing up);
+    // "" when missing. Forgotten when the search paths change.
+    const std::string& resolve(const std::string& file);
 
     struct Effect {
         std::string file;
@@ -89,7 +94,9 @@ private:
     mutable std::recursive_mutex m_mutex;
     std::unique_ptr<AudioBackend> m_backend;
     unsigned m_lastId = 0;
-    std::map<unsigned, Effect> m_effects;
+    IdTable<Effect> m_effects;
+    std::unordered_map<std::string, std::string> m_paths;
+    unsigned m_pathsVersion = 0;
     MusicState m_music = MusicState::Stopped;
     std::string m_musicFile;
     float m_musicVolume = 1.0f;

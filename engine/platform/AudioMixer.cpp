@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/core/IdTable.h"
 #include "engine/platform/AudioBackend.h"
 
 namespace engine {
@@ -93,7 +94,7 @@ public:
             logOnce("audio no channel", "audio: no free channel for %s", path.c_str());
             return false;
         }
-        m_plays[id] = {ch, ++m_started[ch]};
+        m_plays.set(id, {ch, ++m_started[ch]});
         return true;
     }
     void stopEffect(unsigned id) override {
@@ -119,10 +120,7 @@ public:
     }
 
     void update(float) override {
-        for (auto it = m_plays.begin(); it != m_plays.end();) {
-            if (ended(it->second)) it = m_plays.erase(it);
-            else ++it;
-        }
+        m_plays.eraseIf([this](unsigned, const Play& p) { return ended(p); });
     }
 
 private:
@@ -138,13 +136,13 @@ private:
     // Only the GL thread starts plays, so a channel found active here can end on its own before
     // the caller acts on it but cannot be taken over by another sound in between.
     int activeChannel(unsigned id) {
-        auto it = m_plays.find(id);
-        if (it == m_plays.end()) return -1;
-        if (ended(it->second)) {
-            m_plays.erase(it);
+        const Play* p = m_plays.find(id);
+        if (!p) return -1;
+        if (ended(*p)) {
+            m_plays.erase(id);
             return -1;
         }
-        return it->second.channel;
+        return p->channel;
     }
 
     Mix_Chunk* chunk(const std::string& path) {
@@ -195,7 +193,7 @@ private:
     bool m_musicActive = false;
     bool m_musicPaused = false;
     std::array<uint64_t, kChannels> m_started{};
-    std::unordered_map<unsigned, Play> m_plays;
+    IdTable<Play> m_plays;
     std::map<std::string, Mix_Chunk*> m_chunks;
     std::map<std::string, Mix_Music*> m_music;
 };

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/IdTable.h"
 #include "engine/platform/AudioBackend.h"
 #include "engine/platform/SoundLength.h"
 
@@ -27,26 +28,24 @@ public:
     bool playEffect(unsigned id, const std::string& path, bool loop) override {
         auto len = length(path);
         if (!len) return false;
-        m_plays[id] = {*len, loop, false};
+        m_plays.set(id, {*len, loop, false});
         return true;
     }
     void stopEffect(unsigned id) override { m_plays.erase(id); }
     void pauseEffect(unsigned id) override {
-        if (auto it = m_plays.find(id); it != m_plays.end()) it->second.paused = true;
+        if (Play* p = m_plays.find(id)) p->paused = true;
     }
     void resumeEffect(unsigned id) override {
-        if (auto it = m_plays.find(id); it != m_plays.end()) it->second.paused = false;
+        if (Play* p = m_plays.find(id)) p->paused = false;
     }
-    bool effectActive(unsigned id) override { return m_plays.count(id) != 0; }
+    bool effectActive(unsigned id) override { return m_plays.find(id) != nullptr; }
     void setEffectsVolume(float) override {}
 
     void update(float dt) override {
-        for (auto it = m_plays.begin(); it != m_plays.end();) {
-            Play& p = it->second;
+        m_plays.eraseIf([dt](unsigned, Play& p) {
             if (!p.loop && !p.paused) p.remaining -= dt;
-            if (!p.loop && p.remaining <= 0) it = m_plays.erase(it);
-            else ++it;
-        }
+            return !p.loop && p.remaining <= 0;
+        });
     }
 
 private:
@@ -73,7 +72,7 @@ private:
         return len;
     }
 
-    std::unordered_map<unsigned, Play> m_plays;
+    IdTable<Play> m_plays;
     std::map<std::string, std::optional<double>> m_lengths;
 };
 

@@ -50,12 +50,14 @@ FileUtils::FileUtils() {
 void FileUtils::addSearchPath(const std::string& dir) {
     std::lock_guard lock(m_mutex);
     m_searchPaths.push_back(withSlash(dir));
+    ++m_searchPathsVersion;
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& dirs) {
     std::lock_guard lock(m_mutex);
     m_searchPaths.clear();
     for (const auto& d : dirs) m_searchPaths.push_back(withSlash(d));
+    ++m_searchPathsVersion;
 }
 
 std::vector<std::string> FileUtils::searchPaths() const {

@@ -1,5 +1,6 @@
 #pragma once
 // Finding and reading packaged files, and the one directory the game may write to.
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -19,6 +20,8 @@ public:
     // Replaces the whole search list; earlier entries win.
     void setSearchPaths(const std::vector<std::string>& dirs);
     std::vector<std::string> searchPaths() const;
+    // Changes whenever the search list does: lets a cache of found paths know it is stale.
+    unsigned searchPathsVersion() const { return m_searchPathsVersion.load(std::memory_order_relaxed); }
 
     // The absolute path of a file: an existing absolute path as it is, otherwise the first search
     // path that holds it. "" when not found (logged once per name).
@@ -55,6 +58,7 @@ private:
 
     mutable std::mutex m_mutex;
     std::vector<std::string> m_searchPaths;
+    std::atomic<unsigned> m_searchPathsVersion{0};
     std::string m_writablePath;
     bool m_writableReady = false;
     bool m_popupNotify = false;
