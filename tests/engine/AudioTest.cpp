@@ -254,3 +254,19 @@ TEST_F(SilentAudioTest, CommandsAreTraced) {
 }
 
 }  // namespace
+
+TEST_F(SilentAudioTest, ASoundIsLookedForAgainWhenTheSearchPathsChange) {
+    auto& audio = AudioEngine::instance();
+    TempDir empty;
+    empty.write("other.txt", "x");
+    const struct {
+        std::string dir;
+        bool plays;
+    } steps[] = {{m_dir.str(), true}, {empty.str(), false}, {m_dir.str(), true}};
+    for (const auto& s : steps) {
+        engine::FileUtils::instance().setSearchPaths({s.dir});
+        const unsigned id = audio.playEffect("long.wav");
+        EXPECT_EQ(audio.isEffectPlaying(id), s.plays) << s.dir;
+        audio.stopEffect(id);
+    }
+}
