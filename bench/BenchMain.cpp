@@ -19,10 +19,12 @@ public:
         for (const Run& r : runs) {
             auto it = r.counters.find("ns_per_sprite");
             if (it != r.counters.end() && r.run_type == Run::RT_Iteration) values[r.benchmark_name()].push_back(it->second.value);
+            if (!r.report_label.empty() && r.benchmark_name().rfind("BM_SdlSprites/", 0) == 0) sdlLabel = r.report_label;
         }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, std::vector<double>> values;
+    std::string sdlLabel;  // names SDL's render driver
 };
 
 struct Spread {
@@ -51,6 +53,7 @@ int main(int argc, char** argv) {
         if (name.rfind(prefix, 0) != 0) continue;
         auto sdl = reporter.values.find("BM_SdlSprites/" + name.substr(prefix.size()));
         if (sdl == reporter.values.end()) continue;
+        if (!header && !reporter.sdlLabel.empty()) std::printf("\n%s's renderer against ours\n", reporter.sdlLabel.c_str());
         if (!header)
             std::printf("\n%-22s %22s %22s %10s %4s\n", "sprites/size", "engine ns/spr (range)", "SDL ns/spr (range)",
                         "SDL/ours", "runs");

@@ -19,7 +19,7 @@ echo "machine: $(nproc) cores,$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f
 echo quit > "$tmp/quit.script"
 renderer="$("$bin/hosts/desktop/carcare" --headless --demo --size 64x64 --script "$tmp/quit.script" \
   --frame-stats "$tmp/stats.csv" 2>&1 | sed -n 's/.*GL renderer //p' | head -1)"
-echo "GL renderer: ${renderer:-unknown}"
+echo "GL renderer: ${renderer:-unknown}; LP_NUM_THREADS=${LP_NUM_THREADS:-unset}"
 echo
 
 taskset -c "$cores" "$bin/bench/station_bench" --benchmark_filter='^Station/' --benchmark_format=console 2>/dev/null |
@@ -29,4 +29,6 @@ echo "launch to first frame (ms):"
 taskset -c "$cores" "$bin/bench/station_bench" --benchmark_filter='Launch' --benchmark_counters_tabular=true 2>/dev/null |
   sed -n '/^Benchmark/,$p' | sed 's/\x1b\[[0-9;]*m//g'
 echo
-taskset -c "$cores" "$bin/bench/carcare_bench" --benchmark_filter='Sprites' 2>/dev/null | sed -n '/^sprites\/size/,$p'
+# Medians of a few repetitions, ours and SDL's interleaved so a busy spell hits both alike.
+taskset -c "$cores" "$bin/bench/carcare_bench" --benchmark_filter='Sprites' --benchmark_repetitions="${SPRITE_REPS:-3}" \
+  --benchmark_enable_random_interleaving=true 2>/dev/null | sed -n '/renderer against ours/,$p'
