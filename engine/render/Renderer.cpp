@@ -135,6 +135,7 @@ Renderer::Renderer() {
     m_covers.reserve(64);
     m_activeCovers.reserve(64);
     m_runs.reserve(64);
+    m_pieces.reserve(128);
 }
 
 void Renderer::initGL() {
@@ -291,7 +292,35 @@ void Renderer::endFrame() {
     ENGINE_CHECK_GL("Renderer::endFrame");
 }
 
-void Renderer::pushTarget(GLuint framebuffer, int pw, int ph, Size points) {
+void TargetCells::reset(int pixelsWide, int pixelsHigh, int cellPixels) {
+    size = std::max(1, cellPixels);
+    width = pixelsWide;
+    height = pixelsHigh;
+    cols = (pixelsWide + size - 1) / size;
+    rows = (pixelsHigh + size - 1) / size;
+    used.assign(std::size_t(cols) * std::size_t(rows), 0);
+}
+
+void TargetCells::mark(float x0, float y0, float x1, float y1, bool isUsed, bool wholly) {
+    if (x1 <= x0 || y1 <= y0 || cols == 0) return;
+    const float s = float(size);
+    int c0, r0, c1, r1;
+    if (wholly) {
+        // The last cells may be cut short by the target's edge.
+        c0 = int(std::ceil(x0 / s)), r0 = int(std::ceil(y0 / s));
+        c1 = x1 >= float(width) ? cols : int(std::floor(x1 / s));
+        r1 = y1 >= float(height) ? rows : int(std::floor(y1 / s));
+    } else {
+        c0 = int(std::floor(x0 / s)), r0 = int(std::floor(y0 / s));
+        c1 = int(std::ceil(x1 / s)), r1 = int(std::ceil(y1 / s));
+    }
+    c0 = std::max(c0, 0), r0 = std::max(r0, 0), c1 = std::min(c1, cols), r1 = std::min(r1, rows);
+    if (c1 <= c0) return;
+    for (int r = r0; r < r1; ++r)
+        std::fill(used.begin() + std::ptrdiff_t(r) * cols + c0, used.begin() + std::ptrdiff_t(r) * cols + c1, uint8_t(isUsed));
+}
+
+void Renderer::pushTarget(GLuint framebuffer, int pw, int ph, Size points, TargetCells* cells) {
     flush();
     if (!isReady()) initGL();
     if (m_targets.empty()) {
@@ -307,6 +336,7 @@ void Renderer::pushTarget(GLuint framebuffer, int pw, int ph, Size points) {
     if (m_savedMatrices.size() <= below) m_savedMatrices.resize(below + 1);
     m_savedMatrices[below] = m_matrices;
     Target t{framebuffer, {0, 0, pw, ph}, points.width, points.height, {0, 0, float(pw), float(ph)}};
+    t.cells = cells;
     m_targets.push_back(t);
     m_matrices.assign(1, AffineTransform::identity());
     applyTarget(t);
@@ -430,13 +460,21 @@ float Renderer::accountPolygon(const Vec2* points, int count, BlendFunc blend) {
         const float x1 = std::min(cx1, maxX), y1 = std::min(cy1, maxY);
         const Rect r((x0 - ox) / sx, (y0 - oy) / sy, (x1 - x0) / sx, (y1 - y0) / sy);
         unite(t.touched, r);
-        if (blend.src != GL_ZERO) unite(t.drawn, r);
+        if (blend.src != GL_ZERO) {
+            unite(t.drawn, r);
+            if (t.cells) t.cells->mark(x0, y0, x1, y1, true, false);
+        }
     }
     return area;
 }
 
 void Renderer::clearTarget(Color4F c) {
     flush();
+    if (!m_targets.empty() && m_targets.back().cells) {
+        const Target& t = m_targets.back();
+        const bool blank = c.r == 0 && c.g == 0 && c.b == 0 && c.a == 0;
+        t.cells->mark(t.clip[0], t.clip[1], t.clip[2], t.clip[3], !blank, blank);
+    }
     glClearColor(c.r, c.g, c.b, c.a);
     GLTimer timer(m_stats.glMs);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -470,6 +508,76 @@ bool axisAligned(const Vertex* v) {
 }  // namespace
 
 void Renderer::drawQuad(const Vertex v[4], GLuint texture, BlendFunc blend) {
+    if (blend.src == GL_ZERO && !m_targets.empty() && m_targets.back().cells && eraseWhereUsed(v, texture, blend)) return;
+    queueQuad(v, texture, blend);
+}
+
+// An erasing or masking quad only over the cells that hold something: the same pixels change
+// in the same way (each part is the whole quad inside a scissor box), the rest is left out.
+// False when every cell it reaches is used (then it is queued as it is).
+bool Renderer::eraseWhereUsed(const Vertex v[4], GLuint texture, BlendFunc blend) {
+    const Target& t = m_targets.back();
+    const TargetCells& cells = *t.cells;
+    if (t.projW <= 0 || t.projH <= 0 || cells.cols == 0) return false;
+    const float sx = float(t.viewport[2]) / t.projW, sy = float(t.viewport[3]) / t.projH;
+    const float ox = float(t.viewport[0]), oy = float(t.viewport[1]);
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (int i = 0; i < 4; ++i) {
+        x0 = std::min(x0, ox + v[i].x * sx), x1 = std::max(x1, ox + v[i].x * sx);
+        y0 = std::min(y0, oy + v[i].y * sy), y1 = std::max(y1, oy + v[i].y * sy);
+    }
+    x0 = std::max(x0, t.clip[0]), y0 = std::max(y0, t.clip[1]);
+    x1 = std::min(x1, t.clip[2]), y1 = std::min(y1, t.clip[3]);
+    if (x1 <= x0 || y1 <= y0) return true;  // nothing of it is inside
+    const float size = float(cells.size);
+    const int c0 = std::max(0, int(std::floor(x0 / size))), c1 = std::min(cells.cols, int(std::ceil(x1 / size)));
+    const int r0 = std::max(0, int(std::floor(y0 / size))), r1 = std::min(cells.rows, int(std::ceil(y1 / size)));
+    // Per row of cells, the used ones from first to last; rows alike join into one part.
+    m_pieces.clear();
+    bool whole = true;
+    for (int r = r0; r < r1; ++r) {
+        const uint8_t* row = &cells.used[std::size_t(r) * cells.cols];
+        int first = c0, last = c1 - 1;
+        while (first < c1 && !row[first]) ++first;
+        while (last >= first && !row[last]) --last;
+        if (first > last) {
+            whole = false;
+            continue;
+        }
+        if (first != c0 || last != c1 - 1) whole = false;
+        if (!m_pieces.empty() && m_pieces.back().r1 == r && m_pieces.back().c0 == first && m_pieces.back().c1 == last + 1)
+            m_pieces.back().r1 = r + 1;
+        else
+            m_pieces.push_back({first, last + 1, r, r + 1});
+    }
+    if (whole) return false;
+    // Each part costs a draw call: a few at most, joined where that adds the fewest cells.
+    constexpr std::size_t kMostPieces = 4;
+    while (m_pieces.size() > kMostPieces) {
+        std::size_t best = 0;
+        long bestWaste = -1;
+        for (std::size_t i = 0; i + 1 < m_pieces.size(); ++i) {
+            const Piece &a = m_pieces[i], &b = m_pieces[i + 1];
+            const long joined = long(std::max(a.c1, b.c1) - std::min(a.c0, b.c0)) * (b.r1 - a.r0);
+            const long waste = joined - long(a.c1 - a.c0) * (a.r1 - a.r0) - long(b.c1 - b.c0) * (b.r1 - b.r0);
+            if (bestWaste < 0 || waste < bestWaste) bestWaste = waste, best = i;
+        }
+        Piece& a = m_pieces[best];
+        const Piece& b = m_pieces[best + 1];
+        a = {std::min(a.c0, b.c0), std::max(a.c1, b.c1), a.r0, b.r1};
+        m_pieces.erase(m_pieces.begin() + std::ptrdiff_t(best) + 1);
+    }
+    for (const Piece& p : m_pieces) {
+        const float px0 = float(p.c0 * cells.size), px1 = float(std::min(p.c1 * cells.size, cells.width));
+        const float py0 = float(p.r0 * cells.size), py1 = float(std::min(p.r1 * cells.size, cells.height));
+        pushClip(Rect((px0 - ox) / sx, (py0 - oy) / sy, (px1 - px0) / sx, (py1 - py0) / sy));
+        queueQuad(v, texture, blend);
+        popClip();
+    }
+    return true;
+}
+
+void Renderer::queueQuad(const Vertex v[4], GLuint texture, BlendFunc blend) {
     const Vec2 outline[4] = {{v[0].x, v[0].y}, {v[1].x, v[1].y}, {v[3].x, v[3].y}, {v[2].x, v[2].y}};
     const float pixels = accountPolygon(outline, 4, blend);
     if (pixels < 0) return;  // wholly outside the target
@@ -512,6 +620,45 @@ void Renderer::drawTriangles(const Vertex* vertices, std::size_t count, const ui
     const uint16_t base = uint16_t(m_vertices.size());
     m_vertices.insert(m_vertices.end(), vertices, vertices + count);
     for (std::size_t i = 0; i < indexCount; ++i) m_indices.push_back(uint16_t(base + indices[i]));
+}
+
+void Renderer::addCleared(const Rect& points) {
+    static const std::vector<Rect> none;
+    addClearedOutside(points, none);
+}
+
+void Renderer::addClearedOutside(const Rect& points, const std::vector<Rect>& keep) {
+    if (!targetHasCells() || points.size.width <= 0 || points.size.height <= 0) return;
+    const Target& t = m_targets.back();
+    TargetCells& cells = *t.cells;
+    const Rect px = targetPixelRect(points);
+    // Only pixels whose centres lie inside are drawn for sure: a cell counts when all of its are.
+    const float x0 = std::max(t.clip[0], std::floor(px.minX() - 0.5f) + 1), y0 = std::max(t.clip[1], std::floor(px.minY() - 0.5f) + 1);
+    const float x1 = std::min(t.clip[2], std::ceil(px.maxX() - 0.5f)), y1 = std::min(t.clip[3], std::ceil(px.maxY() - 0.5f));
+    if (keep.empty()) {
+        cells.mark(x0, y0, x1, y1, false, true);
+        return;
+    }
+    const float s = float(cells.size);
+    const int c0 = std::max(0, int(std::ceil(x0 / s))), r0 = std::max(0, int(std::ceil(y0 / s)));
+    const int c1 = x1 >= float(cells.width) ? cells.cols : std::min(cells.cols, int(std::floor(x1 / s)));
+    const int r1 = y1 >= float(cells.height) ? cells.rows : std::min(cells.rows, int(std::floor(y1 / s)));
+    for (int r = r0; r < r1; ++r)
+        for (int c = c0; c < c1; ++c) {
+            uint8_t& used = cells.used[std::size_t(r) * cells.cols + c];
+            if (!used) continue;
+            bool kept = false;
+            for (const Rect& k : keep) {
+                // A pixel more round what is kept: its edge pixels sample it too.
+                const Rect kp = targetPixelRect(k);
+                if (kp.minX() - 1 < float(c + 1) * s && kp.maxX() + 1 > float(c) * s && kp.minY() - 1 < float(r + 1) * s &&
+                    kp.maxY() + 1 > float(r) * s) {
+                    kept = true;
+                    break;
+                }
+            }
+            if (!kept) used = 0;
+        }
 }
 
 void Renderer::addCover(const Rect& points) {

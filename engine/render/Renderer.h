@@ -18,6 +18,20 @@ struct Vertex {
     uint8_t r, g, b, a;  // premultiplied colour
 };
 
+// Which cells of a render target may hold pixels other than (0, 0, 0, 0). Drawing marks the
+// cells it reaches, clearing to transparent unmarks those it covers wholly, and a draw whose
+// source factor is zero (erasing, masking: it only scales what is there) skips cells that hold
+// nothing, since zero stays zero. The owner of the target keeps it; the renderer updates it.
+struct TargetCells {
+    int size = 1;  // side of a cell in the target's pixels
+    int width = 0, height = 0;  // the target's pixels
+    int cols = 0, rows = 0;
+    std::vector<uint8_t> used;
+    void reset(int pixelsWide, int pixelsHigh, int cellPixels);
+    // Cells a pixel rectangle reaches (wholly = only those it covers completely).
+    void mark(float x0, float y0, float x1, float y1, bool isUsed, bool wholly);
+};
+
 class Renderer {
 public:
     static Renderer& instance();
@@ -33,8 +47,9 @@ public:
     void endFrame();
 
     // Render targets (render textures). The matrix stack restarts at identity inside, so a
-    // node visited there uses its own node-to-parent transform only.
-    void pushTarget(GLuint framebuffer, int pixelsWide, int pixelsHigh, Size pointsSize);
+    // node visited there uses its own node-to-parent transform only. With cells, the renderer
+    // keeps them up to date and leaves erasing out where they say nothing is.
+    void pushTarget(GLuint framebuffer, int pixelsWide, int pixelsHigh, Size pointsSize, TargetCells* cells = nullptr);
     void popTarget();
     int targetDepth() const { return int(m_targets.size()); }
     void clearTarget(Color4F color);
@@ -56,6 +71,13 @@ public:
     // points): whatever queued before lies wholly under it is not drawn, and quads that
     // reach under it along a whole side are cut back to its edge.
     void addCover(const Rect& points);
+    // The current target keeps cells (see TargetCells).
+    bool targetHasCells() const { return !m_targets.empty() && m_targets.back().cells; }
+    // Says that the draw just queued leaves every pixel of a rectangle (current target's
+    // points) fully transparent: its cells hold nothing now (within the clip).
+    void addCleared(const Rect& points);
+    // The same for the part of `points` outside every rectangle of `keep`.
+    void addClearedOutside(const Rect& points, const std::vector<Rect>& keep);
     // Sends everything queued (the queue is also sent when the target, the clip or a
     // texture's pixels change).
     void flush();
@@ -109,7 +131,10 @@ private:
         };
         SavedClip saved[8] = {};  // clips pushed on this target (deeper ones are not undone)
         int savedCount = 0;
+        TargetCells* cells = nullptr;
     };
+    void queueQuad(const Vertex v[4], GLuint texture, BlendFunc blend);
+    bool eraseWhereUsed(const Vertex v[4], GLuint texture, BlendFunc blend);
     void applyClip(const Target& t);
     // The pixels of the current target a polygon in its points covers (clipped), growing the
     // target's drawn bounds; negative when it lies wholly outside.
@@ -148,6 +173,10 @@ private:
     std::vector<Cover> m_covers;
     std::vector<const Cover*> m_activeCovers;
     std::vector<Run> m_runs;
+    struct Piece {
+        int c0, c1, r0, r1;  // cells
+    };
+    std::vector<Piece> m_pieces;
 
     // Two programs: texture times vertex colour, and the texture alone (for runs drawn in
     // opaque white, most sprites: a software rasteriser fills those faster).

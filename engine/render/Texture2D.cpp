@@ -60,6 +60,7 @@ bool Texture2D::initWithImage(const Image* image, const std::string& sourcePath,
     for (std::size_t i = 3; i < data.size() && m_opaque; i += 4) m_opaque = data[i] == 255;
     m_contentRects.clear();
     m_opaqueRects.clear();
+    m_solidKnown = false;
     if (!m_opaque) findContent(data, scale);
     if (image->isPremultiplied()) {
         if (m_path.empty()) m_keptPixels = image->getData();
@@ -165,6 +166,66 @@ void Texture2D::findContent(const std::vector<uint8_t>& rgba, float scale) {
               [](const Rect& a, const Rect& b) { return a.size.width * a.size.height > b.size.width * b.size.height; });
     if (covers.size() > 8) covers.resize(8);
     for (const Rect& r : covers) m_opaqueRects.push_back(inPoints(r));
+}
+
+const Rect& Texture2D::solidRect() {
+    if (m_solidKnown) return m_solidRect;
+    m_solidKnown = true;
+    m_solidRect = Rect();
+    if (m_renderTarget || !m_name) return m_solidRect;
+    if (m_opaque) return m_solidRect = Rect(0, 0, m_contentSize.width, m_contentSize.height);
+    if (!m_contentRects.empty()) return m_solidRect = m_opaqueRects.empty() ? Rect() : m_opaqueRects.front();
+    const int w = m_pixelsWide, h = m_pixelsHigh;
+    std::vector<uint8_t> rgba(std::size_t(w) * h * 4);
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLuint fb = 0;
+    glGenFramebuffers(1, &fb);
+    glBindFramebuffer(GL_FRAMEBUFFER, fb);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_name, 0);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (ok) {
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    glDeleteFramebuffers(1, &fb);
+    ENGINE_CHECK_GL("Texture2D::solidRect");
+    if (!ok) return m_solidRect;
+    // A pixel samples as fully opaque when it and its neighbours are (the edge repeats itself).
+    std::vector<uint8_t> solid(std::size_t(w) * h);
+    auto alpha = [&](int x, int y) {
+        return rgba[(std::size_t(std::clamp(y, 0, h - 1)) * w + std::clamp(x, 0, w - 1)) * 4 + 3];
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            unsigned all = 255;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) all &= alpha(x + dx, y + dy);
+            solid[std::size_t(y) * w + x] = all == 255;
+        }
+    auto at = [&](int x, int y) { return solid[std::size_t(y) * w + x] != 0; };
+    int x0 = w / 2, x1 = w / 2, y0 = h / 2, y1 = h / 2;  // inclusive
+    if (!at(x0, y0)) return m_solidRect;
+    auto column = [&](int x) {
+        for (int y = y0; y <= y1; ++y)
+            if (!at(x, y)) return false;
+        return true;
+    };
+    auto row = [&](int y) {
+        for (int x = x0; x <= x1; ++x)
+            if (!at(x, y)) return false;
+        return true;
+    };
+    for (bool grew = true; grew;) {
+        grew = false;
+        if (x0 > 0 && column(x0 - 1)) --x0, grew = true;
+        if (x1 < w - 1 && column(x1 + 1)) ++x1, grew = true;
+        if (y0 > 0 && row(y0 - 1)) --y0, grew = true;
+        if (y1 < h - 1 && row(y1 + 1)) ++y1, grew = true;
+    }
+    const float s = getContentScale();
+    return m_solidRect = Rect(float(x0) / s, float(y0) / s, float(x1 + 1 - x0) / s, float(y1 + 1 - y0) / s);
 }
 
 bool Texture2D::initAsRenderTarget(int pixelsWide, int pixelsHigh, Size contentSize) {

@@ -40,6 +40,11 @@ public:
     // samples as fully opaque (the largest few). Both empty when not known.
     const std::vector<Rect>& contentRects() const { return m_contentRects; }
     const std::vector<Rect>& opaqueRects() const { return m_opaqueRects; }
+    // A rectangle (texture points, y down) inside which every pixel samples as fully opaque:
+    // the picture's whole when opaque, the largest opaque rectangle of a large picture, and for
+    // a small one the largest that grows from its middle (a brush's solid core). Empty when
+    // there is none. Small pictures are read back from GL on first use.
+    const Rect& solidRect();
     // Nearest-neighbour sampling (crisp pixels) or linear (smooth, the default).
     void setAliasTexParameters();
     void setAntiAliasTexParameters();
@@ -69,6 +74,8 @@ private:
     bool m_linear = true;
     bool m_opaque = false;
     std::vector<Rect> m_contentRects, m_opaqueRects;
+    Rect m_solidRect;
+    bool m_solidKnown = false;
 };
 
 }  // namespace engine

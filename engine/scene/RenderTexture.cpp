@@ -35,6 +35,8 @@ bool RenderTexture::init(int width, int height, float pixelScale) {
     if (!m_texture->initAsRenderTarget(m_pixelsWide, m_pixelsHigh, Size(float(width), float(height)))) return false;
     createFramebuffer();
     if (!m_framebuffer) return false;
+    // Cells of four points: an eraser is many cells wide, so it skips most of what is empty.
+    m_cells.reset(m_pixelsWide, m_pixelsHigh, int(std::lround(4 * pixelScale)));
     m_sprite = Sprite::createWithTexture(m_texture.get());
     m_sprite->setFlipY(true);
     registry().push_back(this);
@@ -64,7 +66,8 @@ void RenderTexture::createFramebuffer() {
 
 void RenderTexture::begin() {
     ++m_beginDepth;
-    Renderer::instance().pushTarget(m_framebuffer, m_pixelsWide, m_pixelsHigh, Size(float(m_width), float(m_height)));
+    Renderer::instance().pushTarget(m_framebuffer, m_pixelsWide, m_pixelsHigh, Size(float(m_width), float(m_height)),
+                                    &m_cells);
 }
 
 void RenderTexture::beginWithClear(float r, float g, float b, float a) {

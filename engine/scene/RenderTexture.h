@@ -8,6 +8,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/render/GL.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 
@@ -77,6 +78,8 @@ private:
     int m_beginDepth = 0;
     Rect m_used;
     Rect m_changed;
+    // What may hold pixels, cell by cell: erasing skips the rest.
+    TargetCells m_cells;
 };
 
 }  // namespace engine

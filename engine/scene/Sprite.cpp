@@ -220,15 +220,46 @@ void Sprite::draw() {
     const std::vector<Rect>& content = m_texture->contentRects();
     if (content.empty() || !keepsUnderTransparent(blend)) {
         piece(region);
-        return;
+    } else {
+        // Only the parts of a large picture that are not fully transparent.
+        for (const Rect& t : content) {
+            float f[4];
+            if (!toQuad(t, f)) continue;
+            f[0] = std::max(f[0], region[0]), f[1] = std::max(f[1], region[1]);
+            f[2] = std::min(f[2], region[2]), f[3] = std::min(f[3], region[3]);
+            if (f[2] > f[0] && f[3] > f[1]) piece(f);
+        }
     }
-    // Only the parts of a large picture that are not fully transparent.
-    for (const Rect& t : content) {
+
+    // A mask leaves nothing where its picture is fully transparent: outside its visible parts.
+    if (m_blend == BlendFunc::mask() && m.b == 0 && m.c == 0 && !content.empty() && renderer.targetHasCells()) {
+        auto box = [&](const float f[4]) {
+            const Vec2 p = m.apply(Vec2(lerp(x0, x1, f[0]), lerp(y0, y1, f[1])));
+            const Vec2 q = m.apply(Vec2(lerp(x0, x1, f[2]), lerp(y0, y1, f[3])));
+            return Rect(std::min(p.x, q.x), std::min(p.y, q.y), std::fabs(q.x - p.x), std::fabs(q.y - p.y));
+        };
+        static std::vector<Rect> keep;  // drawing happens on the GL thread only
+        keep.clear();
+        for (const Rect& t : content) {
+            float f[4];
+            if (toQuad(t, f)) keep.push_back(box(f));
+        }
+        renderer.addClearedOutside(box(region), keep);
+    }
+
+    // An eraser at full strength leaves nothing where its picture is solid: the target's cells
+    // there hold nothing afterwards, so the next strokes over them cost nothing.
+    if (a == 255 && m_blend == BlendFunc::erase() && m.b == 0 && m.c == 0 && renderer.targetHasCells()) {
         float f[4];
-        if (!toQuad(t, f)) continue;
-        f[0] = std::max(f[0], region[0]), f[1] = std::max(f[1], region[1]);
-        f[2] = std::min(f[2], region[2]), f[3] = std::min(f[3], region[3]);
-        if (f[2] > f[0] && f[3] > f[1]) piece(f);
+        const Rect solid = m_texture->solidRect();
+        if (solid.size.width > 0 && solid.size.height > 0 && toQuad(solid, f)) {
+            f[0] = std::max(f[0], region[0]), f[1] = std::max(f[1], region[1]);
+            f[2] = std::min(f[2], region[2]), f[3] = std::min(f[3], region[3]);
+            const Vec2 p = m.apply(Vec2(lerp(x0, x1, f[0]), lerp(y0, y1, f[1])));
+            const Vec2 q = m.apply(Vec2(lerp(x0, x1, f[2]), lerp(y0, y1, f[3])));
+            if (f[2] > f[0] && f[3] > f[1])
+                renderer.addCleared(Rect(std::min(p.x, q.x), std::min(p.y, q.y), std::fabs(q.x - p.x), std::fabs(q.y - p.y)));
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // outside their target, and a render texture draws only the part that was drawn into.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -131,6 +132,94 @@ TEST_F(FrameStatsTest, ARegionClearRedrawsOnlyThatRegionAndTheChangedRectSaysWha
     rt->end();
     EXPECT_EQ(rt->getChangedRect(), Rect(65, 65, 10, 10));
     EXPECT_EQ(pixelAt(rt, 70, 70)[3], 0);
+}
+
+// Erasing and masking only scale what is there, so a render texture leaves them out where it
+// holds nothing (never drawn, cleared, masked away, or wiped by an eraser's solid middle). The
+// twin below holds the same picture but has every cell used (an invisible picture over it all
+// before each step):
+// after every step both must be the same to the bit, and the lean one fills fewer pixels.
+TEST_F(FrameStatsTest, AnEraserFillsOnlyWhereATextureHoldsSomethingAndLeavesTheSamePicture) {
+    // A soft round brush: solid in its middle, fading to nothing at its edge.
+    std::vector<uint8_t> brushPx(24 * 24 * 4, 255);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x) {
+            const float d = std::hypot(x + 0.5f - 12, y + 0.5f - 12) / 12;
+            brushPx[std::size_t(y * 24 + x) * 4 + 3] = uint8_t(d < 0.5f ? 255 : d > 1 ? 0 : 255 * (1 - d) * 2);
+        }
+    Image brushImage;
+    brushImage.initWithRawData(24, 24, brushPx);
+    Texture2D* brush = TextureCache::instance().addImage(&brushImage, "soft brush");
+    // A mask that keeps the left half of a 120 × 100 box and wipes its right half.
+    std::vector<uint8_t> maskPx(120 * 100 * 4, 255);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 60; x < 120; ++x) maskPx[std::size_t(y * 120 + x) * 4 + 3] = 0;
+    Image maskImage;
+    maskImage.initWithRawData(120, 100, maskPx);
+    Texture2D* maskTexture = TextureCache::instance().addImage(&maskImage, "half mask");
+
+    RefPtr<RenderTexture> lean = RenderTexture::create(200, 120, 2), full = RenderTexture::create(200, 120, 2);
+    Sprite* dirt = Sprite::createWithTexture(solid("dirt", 60, 40));
+    Sprite* nothing = Sprite::createWithTexture(solid("nothing", 20, 12, 0));
+    nothing->setScale(10);  // a small picture is drawn whole, so it reaches every cell
+    nothing->setPosition(100, 60);
+    for (RenderTexture* rt : {lean.get(), full.get()}) {
+        rt->begin();
+        if (rt == full.get()) nothing->visit();
+        dirt->setPosition(50, 40);  // 20..80 × 20..60
+        dirt->visit();
+        dirt->setPosition(150, 90);  // 120..180 × 70..110
+        dirt->visit();
+        rt->end();
+    }
+    ASSERT_EQ(lean->readPixels(), full->readPixels());
+
+    Sprite* eraser = Sprite::createWithTexture(brush);
+    eraser->setBlendFunc(BlendFunc::erase());
+    eraser->setScale(1.5f);
+    Sprite* mask = Sprite::createWithTexture(maskTexture);
+    mask->setBlendFunc(BlendFunc::mask());
+    mask->setPosition(150, 60);  // keeps x 90..150, wipes 150..210
+    struct Step {
+        const char* name;
+        Sprite* sprite;
+        Vec2 at;
+        enum { Nothing, Less, Same } lean;  // pixels the lean texture fills against the full one
+    };
+    const Step steps[] = {
+        {"a stroke where nothing was ever drawn", eraser, {100, 100}, Step::Nothing},
+        {"half over the dirt", eraser, {80, 40}, Step::Less},
+        {"the same place again: its solid middle is clean now", eraser, {80, 40}, Step::Less},
+        {"wholly on the dirt", eraser, {50, 40}, Step::Same},
+        {"the mask wipes the right half of the upper dirt", mask, {150, 60}, Step::Less},
+        {"a stroke where the mask wiped", eraser, {176, 90}, Step::Nothing},
+        {"a stroke across the mask's edge", eraser, {160, 90}, Step::Less},
+    };
+    for (const Step& step : steps) {
+        double filled[2];
+        for (RenderTexture* rt : {lean.get(), full.get()}) {
+            step.sprite->setPosition(step.at);
+            rt->begin();
+            if (rt == full.get()) nothing->visit(), Renderer::instance().flush();  // every cell used again
+            const double before = Renderer::instance().thisFrameStats().pixelsFilled;
+            step.sprite->visit();
+            rt->end();
+            filled[rt == full.get()] = Renderer::instance().thisFrameStats().pixelsFilled - before;
+        }
+        EXPECT_EQ(lean->readPixels(), full->readPixels()) << step.name;
+        EXPECT_GT(filled[1], 0) << step.name;
+        if (step.lean == Step::Nothing) EXPECT_EQ(filled[0], 0) << step.name;
+        if (step.lean == Step::Less) EXPECT_LT(filled[0], 0.8 * filled[1]) << step.name;
+        if (step.lean == Step::Same) EXPECT_EQ(filled[0], filled[1]) << step.name;
+    }
+    // A clear to transparent empties the cells; any drawing fills them again.
+    lean->clear(0, 0, 0, 0);
+    const double before = Renderer::instance().thisFrameStats().pixelsFilled;
+    eraser->setPosition(50, 40);
+    lean->begin();
+    eraser->visit();
+    lean->end();
+    EXPECT_EQ(Renderer::instance().thisFrameStats().pixelsFilled, before) << "nothing to erase after a clear";
 }
 
 TEST_F(FrameStatsTest, AVisitClipKeepsANodeAndItsChildrenInsideItsRectangle) {
