@@ -70,7 +70,9 @@ void grab(Wash& w) {
     w.driver->down(finger);
 }
 
-// The finger position that puts the tool's tip on point k of a zigzag over the car.
+// The finger position that puts the tool's tip on point k of a zigzag over the car (four rows
+// of 80 moves, then again).
+constexpr unsigned kRoundMoves = 320;
 Vec2 fingerAt(const Wash& w, unsigned k) {
     const float x = 40 + float(k % 80) * 4, y = 30 + float((k / 80) % 4) * 30;
     return w.scene->getCarNode()->convertToWorldSpace(Vec2(x, y)) + w.grabOffset;
@@ -124,6 +126,10 @@ void BM_ManualWashMove(benchmark::State& state) {
     }
     w.driver->up(fingerAt(w, k));
     report(state, us);
+    // The first time along the zigzag: no place has been wiped before (later rounds wipe what
+    // is already clean, which costs less).
+    const std::size_t firstRound = std::min<std::size_t>(us.size(), kRoundMoves);
+    state.counters["first_round_us"] = median(std::vector<double>(us.begin(), us.begin() + long(firstRound)));
     state.counters["allocs_per_move"] = counted ? double(allocated) / counted : 0.0;
     endWash(w);
 }

@@ -567,6 +567,10 @@ bool Renderer::eraseWhereUsed(const Vertex v[4], GLuint texture, BlendFunc blend
         a = {std::min(a.c0, b.c0), std::max(a.c1, b.c1), a.r0, b.r1};
         m_pieces.erase(m_pieces.begin() + std::ptrdiff_t(best) + 1);
     }
+    // A part costs about what a few thousand pixels do: split only when a good share is left out.
+    long kept = 0;
+    for (const Piece& p : m_pieces) kept += long(p.c1 - p.c0) * (p.r1 - p.r0);
+    if (kept * 4 > long(c1 - c0) * (r1 - r0) * 3) return false;
     for (const Piece& p : m_pieces) {
         const float px0 = float(p.c0 * cells.size), px1 = float(std::min(p.c1 * cells.size, cells.width));
         const float py0 = float(p.r0 * cells.size), py1 = float(std::min(p.r1 * cells.size, cells.height));
