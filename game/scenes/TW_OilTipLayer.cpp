@@ -69,6 +69,7 @@ bool TW_OilTipLayer::init(int type) {
     }
     MenuItemImage* ok = MenuItemImage::create("ok1.png", "ok2.png", [this](Ref* sender) { clickStart(sender); });
     ok->setPosition(ps.width * 0.5f, ps.height * 0.25f);
+    SHUtilities::growToFinger(ok, s);
     Menu* menu = Menu::createWithItems({ok});
     menu->setPosition(0, 0);
     panel->addChild(menu);

@@ -72,6 +72,8 @@ void SHScrollView::reloadData() {
 
     MenuItem* close =
         MenuItemImage::create("ui_close1.png", "ui_close2.png", [this](Ref* sender) { removeScrollView(sender); });
+    // The pop-up is drawn at the window's fit scale (the picker's parent is scaled the same way).
+    SHUtilities::growToFinger(close, SHUtilities::calculateFitScaleTimes(kSizeDevice));
     if (SHMenu* closeMenu = SHMenu::createWithArray({close})) {
         closeMenu->setPosition(kSizeDevice.width * 0.5f, height - h / 2);
         closeMenu->alignItemsHorizontallyWithPadding(kSizeDevice.width * 0.25f);

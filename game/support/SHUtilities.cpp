@@ -30,6 +30,14 @@ float SHUtilities::calculateFitScaleTimes(const Size& size) {
     return std::min(w.width / size.width, w.height / size.height);
 }
 
+void SHUtilities::growToFinger(Node* control, float layerScale) {
+    if (!control || layerScale <= 0) return;
+    const Size size = control->getContentSize();
+    const float drawn = std::min(size.width, size.height) * control->getScale() * layerScale;
+    if (drawn <= 0 || drawn >= kFingerSide) return;
+    control->setScale(control->getScale() * kFingerSide / drawn);
+}
+
 float SHUtilities::calculateFillScaleTimes(const Size& size) {
     const Size w = windowSize();
     return std::max(w.width / size.width, w.height / size.height);

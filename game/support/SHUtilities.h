@@ -28,6 +28,12 @@ public:
     static void scaleLayerToMiddleTop(engine::Node* layer, const engine::Size& size);
     static void scaleLayerToMiddleBottom(engine::Node* layer, const engine::Size& size);
 
+    // The least a button is drawn on its short side, in window points: a child's fingertip.
+    static constexpr float kFingerSide = 44;
+    // Scales a control up (never down) so that, in a layer drawn at `layerScale`, its picture is
+    // at least kFingerSide on its short side: the fit scale shrinks 3:2 pictures on phones.
+    static void growToFinger(engine::Node* control, float layerScale);
+
     // Tablet and high-resolution branches never run here: these are always false.
     static bool isIpadShow();
     static bool isShowHighRetinaImages();

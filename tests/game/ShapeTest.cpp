@@ -1,7 +1,8 @@
 // Every station on every window shape, from a tall 4:3 tablet to a 20:9 phone: once the screen
 // has settled, no bare window shows (the clear colour is one no art uses), and every control a
-// child can touch lies wholly inside the window and clear of the banner; on the doodle screen
-// and its choosers each is also drawn at least a finger's width (44 points) on its short side.
+// child can touch lies wholly inside the window and clear of the banner; on the doodle screen,
+// its choosers and every pop-up panel each is also drawn at least a finger's width (44 points) on
+// its short side.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,6 +22,8 @@
 #include "game/scenes/OrnamentCarScene.h"
 #include "game/scenes/RefuelScene.h"
 #include "game/scenes/TW_OilTipLayer.h"
+#include "game/support/SHScrollView.h"
+#include "hosts/desktop/driver/SceneQuery.h"
 
 using engine::Director;
 using engine::Vec2;
@@ -78,11 +81,20 @@ struct Case {
     const char* name;
     const char* station;
     std::function<void(carcare::Driver&)> act;
-    // Every touchable control drawn at least 44 points on its short side. Only the doodle screen
-    // holds to it yet: the stations' corner buttons, tool bars and picker close buttons are
-    // scaled below it on short windows (and some pictures are smaller at 3:2).
-    bool fingerSized = false;
+    // Where every touchable control must be drawn at least 44 points on its short side (null:
+    // not checked). The stations' tool bars and dragged tools are scaled below it on short
+    // windows; the doodle screen and the pop-up panels (only they: the blocked station under a
+    // panel is out of reach) hold to it.
+    std::function<engine::Node*()> fingerSized = nullptr;
 };
+
+engine::Node* wholeScreen() { return Director::getInstance()->getRunningScene(); }
+engine::Node* openPicker() {
+    SHScrollView* view = SHScrollView::openPicker();
+    EXPECT_NE(view, nullptr) << "the picker is open";
+    return view ? view->getParent() : nullptr;
+}
+engine::Node* stepTip() { return probe::onStage<TW_OilTipLayer>(); }
 
 void openDecorationPicker(carcare::Driver& driver, int category) {
     auto* decoration = probe::onStage<OrnamentCarScene>();
@@ -138,7 +150,7 @@ const std::vector<Case>& cases() {
         {"start", "start", nullptr},
         {"select", "select", nullptr},
         {"refuel", "refuel", nullptr},
-        {"steptip", "refuel", fillTheTank},
+        {"steptip", "refuel", fillTheTank, stepTip},
         {"wash", "wash", nullptr},
         {"watergun", "wash", pickTheWaterGun},
         {"interior", "interior", nullptr},
@@ -146,14 +158,14 @@ const std::vector<Case>& cases() {
         {"autowash", "autowash", nullptr},
         {"autowash2", "autowash", secondPass},
         {"decorate", "decorate", nullptr},
-        {"colours", "decorate", [](carcare::Driver& d) { openDecorationPicker(d, 1); }},
-        {"patterns", "decorate", [](carcare::Driver& d) { openDecorationPicker(d, 2); }},
-        {"stickers", "decorate", [](carcare::Driver& d) { openDecorationPicker(d, 3); }},
-        {"wheels", "decorate", [](carcare::Driver& d) { openDecorationPicker(d, 4); }},
+        {"colours", "decorate", [](carcare::Driver& d) { openDecorationPicker(d, 1); }, openPicker},
+        {"patterns", "decorate", [](carcare::Driver& d) { openDecorationPicker(d, 2); }, openPicker},
+        {"stickers", "decorate", [](carcare::Driver& d) { openDecorationPicker(d, 3); }, openPicker},
+        {"wheels", "decorate", [](carcare::Driver& d) { openDecorationPicker(d, 4); }, openPicker},
         {"showcase", "showcase", nullptr},
-        {"doodle", "doodle", nullptr, true},
-        {"pens", "doodle", [](carcare::Driver& d) { openDoodleChooser(d, true); }, true},
-        {"stamps", "doodle", [](carcare::Driver& d) { openDoodleChooser(d, false); }, true},
+        {"doodle", "doodle", nullptr, wholeScreen},
+        {"pens", "doodle", [](carcare::Driver& d) { openDoodleChooser(d, true); }, wholeScreen},
+        {"stamps", "doodle", [](carcare::Driver& d) { openDoodleChooser(d, false); }, wholeScreen},
     };
     return all;
 }
@@ -172,7 +184,8 @@ TEST_P(StationShapeTest, FillsTheWindowAndKeepsItsControlsInsideAndClearOfTheBan
         EXPECT_EQ(bareWindowPixels(), 0) << "pixels of bare window";
         for (const std::string& f : faults(shape)) ADD_FAILURE() << f;
         if (c.fingerSized)
-            for (const carcare::ControlFault& f : m_driver->smallControls(44)) ADD_FAILURE() << f.describe();
+            if (engine::Node* part = c.fingerSized())
+                for (const carcare::ControlFault& f : carcare::smallControls(part, 44)) ADD_FAILURE() << f.describe();
         TearDown();
     }
 }
