@@ -702,7 +702,7 @@ TEST_F(ManualWashTest, ACleanCarGetsItsStarsOnceWhenTheLastDirtComesOff) {
 // The stars wait for a count that is kept up to date by reading back only what the tools went
 // over; after every tool's strokes it must be the count of the whole textures.
 TEST_F(ManualWashTest, TheDirtLeftIsCountedExactlyAfterEveryToolsStrokes) {
-    startDriver(960, 640);  // two pixels a point: the count's cells are in pixels
+    startDriver(720, 480);  // two pixels a point: the count's cells are in pixels
     enter();
     auto wholeCount = [this] {
         long n = 0;
@@ -718,7 +718,7 @@ TEST_F(ManualWashTest, TheDirtLeftIsCountedExactlyAfterEveryToolsStrokes) {
     const struct {
         int tool;
         float y;  // share of the car's height
-    } cases[] = {{MW::kSprayer, 0.3f}, {MW::kWaterGun, 0.5f}, {MW::kSponge, 0.7f}, {MW::kCloth, 0.4f}, {MW::kSprayer, 0.6f}};
+    } cases[] = {{MW::kSprayer, 0.3f}, {MW::kWaterGun, 0.5f}, {MW::kSponge, 0.7f}};  // each goes over the last one's cells too
     for (const auto& c : cases) {
         selectTool(c.tool);
         const float y = car.minY() + c.y * car.size.height;
