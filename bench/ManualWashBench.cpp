@@ -11,6 +11,7 @@
 
 #include "AllocationCount.h"
 #include "engine/render/GL.h"
+#include "engine/render/Renderer.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Scene.h"
@@ -103,8 +104,9 @@ void BM_ManualWashMove(benchmark::State& state) {
     }
     state.SetLabel(kToolNames[tool]);
     grab(w);
-    std::vector<double> us;
+    std::vector<double> us, pixels;
     us.reserve(1 << 20);
+    pixels.reserve(1 << 20);
     unsigned k = 0;
     // Heap allocations of the moves and the frames between them, past the first moves (the
     // first sounds, the GL driver's first shader variants): a steady drag should need none.
@@ -114,10 +116,12 @@ void BM_ManualWashMove(benchmark::State& state) {
         const Vec2 p = fingerAt(w, k++);
         glFinish();
         const unsigned long long a0 = bench::allocations();
+        const double px0 = Renderer::instance().thisFrameStats().pixelsFilled;
         const auto t0 = Clock::now();
         w.driver->move(p);
         glFinish();
         const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        pixels.push_back(Renderer::instance().thisFrameStats().pixelsFilled - px0);
         state.SetIterationTime(s);
         // Frames go on between events, as on a device (timers, actions, the pool).
         if (k % 2 == 0) w.driver->step(1);
@@ -130,6 +134,8 @@ void BM_ManualWashMove(benchmark::State& state) {
     // is already clean, which costs less).
     const std::size_t firstRound = std::min<std::size_t>(us.size(), kRoundMoves);
     state.counters["first_round_us"] = median(std::vector<double>(us.begin(), us.begin() + long(firstRound)));
+    // Pixels the renderer fills a move (render textures' pixels): a count, the same on any machine.
+    state.counters["px_per_move"] = median(pixels);
     state.counters["allocs_per_move"] = counted ? double(allocated) / counted : 0.0;
     endWash(w);
 }
