@@ -28,6 +28,9 @@ void DisplayScene::buildDrawButton() {
     m_pDrawRing->runAction(RepeatForever::create(RotateBy::create(4, 360)));
     m_pDrawItem =
         MenuItemImage::create("ui_draw_button1.png", "ui_draw_button2.png", [this](Ref*) { clickDrawButton(); });
+    // The ring grows with the button.
+    SHUtilities::growToFinger(m_pDrawItem, SHUtilities::calculateFitScaleTimes(m_tDesignSize));
+    m_pDrawRing->setScale(m_pDrawItem->getScale());
     m_pDrawMenu = Menu::createWithItems({m_pDrawItem});
     m_pDrawMenu->setPosition(at);
     // On screen with the other buttons, so a child can reach the doodle screen; the ring turns

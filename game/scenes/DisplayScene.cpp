@@ -1,5 +1,6 @@
 #include "game/scenes/DisplayScene.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -198,8 +199,12 @@ void DisplayScene::buildButtons() {
             MenuItemImage::create("facebook1.png", "facebook2.png", [this](Ref* s) { facebookClickCallBack(s); });
         items.insert(items.end(), {m_pPhotoItem, m_pMailItem, m_pFacebookItem});
     }
+    // Grown on short windows, the row rises just enough to stay on screen.
+    float tallest = 0;
+    for (MenuItem* item : items)
+        tallest = std::max(tallest, SHUtilities::growToFinger(item, SHUtilities::calculateFitScaleTimes(m_tDesignSize)).height);
     m_pButtonMenu = Menu::createWithArray(items);
-    m_pButtonMenu->setPosition(W * 0.5f, H * 0.1f);
+    m_pButtonMenu->setPosition(W * 0.5f, std::max(H * 0.1f, tallest / 2));
     m_pButtonMenu->alignItemsHorizontallyWithPadding(20);
     m_pUILayer->addChild(m_pButtonMenu);
 }

@@ -314,7 +314,8 @@ void ManualWashCarScene::buildButtons() {
     const float h = m_tDesignSize.height;
     m_pNextItem = MenuItemImage::create("next1.png", "next2.png", [this](Ref* sender) { OnNextMenuClick(sender); });
     m_pBackItem = MenuItemImage::create("back_1.png", "back_2.png", [this](Ref* sender) { OnBackClick(sender); });
-    const Size back = m_pBackItem->getContentSize(), next = m_pNextItem->getContentSize();
+    const float fit = SHUtilities::calculateFitScaleTimes(m_tDesignSize);
+    const Size back = SHUtilities::growToFinger(m_pBackItem, fit), next = SHUtilities::growToFinger(m_pNextItem, fit);
     m_pBackItem->setPosition(back.width / 2, h - back.height / 2);
     m_pNextItem->setPosition(kSizeDevice.width - next.width / 2, h - back.height / 2);
     Menu* menu = Menu::createWithItems({m_pNextItem, m_pBackItem});

@@ -295,7 +295,7 @@ void OrnamentCarScene::placeWheels() {
 
 void OrnamentCarScene::buildNextButton() {
     m_pNextItem = MenuItemImage::create("next1.png", "next2.png", [this](Ref* sender) { OnNextMenuClick(sender); });
-    const Size next = m_pNextItem->getContentSize();
+    const Size next = SHUtilities::growToFinger(m_pNextItem, SHUtilities::calculateFitScaleTimes(m_tDesignSize));
     m_pNextItem->setPosition(m_tDesignSize.width - next.width / 2, m_tDesignSize.height - next.height / 2);
     Menu* menu = Menu::createWithItems({m_pNextItem});
     menu->setPosition(0, 0);

@@ -81,7 +81,8 @@ void SelectCarScene::buildButtons() {
 
     MenuItem* back = MenuItemImage::create("back_1.png", "back_2.png", [this](Ref* s) { goBack(s); });
     MenuItem* next = MenuItemImage::create("next1.png", "next2.png", [this](Ref* s) { clickNext(s); });
-    const Size b = back->getContentSize(), n = next->getContentSize();
+    const float fit = SHUtilities::calculateFitScaleTimes(m_tDesignSize);
+    const Size b = SHUtilities::growToFinger(back, fit), n = SHUtilities::growToFinger(next, fit);
     back->setPosition(b.width / 2, H - b.height / 2);
     next->setPosition(kSizeDevice.width - n.width / 2, H - b.height / 2);
     Menu* corners = Menu::createWithItems({back, next});
@@ -90,10 +91,12 @@ void SelectCarScene::buildButtons() {
 
     m_pLeftItem = MenuItemImage::create("left.png", "left1.png", [this](Ref* s) { upStepCallBack(s); });
     m_pRightItem = MenuItemImage::create("right.png", "right1.png", [this](Ref* s) { nextStepCallBack(s); });
+    SHUtilities::growToFinger(m_pLeftItem, fit);
+    SHUtilities::growToFinger(m_pRightItem, fit);
     Menu* arrows = Menu::createWithItems({m_pLeftItem, m_pRightItem});
     arrows->setPosition(0.5f * W, 0.57f * H);
     // Flush with the sides of the 480-point screen: 435 points apart for 22-point arrows.
-    const float arrowsWide = m_pLeftItem->getContentSize().width + m_pRightItem->getContentSize().width;
+    const float arrowsWide = (m_pLeftItem->getContentSize().width + m_pRightItem->getContentSize().width) * m_pLeftItem->getScale();
     arrows->alignItemsHorizontallyWithPadding(std::min(sizeScale * 870, kSizeDevice.width - 1 - arrowsWide));
     m_pBottomLayer->addChild(arrows);
 }

@@ -81,7 +81,8 @@ void StartScene::buildMenus() {
     const float W = m_tDesignSize.width, H = m_tDesignSize.height;
 
     m_pMusicItem = MenuItemImage::create("sound1.png", "sound2.png", [this](Ref* s) { musicItemClick(s); });
-    const Size music = m_pMusicItem->getContentSize();
+    const float fit = SHUtilities::calculateFitScaleTimes(m_tDesignSize);
+    const Size music = SHUtilities::growToFinger(m_pMusicItem, fit);
     m_pMusicItem->setPosition(music.width / 2, kSizeDevice.height - music.height / 2);
     Menu* musicMenu = Menu::createWithItems({m_pMusicItem});
     musicMenu->setPosition(0, 0);
@@ -93,6 +94,7 @@ void StartScene::buildMenus() {
 
     m_pPlayItem = MenuItemImage::create("play1.png", "play2.png", [this](Ref* s) { onStart(s); });
     m_pPlayItem->setPosition(0.5f * W, 0.37f * H);
+    SHUtilities::growToFinger(m_pPlayItem, fit);
     Menu* playMenu = Menu::createWithItems({m_pPlayItem});
     playMenu->setPosition(0, 0);
     m_pBottomLayer->addChild(playMenu, 10);

@@ -30,12 +30,12 @@ float SHUtilities::calculateFitScaleTimes(const Size& size) {
     return std::min(w.width / size.width, w.height / size.height);
 }
 
-void SHUtilities::growToFinger(Node* control, float layerScale) {
-    if (!control || layerScale <= 0) return;
+Size SHUtilities::growToFinger(Node* control, float layerScale) {
+    if (!control) return Size();
     const Size size = control->getContentSize();
     const float drawn = std::min(size.width, size.height) * control->getScale() * layerScale;
-    if (drawn <= 0 || drawn >= kFingerSide) return;
-    control->setScale(control->getScale() * kFingerSide / drawn);
+    if (drawn > 0 && drawn < kFingerSide) control->setScale(control->getScale() * kFingerSide / drawn);
+    return Size(size.width * control->getScale(), size.height * control->getScale());
 }
 
 float SHUtilities::calculateFillScaleTimes(const Size& size) {

@@ -32,7 +32,8 @@ public:
     static constexpr float kFingerSide = 44;
     // Scales a control up (never down) so that, in a layer drawn at `layerScale`, its picture is
     // at least kFingerSide on its short side: the fit scale shrinks 3:2 pictures on phones.
-    static void growToFinger(engine::Node* control, float layerScale);
+    // Returns its size in the layer (scaled), for placing it flush with an edge.
+    static engine::Size growToFinger(engine::Node* control, float layerScale);
 
     // Tablet and high-resolution branches never run here: these are always false.
     static bool isIpadShow();
