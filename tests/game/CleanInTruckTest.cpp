@@ -314,7 +314,8 @@ TEST_P(CleanInTruckFrameTest, BuildsTheStationInItsDrawingOrderAnchoredMiddleBot
     EXPECT_EQ(cloth->getDelegate(), m_station);
     EXPECT_EQ(vacuum->getDelegate(), m_station);
     MenuItem* next = m_station->getNextItem();
-    const Size ns = next->getContentSize();
+    // Grown to a finger's width on short windows, it stays flush with the corner.
+    const Size ns(next->getContentSize().width * next->getScale(), next->getContentSize().height * next->getScale());
     ASSERT_GT(ns.width, 0);
     EXPECT_EQ(next->getPosition(), Vec2(w - ns.width / 2, h - ns.height / 2)) << "top-right corner";
     EXPECT_EQ(m_station->getEraser()->getBlendFunc(), BlendFunc::erase());
