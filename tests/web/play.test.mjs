@@ -58,12 +58,21 @@ class Page {
     await this.ready();
   }
   async reload() {
+    // Marks the old document, so the new one is not mistaken for it before the reload begins.
+    await this.eval("window.carcareBeforeReload = true");
     await this.browser.page("Page.reload", { ignoreCache: true });
     await this.ready();
   }
   async ready() {
-    await this.until("the page to start", async () =>
-      (await this.eval("typeof carcareDumpScene === 'function' && typeof Module !== 'undefined' && !!Module.calledRun")) || null, 60000);
+    await this.until("the page to start", async () => {
+      try {
+        return (await this.eval("!window.carcareBeforeReload && typeof carcareDumpScene === 'function' && typeof Module !== 'undefined' && !!Module.calledRun")) || null;
+      } catch (e) {
+        // A question asked while the page navigates is dropped with the old document: ask again.
+        if (/navigated or closed|context was destroyed|Cannot find context/.test(String(e.message))) return null;
+        throw e;
+      }
+    }, 60000);
   }
   async dump() {
     const json = await this.eval("carcareDumpScene()");
