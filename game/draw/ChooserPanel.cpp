@@ -56,4 +56,20 @@ void ChooserPanel::setLook(engine::Size size, bool strip) {
     m_pUpper->setPosition(0, size.height);
 }
 
+void ChooserPanel::applyPlan(const ChooserPlan& plan, engine::Node* close, engine::Node* title,
+                             engine::Node* stars) {
+    setLook(plan.panel, plan.strip);
+    setPosition(plan.centre);
+    const engine::Vec2 corner = plan.centre - engine::Vec2(plan.panel.width / 2, plan.panel.height / 2);
+    if (close) close->setPosition(corner + plan.close);
+    if (title) {
+        title->setPosition(plan.title);
+        title->setVisible(plan.header);
+    }
+    if (stars) {
+        stars->setPosition(plan.title.x, plan.title.y + 2);
+        stars->setVisible(plan.header);
+    }
+}
+
 }  // namespace VimbleDraw

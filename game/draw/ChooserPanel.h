@@ -6,6 +6,7 @@
 
 #include "engine/scene/Node.h"
 #include "engine/ui/Scale9Sprite.h"
+#include "game/draw/ChooserLayout.h"
 
 namespace VimbleDraw {
 
@@ -19,6 +20,9 @@ public:
     // The panel's size and look; its children are placed in that size.
     void setLook(engine::Size size, bool strip);
     bool hasStrip() const { return m_bStrip; }
+    // Takes the plan's size, look and place, and puts the chooser's close button, title and
+    // stars where it says (the title and stars only with a header; any of them may be null).
+    void applyPlan(const ChooserPlan& plan, engine::Node* close, engine::Node* title, engine::Node* stars);
     // The picture's own size.
     engine::Size getPictureSize() const { return m_pFull->getOriginalSize(); }
 

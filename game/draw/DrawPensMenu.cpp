@@ -144,16 +144,7 @@ void DrawPensMenu::layoutFor(const engine::Rect& area) {
     parts.narrowest = m_pPanel->getPictureSize().width;
     const ChooserPlan plan = planChooser(area, parts);
 
-    m_pPanel->setLook(plan.panel, plan.strip);
-    m_pPanel->setPosition(plan.centre);
-    const Vec2 corner = m_pPanel->getPosition() - Vec2(plan.panel.width / 2, plan.panel.height / 2);
-    if (m_pCloseButton) m_pCloseButton->setPosition(corner + plan.close);
-    if (m_pTitleSticker) {
-        m_pTitleSticker->setPosition(plan.title);
-        m_pTitleSticker->setVisible(plan.header);
-    }
-    m_pStars->setPosition(plan.title.x, plan.title.y + 2);
-    m_pStars->setVisible(plan.header);
+    m_pPanel->applyPlan(plan, m_pCloseButton, m_pTitleSticker, m_pStars);
 
     // The bar: kinds at its left, the preview dot at its right, the slider between (its knob
     // stands half out of the track at either end). A bar short of room narrows the kinds so

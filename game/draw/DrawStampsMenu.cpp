@@ -67,16 +67,7 @@ void DrawStampsMenu::layoutFor(const engine::Rect& area) {
     parts.narrowest = m_pPanel->getPictureSize().width;
     const ChooserPlan plan = planChooser(area, parts);
 
-    m_pPanel->setLook(plan.panel, plan.strip);
-    m_pPanel->setPosition(plan.centre);
-    const engine::Vec2 corner = plan.centre - engine::Vec2(plan.panel.width / 2, plan.panel.height / 2);
-    if (m_pCloseButton) m_pCloseButton->setPosition(corner + plan.close);
-    if (m_pTitle) {
-        m_pTitle->setPosition(plan.title);
-        m_pTitle->setVisible(plan.header);
-    }
-    m_pStars->setPosition(plan.title.x, plan.title.y + 2);
-    m_pStars->setVisible(plan.header);
+    m_pPanel->applyPlan(plan, m_pCloseButton, m_pTitle, m_pStars);
     m_pDrawStampsListLayer->setFit(plan.fit);
     m_pDrawStampsListLayer->setPosition(plan.grid.midX(), plan.grid.midY());
 }
