@@ -140,6 +140,7 @@ Renderer::Renderer() {
     m_activeCovers.reserve(64);
     m_runs.reserve(64);
     m_pieces.reserve(128);
+    m_keptPixels.reserve(16);
 }
 
 void Renderer::initGL() {
@@ -310,18 +311,21 @@ void TargetCells::mark(float x0, float y0, float x1, float y1, bool isUsed, bool
     const float s = float(size);
     int c0, r0, c1, r1;
     if (wholly) {
-        // The last cells may be cut short by the target's edge.
-        c0 = int(std::ceil(x0 / s)), r0 = int(std::ceil(y0 / s));
-        c1 = x1 >= float(width) ? cols : int(std::floor(x1 / s));
-        r1 = y1 >= float(height) ? rows : int(std::floor(y1 / s));
+        whollyIn(x0, y0, x1, y1, c0, r0, c1, r1);
     } else {
-        c0 = int(std::floor(x0 / s)), r0 = int(std::floor(y0 / s));
-        c1 = int(std::ceil(x1 / s)), r1 = int(std::ceil(y1 / s));
+        c0 = std::max(0, int(std::floor(x0 / s))), r0 = std::max(0, int(std::floor(y0 / s)));
+        c1 = std::min(cols, int(std::ceil(x1 / s))), r1 = std::min(rows, int(std::ceil(y1 / s)));
     }
-    c0 = std::max(c0, 0), r0 = std::max(r0, 0), c1 = std::min(c1, cols), r1 = std::min(r1, rows);
     if (c1 <= c0) return;
     for (int r = r0; r < r1; ++r)
         std::fill(used.begin() + std::ptrdiff_t(r) * cols + c0, used.begin() + std::ptrdiff_t(r) * cols + c1, uint8_t(isUsed));
+}
+
+void TargetCells::whollyIn(float x0, float y0, float x1, float y1, int& c0, int& r0, int& c1, int& r1) const {
+    const float s = float(size);
+    c0 = std::max(0, int(std::ceil(x0 / s))), r0 = std::max(0, int(std::ceil(y0 / s)));
+    c1 = x1 >= float(width) ? cols : std::min(cols, int(std::floor(x1 / s)));
+    r1 = y1 >= float(height) ? rows : std::min(rows, int(std::floor(y1 / s)));
 }
 
 void Renderer::pushTarget(GLuint framebuffer, int pw, int ph, Size points, TargetCells* cells) {
@@ -648,17 +652,17 @@ void Renderer::addClearedOutside(const Rect& points, const std::vector<Rect>& ke
         return;
     }
     const float s = float(cells.size);
-    const int c0 = std::max(0, int(std::ceil(x0 / s))), r0 = std::max(0, int(std::ceil(y0 / s)));
-    const int c1 = x1 >= float(cells.width) ? cells.cols : std::min(cells.cols, int(std::floor(x1 / s)));
-    const int r1 = y1 >= float(cells.height) ? cells.rows : std::min(cells.rows, int(std::floor(y1 / s)));
+    int c0, r0, c1, r1;
+    cells.whollyIn(x0, y0, x1, y1, c0, r0, c1, r1);
+    m_keptPixels.clear();
+    for (const Rect& k : keep) m_keptPixels.push_back(targetPixelRect(k));
     for (int r = r0; r < r1; ++r)
         for (int c = c0; c < c1; ++c) {
             uint8_t& used = cells.used[std::size_t(r) * cells.cols + c];
             if (!used) continue;
             bool kept = false;
-            for (const Rect& k : keep) {
+            for (const Rect& kp : m_keptPixels) {
                 // A pixel more round what is kept: its edge pixels sample it too.
-                const Rect kp = targetPixelRect(k);
                 if (kp.minX() - 1 < float(c + 1) * s && kp.maxX() + 1 > float(c) * s && kp.minY() - 1 < float(r + 1) * s &&
                     kp.maxY() + 1 > float(r) * s) {
                     kept = true;

@@ -30,6 +30,9 @@ struct TargetCells {
     void reset(int pixelsWide, int pixelsHigh, int cellPixels);
     // Cells a pixel rectangle reaches (wholly = only those it covers completely).
     void mark(float x0, float y0, float x1, float y1, bool isUsed, bool wholly);
+    // The cells [c0, c1) x [r0, r1) a pixel rectangle covers completely (the last ones may be
+    // cut short by the target's edge).
+    void whollyIn(float x0, float y0, float x1, float y1, int& c0, int& r0, int& c1, int& r1) const;
 };
 
 class Renderer {
@@ -177,6 +180,7 @@ private:
         int c0, c1, r0, r1;  // cells
     };
     std::vector<Piece> m_pieces;
+    std::vector<Rect> m_keptPixels;  // addClearedOutside's kept rectangles in target pixels
 
     // Two programs: texture times vertex colour, and the texture alone (for runs drawn in
     // opaque white, most sprites: a software rasteriser fills those faster).

@@ -142,6 +142,16 @@ void expectNear(Vec2 a, Vec2 b, float tolerance = 1e-3f) {
     EXPECT_NEAR(a.y, b.y, tolerance);
 }
 
+// The dirt left, counted over both whole dirt textures (what the station keeps per cell).
+long wholeDirtCount(ManualWashCarScene* wash) {
+    long n = 0;
+    for (RenderTexture* rt : {wash->getDirtTextureA(), wash->getDirtTextureB()}) {
+        const std::vector<uint8_t> px = rt->readPixels();
+        for (std::size_t i = 3; i < px.size(); i += 4) n += px[i] > 24;
+    }
+    return n;
+}
+
 // Pixels of a 480 × 320 render texture, addressed in the car node's points.
 struct Picture {
     int w = 0, h = 0;
@@ -671,14 +681,7 @@ TEST_F(ManualWashTest, EachToolSoundsWhileItWorksAndFallsSilentWhenLetGo) {
 
 TEST_F(ManualWashTest, ACleanCarGetsItsStarsOnceWhenTheLastDirtComesOff) {
     enter();
-    auto dirt = [this] {
-        long n = 0;
-        for (RenderTexture* rt : {m_wash->getDirtTextureA(), m_wash->getDirtTextureB()}) {
-            const std::vector<uint8_t> px = rt->readPixels();
-            for (std::size_t i = 3; i < px.size(); i += 4) n += px[i] > 24;
-        }
-        return n;
-    };
+    auto dirt = [this] { return wholeDirtCount(m_wash); };
     const long start = dirt();
     ASSERT_GT(start, 0);
     const Rect car = m_wash->getCarSprite()->boundingBox();
@@ -704,14 +707,7 @@ TEST_F(ManualWashTest, ACleanCarGetsItsStarsOnceWhenTheLastDirtComesOff) {
 TEST_F(ManualWashTest, TheDirtLeftIsCountedExactlyAfterEveryToolsStrokes) {
     startDriver(720, 480);  // two pixels a point: the count's cells are in pixels
     enter();
-    auto wholeCount = [this] {
-        long n = 0;
-        for (RenderTexture* rt : {m_wash->getDirtTextureA(), m_wash->getDirtTextureB()}) {
-            const std::vector<uint8_t> px = rt->readPixels();
-            for (std::size_t i = 3; i < px.size(); i += 4) n += px[i] > 24;
-        }
-        return n;
-    };
+    auto wholeCount = [this] { return wholeDirtCount(m_wash); };
     const long start = wholeCount();
     ASSERT_EQ(m_wash->dirtPixels(), start);
     const Rect car = m_wash->getCarSprite()->boundingBox();
