@@ -112,6 +112,8 @@ void ManualWashCarScene::buildToolBar() {
             icon->setPosition(item->getContentSize().width / 2, item->getContentSize().height / 2);
             item->addChild(icon, 3);
         }
+        // A short window shrinks the bar with its layer: a child's finger still needs 44 points.
+        SHUtilities::growToFinger(item, SHUtilities::calculateFitScaleTimes(m_tDesignSize));
         m_pToolItems[i] = item;
     }
     // Sprayer, sponge, water gun, cloth, brush from left to right.
@@ -119,8 +121,9 @@ void ManualWashCarScene::buildToolBar() {
     menu->alignItemsHorizontallyWithPadding(-5 * sizeScale);
     menu->setDragOutHandler([this](MenuItem* item, Touch* touch) { return pickUpTool(item, touch); });
     // At 0.92 of the height, but never over the top edge.
-    const float itemHeight = m_pToolItems[0]->getContentSize().height;
+    const float itemHeight = m_pToolItems[0]->getContentSize().height * m_pToolItems[0]->getScale();
     menu->setPosition(0.5f * m_tDesignSize.width, std::min(0.92f * m_tDesignSize.height, m_tDesignSize.height - itemHeight / 2));
+    m_fToolBarBottom = menu->getPosition().y - itemHeight / 2;
     m_pUILayer->addChild(menu, 2);
 }
 
@@ -386,7 +389,11 @@ MenuItem* ManualWashCarScene::getToolItem(int t) const { return (t >= 1 && t <= 
 
 Vec2 ManualWashCarScene::restPosition(int t) const {
     const float x = (t == kSponge || t == kCloth) ? 0.82f : 0.8f;
-    return Vec2(x * m_tDesignSize.width, 0.8f * m_tDesignSize.height);
+    // Clear of the tool bar (grown on short windows), so a tool's tip is never under a button.
+    constexpr float kBelowBar = 8;
+    float y = 0.8f * m_tDesignSize.height;
+    if (m_fToolBarBottom > 0) y = std::min(y, m_fToolBarBottom - kBelowBar);
+    return Vec2(x * m_tDesignSize.width, y);
 }
 
 KXTouchableSprite* ManualWashCarScene::makeTool(const char* file, Vec2 anchor) {

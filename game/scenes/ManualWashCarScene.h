@@ -155,6 +155,7 @@ private:
     engine::Size m_tDesignSize;
     int m_nSelectedTool = 0;
     engine::MenuItem* m_pToolItems[5] = {};
+    float m_fToolBarBottom = 0;  // lower edge of the tool bar, design points
     engine::MenuItem* m_pSelectedToolItem = nullptr;
     engine::MenuItem* m_pNextItem = nullptr;
     engine::MenuItem* m_pBackItem = nullptr;

@@ -204,13 +204,15 @@ void OrnamentCarScene::buildToolBar() {
             if (i == 3) icon->setScale(0.6f);
             item->addChild(icon, 3);
         }
+        // A short window shrinks the bar with its layer: a child's finger still needs 44 points.
+        SHUtilities::growToFinger(item, SHUtilities::calculateFitScaleTimes(m_tDesignSize));
         m_pToolItems[i] = item;
     }
     Menu* menu = Menu::createWithItems({m_pToolItems[0], m_pToolItems[1], m_pToolItems[2], m_pToolItems[3]});
     menu->alignItemsHorizontallyWithPadding(0);
     menu->setDragOutHandler([this](MenuItem* item, Touch* touch) { return pickUpTool(item, touch); });
     // At 0.92 of the height, but never over the top edge.
-    const float itemHeight = m_pToolItems[0]->getContentSize().height;
+    const float itemHeight = m_pToolItems[0]->getContentSize().height * m_pToolItems[0]->getScale();
     menu->setPosition(0.5f * m_tDesignSize.width, std::min(0.92f * m_tDesignSize.height, m_tDesignSize.height - itemHeight / 2));
     m_pUILayer->addChild(menu, 2);
 }

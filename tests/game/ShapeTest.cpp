@@ -95,6 +95,15 @@ engine::Node* openPicker() {
     return view ? view->getParent() : nullptr;
 }
 engine::Node* stepTip() { return probe::onStage<TW_OilTipLayer>(); }
+// The stations' tool bars (the menu holding their tool buttons).
+engine::Node* washToolBar() {
+    auto* wash = probe::onStage<ManualWashCarScene>();
+    return wash ? wash->getToolItem(ManualWashCarScene::kWaterGun)->getParent() : nullptr;
+}
+engine::Node* decorationToolBar() {
+    auto* decoration = probe::onStage<OrnamentCarScene>();
+    return decoration ? decoration->getToolItem(1)->getParent() : nullptr;
+}
 
 void openDecorationPicker(carcare::Driver& driver, int category) {
     auto* decoration = probe::onStage<OrnamentCarScene>();
@@ -151,13 +160,13 @@ const std::vector<Case>& cases() {
         {"select", "select", nullptr, wholeScreen},
         {"refuel", "refuel", nullptr},
         {"steptip", "refuel", fillTheTank, stepTip},
-        {"wash", "wash", nullptr},
-        {"watergun", "wash", pickTheWaterGun},
+        {"wash", "wash", nullptr, washToolBar},
+        {"watergun", "wash", pickTheWaterGun, washToolBar},
         {"interior", "interior", nullptr, wholeScreen},
         {"oil", "oil", nullptr},
         {"autowash", "autowash", nullptr, wholeScreen},
         {"autowash2", "autowash", secondPass, wholeScreen},
-        {"decorate", "decorate", nullptr},
+        {"decorate", "decorate", nullptr, decorationToolBar},
         {"colours", "decorate", [](carcare::Driver& d) { openDecorationPicker(d, 1); }, openPicker},
         {"patterns", "decorate", [](carcare::Driver& d) { openDecorationPicker(d, 2); }, openPicker},
         {"stickers", "decorate", [](carcare::Driver& d) { openDecorationPicker(d, 3); }, openPicker},
