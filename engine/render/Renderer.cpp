@@ -77,8 +77,10 @@ constexpr std::size_t kMaxBatchVertices = 65532;
 constexpr std::size_t kMaxQuads = kMaxBatchVertices / 4;
 // A queue this large is sent, and handed to the driver at once, before more is queued: the
 // GPU (or a software rasteriser's threads) fills it while the next part of the frame is built.
-// Ordinary frames never reach it.
-constexpr std::size_t kSubmitVertices = 8192;
+// 512 quads: small enough that a frame of a thousand sprites already overlaps the two (at 8,192
+// it was built whole before any was filled), large enough that the stations' frames never
+// reach it, so their draw calls stay as they were.
+constexpr std::size_t kSubmitVertices = 2048;
 
 // Adds the time a GL call takes to a counter.
 class GLTimer {
