@@ -139,6 +139,8 @@ private:
     std::vector<engine::RefPtr<engine::Node>> m_pFadingDrops;
     int m_nSwingAngle = 0;
     int m_nBrushFrame = 0;
+    // The roller's twelve pictures, looked up once: it turns every few frames.
+    engine::RefPtr<engine::Texture2D> m_brushFrames[12];
     // Node pointers into this station's own tree are not owned.
     engine::Layer* m_pUILayer = nullptr;
     engine::Layer* m_pCarLayer = nullptr;

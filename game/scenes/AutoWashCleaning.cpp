@@ -79,8 +79,10 @@ void AutoWashCarScene::maBuSchedule(float) {
 
 void AutoWashCarScene::animMaoShuaSchedule(float) {
     ++m_nBrushFrame;
-    const char* file = kBrushFrames[m_nBrushFrame % 12];
-    Texture2D* texture = TextureCache::instance().addImage(file);
+    const int frame = m_nBrushFrame % 12;
+    const char* file = kBrushFrames[frame];
+    if (!m_brushFrames[frame]) m_brushFrames[frame] = TextureCache::instance().addImage(file);
+    Texture2D* texture = m_brushFrames[frame].get();
     if (!texture) {
         logOnce(std::string("autowash:") + file, "automatic wash: missing picture %s", file);
         return;  // the brush keeps its last picture
