@@ -49,11 +49,23 @@ void ManualWashCarScene::penWuEffect(float) {
     KXTouchableSprite* sprayer = getTool(kSprayer);
     if (!sprayer) return;
     AudioEngine::instance().playEffect("ranfa.mp3");
-    const Size s = sprayer->getContentSize();
-    if (ParticleSystem* puff = ParticleSystem::create("penwu.plist")) {
+    // A puff that has died away is started again: a new particle system every 0.7 s would
+    // allocate all the time the sprayer is held. Two or three are in the air at once.
+    constexpr int kPuffTag = 4801;
+    ParticleSystem* puff = nullptr;
+    for (Node* child : sprayer->getChildren()) {
+        auto* done = child->getTag() == kPuffTag ? dynamic_cast<ParticleSystem*>(child) : nullptr;
+        if (done && !done->isActive() && done->getParticleCount() == 0) {
+            puff = done;
+            break;
+        }
+    }
+    if (puff) {
+        puff->resetSystem();
+    } else if ((puff = ParticleSystem::create("penwu.plist"))) {
+        const Size s = sprayer->getContentSize();
         puff->setPosition(0.1f * s.width, 0.78f * s.height);
-        puff->setAutoRemoveOnFinish(true);
-        puff->setVisible(true);
+        puff->setTag(kPuffTag);
         sprayer->addChild(puff, -1);
     }
     // Already scheduled: only the interval is kept, so one timer runs while the sprayer is held.

@@ -630,6 +630,36 @@ TEST_F(ManualWashTest, AFadingDropIsNotStartedAgainAndAHiddenOneIsNeverWiped) {
     EXPECT_EQ(m_wash->fadingDropCount(), 0u);
 }
 
+TEST_F(ManualWashTest, AHeldSprayerStartsItsDeadPuffsAgainInsteadOfMakingNewOnes) {
+    enter();
+    selectTool(MW::kSprayer);
+    KXTouchableSprite* sprayer = m_wash->getTool(MW::kSprayer);
+    m_trace.clear();
+    grab(sprayer);
+    // Ten seconds held: fourteen puffs from a few particle systems (kept alive here, so each
+    // one made is counted once), and each new puff has particles in the air.
+    std::vector<RefPtr<ParticleSystem>> made;
+    unsigned emittingAfterPuff = 0;
+    std::size_t puffsBefore = 0;
+    for (int i = 0; i < 600; ++i) {
+        tipTo(Vec2(100 + float(i % 200), 80));
+        std::size_t particles = 0;
+        for (Node* child : sprayer->getChildren())
+            if (auto* p = dynamic_cast<ParticleSystem*>(child)) {
+                particles += p->getParticleCount();
+                if (std::none_of(made.begin(), made.end(), [p](const RefPtr<ParticleSystem>& m) { return m.get() == p; }))
+                    made.emplace_back(p);
+            }
+        const std::size_t puffs = traceFrames("playEffect ranfa.mp3").size();
+        if (puffs != puffsBefore && particles > 0) ++emittingAfterPuff;
+        puffsBefore = puffs;
+    }
+    EXPECT_GE(puffsBefore, 14u);
+    EXPECT_LE(made.size(), 3u) << "finished puffs are started again";
+    EXPECT_GE(emittingAfterPuff, unsigned(puffsBefore) - 1);
+    release();
+}
+
 TEST_F(ManualWashTest, HoldingTheSprayerPuffsWithASoundEverySevenTenths) {
     enter();
     selectTool(MW::kSprayer);
