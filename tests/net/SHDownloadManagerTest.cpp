@@ -79,7 +79,10 @@ TEST_F(SHDownloadManagerTest, FailuresReachEveryListenerAndLeaveNoCacheFile) {
         manager()->addDownloadURL(&b, url, "", 5);
         ASSERT_TRUE(idle(url));
         EXPECT_EQ(a.events(), std::vector<std::string>{"fail " + url + " 4"});
-        EXPECT_EQ(b.events(), a.events());
+        // b joins a's download, or, when that one has already failed (a refused connection can
+        // end before b asks, on a busy machine), gets one of its own: told once either way.
+        const std::vector<std::string> shared{"fail " + url + " 4"}, own{"fail " + url + " 5"};
+        EXPECT_TRUE(b.events() == shared || b.events() == own) << testing::PrintToString(b.events());
         EXPECT_FALSE(std::filesystem::exists(cacheFile(url))) << url;
     }
 }
