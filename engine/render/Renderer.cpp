@@ -94,6 +94,13 @@ private:
 };
 constexpr GLuint kPosition = 0, kTexCoord = 1, kColor = 2;
 
+// The two triangles of the quad whose four vertices start at `base`.
+void quadIndices(uint16_t base, uint16_t out[6]) {
+    const uint16_t six[6] = {base, uint16_t(base + 1), uint16_t(base + 2), uint16_t(base + 1), uint16_t(base + 3),
+                             uint16_t(base + 2)};
+    std::copy(six, six + 6, out);
+}
+
 // Clips a convex polygon to one side of an axis-aligned line (keep coordinate axis >= edge
 // when keepAbove, else <= edge). Returns the new vertex count.
 int clipSide(const Vec2* in, int n, Vec2* out, int axis, float edge, bool keepAbove) {
@@ -168,18 +175,13 @@ void Renderer::initGL() {
         glUniform1i(glGetUniformLocation(program, "u_texture"), 0);
         m_projSet[i] = 0;
     }
-    m_program = m_programs[kModulate];
-    m_currentProgram = kPlain;
+    m_currentProgram = -1;  // the next draw says which
 
     glGenBuffers(kBuffers, m_vbos);
     glGenBuffers(kBuffers, m_ibos);
     m_nextBuffer = 0;
     std::vector<uint16_t> quads(kMaxQuads * 6);
-    for (std::size_t q = 0; q < kMaxQuads; ++q) {
-        const uint16_t b = uint16_t(q * 4);
-        const uint16_t six[6] = {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 1), uint16_t(b + 3), uint16_t(b + 2)};
-        std::copy(six, six + 6, &quads[q * 6]);
-    }
+    for (std::size_t q = 0; q < kMaxQuads; ++q) quadIndices(uint16_t(q * 4), &quads[q * 6]);
     glGenBuffers(1, &m_quadIndices);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quadIndices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(quads.size() * sizeof(uint16_t)), quads.data(), GL_STATIC_DRAW);
@@ -205,7 +207,6 @@ void Renderer::initGL() {
 }
 
 void Renderer::invalidateGL() {
-    m_program = 0;
     m_programs[0] = m_programs[1] = 0;
     m_currentProgram = -1;
     m_quadIndices = 0;
@@ -310,17 +311,20 @@ void TargetCells::reset(int pixelsWide, int pixelsHigh, int cellPixels) {
 
 void TargetCells::mark(float x0, float y0, float x1, float y1, bool isUsed, bool wholly) {
     if (x1 <= x0 || y1 <= y0 || cols == 0) return;
-    const float s = float(size);
     int c0, r0, c1, r1;
-    if (wholly) {
+    if (wholly)
         whollyIn(x0, y0, x1, y1, c0, r0, c1, r1);
-    } else {
-        c0 = std::max(0, int(std::floor(x0 / s))), r0 = std::max(0, int(std::floor(y0 / s)));
-        c1 = std::min(cols, int(std::ceil(x1 / s))), r1 = std::min(rows, int(std::ceil(y1 / s)));
-    }
+    else
+        reaching(x0, y0, x1, y1, c0, r0, c1, r1);
     if (c1 <= c0) return;
     for (int r = r0; r < r1; ++r)
         std::fill(used.begin() + std::ptrdiff_t(r) * cols + c0, used.begin() + std::ptrdiff_t(r) * cols + c1, uint8_t(isUsed));
+}
+
+void TargetCells::reaching(float x0, float y0, float x1, float y1, int& c0, int& r0, int& c1, int& r1) const {
+    const float s = float(size);
+    c0 = std::max(0, int(std::floor(x0 / s))), r0 = std::max(0, int(std::floor(y0 / s)));
+    c1 = std::min(cols, int(std::ceil(x1 / s))), r1 = std::min(rows, int(std::ceil(y1 / s)));
 }
 
 void TargetCells::whollyIn(float x0, float y0, float x1, float y1, int& c0, int& r0, int& c1, int& r1) const {
@@ -539,9 +543,8 @@ bool Renderer::eraseWhereUsed(const Vertex v[4], GLuint texture, BlendFunc blend
     x0 = std::max(x0, t.clip[0]), y0 = std::max(y0, t.clip[1]);
     x1 = std::min(x1, t.clip[2]), y1 = std::min(y1, t.clip[3]);
     if (x1 <= x0 || y1 <= y0) return true;  // nothing of it is inside
-    const float size = float(cells.size);
-    const int c0 = std::max(0, int(std::floor(x0 / size))), c1 = std::min(cells.cols, int(std::ceil(x1 / size)));
-    const int r0 = std::max(0, int(std::floor(y0 / size))), r1 = std::min(cells.rows, int(std::ceil(y1 / size)));
+    int c0, r0, c1, r1;
+    cells.reaching(x0, y0, x1, y1, c0, r0, c1, r1);
     // Per row of cells, the used ones from first to last; rows alike join into one part.
     m_pieces.clear();
     bool whole = true;
@@ -789,8 +792,8 @@ void Renderer::flush() {
         } else {
             first = uint32_t(m_sendIndices.size());
             if (c.quad) {
-                const uint16_t b = uint16_t(c.firstVertex);
-                const uint16_t six[6] = {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 1), uint16_t(b + 3), uint16_t(b + 2)};
+                uint16_t six[6];
+                quadIndices(uint16_t(c.firstVertex), six);
                 m_sendIndices.insert(m_sendIndices.end(), six, six + 6);
             } else {
                 m_sendIndices.insert(m_sendIndices.end(), m_indices.begin() + c.firstIndex,

@@ -30,6 +30,8 @@ struct TargetCells {
     void reset(int pixelsWide, int pixelsHigh, int cellPixels);
     // Cells a pixel rectangle reaches (wholly = only those it covers completely).
     void mark(float x0, float y0, float x1, float y1, bool isUsed, bool wholly);
+    // The cells [c0, c1) x [r0, r1) a pixel rectangle reaches, even partly.
+    void reaching(float x0, float y0, float x1, float y1, int& c0, int& r0, int& c1, int& r1) const;
     // The cells [c0, c1) x [r0, r1) a pixel rectangle covers completely (the last ones may be
     // cut short by the target's edge).
     void whollyIn(float x0, float y0, float x1, float y1, int& c0, int& r0, int& c1, int& r1) const;
@@ -41,7 +43,7 @@ public:
 
     // Creates shaders and buffers in the current GL context. Safe to call again after a loss.
     void initGL();
-    bool isReady() const { return m_program != 0; }
+    bool isReady() const { return m_programs[kModulate] != 0; }
     // The context is gone: forget every GL name without calling GL.
     void invalidateGL();
 
@@ -185,7 +187,6 @@ private:
     // Two programs: texture times vertex colour, and the texture alone (for runs drawn in
     // opaque white, most sprites: a software rasteriser fills those faster).
     static constexpr int kModulate = 0, kPlain = 1;
-    GLuint m_program = 0;
     GLuint m_programs[2] = {};
     GLint m_uProj[2] = {-1, -1};
     unsigned m_projSet[2] = {0, 0};  // which projection each program was last given

@@ -181,15 +181,18 @@ void Sprite::draw() {
         return f[2] > f[0] && f[3] > f[1];
     };
     auto lerp = [](float p, float q, float t) { return p + (q - p) * t; };
+    // The part of the quad between fractions f, in the target's points (for an upright quad).
+    auto box = [&](const float f[4]) {
+        const Vec2 p = m.apply(Vec2(lerp(x0, x1, f[0]), lerp(y0, y1, f[1])));
+        const Vec2 q = m.apply(Vec2(lerp(x0, x1, f[2]), lerp(y0, y1, f[3])));
+        return Rect(std::min(p.x, q.x), std::min(p.y, q.y), std::fabs(q.x - p.x), std::fabs(q.y - p.y));
+    };
 
     // Where the picture is fully opaque it hides what was drawn before (when the quad is upright).
     if (a == 255 && !opaque && replacesUnderOpaque(m_blend) && m.b == 0 && m.c == 0)
         for (const Rect& t : m_texture->opaqueRects()) {
             float f[4];
-            if (!toQuad(t, f)) continue;
-            const Vec2 p = m.apply(Vec2(lerp(x0, x1, f[0]), lerp(y0, y1, f[1])));
-            const Vec2 q = m.apply(Vec2(lerp(x0, x1, f[2]), lerp(y0, y1, f[3])));
-            renderer.addCover(Rect(std::min(p.x, q.x), std::min(p.y, q.y), std::fabs(q.x - p.x), std::fabs(q.y - p.y)));
+            if (toQuad(t, f)) renderer.addCover(box(f));
         }
 
     // Draws the part of the quad between fractions f; the same texels land on the same places.
@@ -217,6 +220,12 @@ void Sprite::draw() {
         region[3] = std::min(1.0f, (m_drawRegion.maxY() - y0) / (y1 - y0));
         if (region[2] <= region[0] || region[3] <= region[1]) return;
     }
+    // Narrows fractions f to the drawn region; false when nothing is left.
+    auto clipToRegion = [&](float f[4]) {
+        f[0] = std::max(f[0], region[0]), f[1] = std::max(f[1], region[1]);
+        f[2] = std::min(f[2], region[2]), f[3] = std::min(f[3], region[3]);
+        return f[2] > f[0] && f[3] > f[1];
+    };
     const std::vector<Rect>& content = m_texture->contentRects();
     if (content.empty() || !keepsUnderTransparent(blend)) {
         piece(region);
@@ -224,20 +233,12 @@ void Sprite::draw() {
         // Only the parts of a large picture that are not fully transparent.
         for (const Rect& t : content) {
             float f[4];
-            if (!toQuad(t, f)) continue;
-            f[0] = std::max(f[0], region[0]), f[1] = std::max(f[1], region[1]);
-            f[2] = std::min(f[2], region[2]), f[3] = std::min(f[3], region[3]);
-            if (f[2] > f[0] && f[3] > f[1]) piece(f);
+            if (toQuad(t, f) && clipToRegion(f)) piece(f);
         }
     }
 
     // A mask leaves nothing where its picture is fully transparent: outside its visible parts.
     if (m_blend == BlendFunc::mask() && m.b == 0 && m.c == 0 && !content.empty() && renderer.targetHasCells()) {
-        auto box = [&](const float f[4]) {
-            const Vec2 p = m.apply(Vec2(lerp(x0, x1, f[0]), lerp(y0, y1, f[1])));
-            const Vec2 q = m.apply(Vec2(lerp(x0, x1, f[2]), lerp(y0, y1, f[3])));
-            return Rect(std::min(p.x, q.x), std::min(p.y, q.y), std::fabs(q.x - p.x), std::fabs(q.y - p.y));
-        };
         static std::vector<Rect> keep;  // drawing happens on the GL thread only
         keep.clear();
         for (const Rect& t : content) {
@@ -252,14 +253,8 @@ void Sprite::draw() {
     if (a == 255 && m_blend == BlendFunc::erase() && m.b == 0 && m.c == 0 && renderer.targetHasCells()) {
         float f[4];
         const Rect solid = m_texture->solidRect();
-        if (solid.size.width > 0 && solid.size.height > 0 && toQuad(solid, f)) {
-            f[0] = std::max(f[0], region[0]), f[1] = std::max(f[1], region[1]);
-            f[2] = std::min(f[2], region[2]), f[3] = std::min(f[3], region[3]);
-            const Vec2 p = m.apply(Vec2(lerp(x0, x1, f[0]), lerp(y0, y1, f[1])));
-            const Vec2 q = m.apply(Vec2(lerp(x0, x1, f[2]), lerp(y0, y1, f[3])));
-            if (f[2] > f[0] && f[3] > f[1])
-                renderer.addCleared(Rect(std::min(p.x, q.x), std::min(p.y, q.y), std::fabs(q.x - p.x), std::fabs(q.y - p.y)));
-        }
+        if (solid.size.width > 0 && solid.size.height > 0 && toQuad(solid, f) && clipToRegion(f))
+            renderer.addCleared(box(f));
     }
 }
 
