@@ -171,8 +171,15 @@ void RenderTexture::restoreAll() {
         if (rt->m_snapshot.size() == std::size_t(rt->m_pixelsWide) * rt->m_pixelsHigh * 4)
             rt->m_texture->uploadPixels(rt->m_snapshot.data());
         rt->createFramebuffer();
-        rt->m_snapshot.clear();
+        // Freed, not only emptied: a window-sized copy per texture would stay until the next loss.
+        std::vector<uint8_t>().swap(rt->m_snapshot);
     }
+}
+
+std::size_t RenderTexture::savedBytes() {
+    std::size_t bytes = 0;
+    for (const RenderTexture* rt : registry()) bytes += rt->m_snapshot.capacity();
+    return bytes;
 }
 
 std::size_t RenderTexture::liveCount() { return registry().size(); }

@@ -52,6 +52,8 @@ public:
     // Context loss: keep every render texture's pixels in memory, then rebuild and refill them.
     static void snapshotAll();
     static void restoreAll();
+    // Memory the copies kept for a context loss hold now (none once restored), in bytes.
+    static std::size_t savedBytes();
     static std::size_t liveCount();
 
     // The part that can hold pixels, in the texture's points (origin bottom-left): what was

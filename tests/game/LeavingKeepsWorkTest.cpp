@@ -12,6 +12,7 @@
 #include "LaunchFixture.h"
 #include "Sanitized.h"
 #include "StationWork.h"
+#include "engine/render/Texture2D.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
@@ -115,6 +116,29 @@ TEST_P(LeavingKeepsWorkTest, BackgroundNewSurfaceForegroundKeepsTheWork) {
 std::string caseName(const ::testing::TestParamInfo<std::tuple<StationWork, Size>>& info) {
     const auto& [work, size] = info.param;
     return std::string(work.station) + "_" + std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
+class SurfaceMemoryTest : public LaunchFixture {};
+
+// A phone re-creates the surface each time the game comes back: what the copies for it took is
+// given back once the pictures are restored, so the eighth costs no more than the first.
+TEST_F(SurfaceMemoryTest, EightNewSurfacesAtTheWashHoldWhatOneDoes) {
+    launch(960, 640, "wash");
+    m_driver->runSeconds(0.5);
+    ASSERT_GT(engine::RenderTexture::liveCount(), 0u);
+    const auto held = [] { return engine::Texture2D::totalBytes() + engine::RenderTexture::savedBytes(); };
+    const auto recreate = [this] {
+        m_driver->background();
+        ASSERT_TRUE(m_driver->recreateSurface());
+        m_driver->foreground();
+        m_driver->step(2);
+        EXPECT_EQ(engine::RenderTexture::savedBytes(), 0u) << "copies kept after they were restored";
+    };
+    recreate();
+    const std::size_t afterOne = held();
+    for (int i = 1; i < 8; ++i) recreate();
+    const std::size_t afterEight = held();
+    EXPECT_LT(afterEight, afterOne + 10u * 1024 * 1024) << afterOne << " bytes after one, " << afterEight << " after eight";
 }
 
 INSTANTIATE_TEST_SUITE_P(Stations, LeavingKeepsWorkTest,
