@@ -34,7 +34,6 @@
 #include "game/scenes/OrnamentCarScene.h"
 #include "game/support/Constants.h"
 #include "game/support/SHUtilities.h"
-#include "hosts/desktop/driver/Driver.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -75,29 +74,18 @@ std::vector<Node*> drops(Node* carNode) {
     return out;
 }
 
-class AutoWashTest : public ::testing::Test {
+class AutoWashTest : public StationFixture {
 protected:
     void SetUp() override { startDriver(480, 320); }
     void TearDown() override {
-        setTraceSink(nullptr);
-        // The car node's render textures belong to this driver's GL context.
-        GameSharedService::getGameInstance()->reset();
         m_wash = nullptr;
-        m_driver.reset();
-        setLogTap(nullptr);
+        StationFixture::TearDown();
     }
 
     void startDriver(int w, int h, const std::string& assets = "") {
-        m_driver = probe::startDesignDriver(w, h, assets);
-        ASSERT_TRUE(m_driver);
-        resetLogOnce();
-        m_log.clear();
-        m_trace.clear();
-        setLogTap([this](const std::string& line) { m_log.push_back(line); });
-        setTraceSink([this](const std::string& line) { m_trace.push_back(line); });
+        StationFixture::startDriver(w, h, assets);
         GameSharedService::getGameInstance()->reset();
-        Director::getInstance()->runWithScene(Scene::create());
-        m_driver->step(1);
+        if (!HasFatalFailure()) runEmptyScene();
     }
 
     // The manual wash builds and stores the car node, then is left as the child leaves it.
@@ -164,10 +152,8 @@ protected:
     int logCount(const std::string& text) const { return probe::countContaining(m_log, text); }
     int traceCount(const std::string& text) const { return probe::countContaining(m_trace, text); }
 
-    std::unique_ptr<carcare::Driver> m_driver;
     AW* m_wash = nullptr;
     float m_startX = 0;
-    std::vector<std::string> m_log, m_trace;
 };
 
 class AutoWashFrameTest : public AutoWashTest, public ::testing::WithParamInterface<std::pair<int, int>> {

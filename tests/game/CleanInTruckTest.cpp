@@ -32,7 +32,6 @@
 #include "game/support/Constants.h"
 #include "game/support/SHIdleHint.h"
 #include "game/support/SHUtilities.h"
-#include "hosts/desktop/driver/Driver.h"
 #include "PackWithout.h"
 #include "RewardProbe.h"
 #include "ScreenProbe.h"
@@ -148,22 +147,15 @@ struct Band {
 // Across the windscreen, where every interior is transparent and both dirt pictures hang.
 const Band kWindscreen{Vec2(70, 270), Vec2(410, 270)};
 
-class CleanInTruckTest : public ::testing::Test {
+class CleanInTruckTest : public StationFixture {
 protected:
     void SetUp() override { startDriver(480, 320); }
     void TearDown() override {
-        setTraceSink(nullptr);
-        GameSharedService::getGameInstance()->reset();
-        m_driver.reset();
-        setLogTap(nullptr);
+        StationFixture::TearDown();
     }
 
     void startDriver(int w, int h, const std::string& assets = "") {
-        m_driver = probe::startDesignDriver(w, h, assets);
-        ASSERT_TRUE(m_driver);
-        resetLogOnce();
-        setLogTap([this](const std::string& line) { m_log.push_back(line); });
-        setTraceSink([this](const std::string& line) { m_trace.push_back(line); });
+        StationFixture::startDriver(w, h, assets);
         GameSharedService::getGameInstance()->reset();
     }
 
@@ -241,11 +233,9 @@ protected:
         return n;
     }
 
-    std::unique_ptr<carcare::Driver> m_driver;
     CT* m_station = nullptr;
     Rand48 m_before;
     Vec2 m_grabOffset, m_finger;
-    std::vector<std::string> m_log, m_trace;
 };
 
 class CleanInTruckFrameTest : public CleanInTruckTest, public ::testing::WithParamInterface<std::pair<int, int>> {

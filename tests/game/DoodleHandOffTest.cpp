@@ -31,7 +31,6 @@
 #include "game/support/Constants.h"
 #include "game/support/SHBgLayer.h"
 #include "game/support/SHUtilities.h"
-#include "hosts/desktop/driver/Driver.h"
 
 using namespace engine;
 using VimbleDraw::DrawScene;
@@ -47,34 +46,16 @@ bool isPenRed(const uint8_t* px) {
     return px[0] > 150 && px[1] < 40 && px[2] < 40;
 }
 
-class DoodleHandOffTest : public ::testing::Test {
+class DoodleHandOffTest : public StationFixture {
 protected:
     void SetUp() override { startDriver(); }
     void TearDown() override {
-        setTraceSink(nullptr);
-        setLogTap(nullptr);
         m_showcase = nullptr;
         m_scene = nullptr;
-        m_driver.reset();
-        GameSharedService::getGameInstance()->reset();
+        StationFixture::TearDown();
         if (!m_pack.empty()) fs::remove_all(m_pack);
     }
-    void startDriver(const std::string& assets = "", int height = 320) {
-        carcare::DriverOptions options;
-        options.width = 480;
-        options.height = height;
-        options.assets = assets;
-        options.surfaceCreated = [](int w, int h) {
-            Director* d = Director::getInstance();
-            d->setFrameSize(Size(float(w), float(h)));
-            d->setDesignResolutionSize(480, 480.0f * h / w, ResolutionPolicy::NoBorder);
-        };
-        m_driver = std::make_unique<carcare::Driver>(options);
-        ASSERT_TRUE(m_driver->start());
-        resetLogOnce();
-        setTraceSink([this](const std::string& line) { m_trace.push_back(line); });
-        setLogTap([this](const std::string& line) { m_log.push_back(line); });
-    }
+    void startDriver(const std::string& assets = "", int height = 320) { StationFixture::startDriver(480, height, assets); }
     // The decoration station's car layer (car 80009 with body 8999 and three wheels), handed to
     // a showcase that is then on stage.
     void enter() {
@@ -145,10 +126,8 @@ protected:
         return &px[(std::size_t(y) * std::size_t(rt->getPixelsWide()) + std::size_t(x)) * 4];
     }
 
-    std::unique_ptr<carcare::Driver> m_driver;
     RefPtr<Scene> m_scene;
     DisplayScene* m_showcase = nullptr;
-    std::vector<std::string> m_trace, m_log;
     fs::path m_pack;
 };
 

@@ -35,7 +35,6 @@
 #include "game/scenes/ManualWashCarScene.h"
 #include "game/sprites/ToeSprite.h"
 #include "game/support/Constants.h"
-#include "hosts/desktop/driver/Driver.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -242,23 +241,15 @@ std::vector<Node*> drops(Node* carNode) {
     return out;
 }
 
-class ManualWashTest : public ::testing::Test {
+class ManualWashTest : public StationFixture {
 protected:
     void SetUp() override { startDriver(480, 320); }
     void TearDown() override {
-        setTraceSink(nullptr);
-        // The car node's render textures belong to this driver's GL context.
-        GameSharedService::getGameInstance()->reset();
-        m_driver.reset();
-        setLogTap(nullptr);
+        StationFixture::TearDown();
     }
 
     void startDriver(int w, int h, const std::string& assets = "") {
-        m_driver = probe::startDesignDriver(w, h, assets);
-        ASSERT_TRUE(m_driver);
-        resetLogOnce();
-        setLogTap([this](const std::string& line) { m_log.push_back(line); });
-        setTraceSink([this](const std::string& line) { m_trace.push_back(line); });
+        StationFixture::startDriver(w, h, assets);
         GameSharedService::getGameInstance()->reset();
     }
 
@@ -331,10 +322,8 @@ protected:
         return {Vec2(0.15f * body.width, 0.5f * body.height), Vec2(0.85f * body.width, 0.5f * body.height), body};
     }
 
-    std::unique_ptr<carcare::Driver> m_driver;
     MW* m_wash = nullptr;
     Vec2 m_grabOffset, m_finger;
-    std::vector<std::string> m_log, m_trace;
 };
 
 TEST_F(ManualWashTest, SeriesThreeCarIndexOneBuildsCarTwelveWithTheLayoutTable) {

@@ -29,40 +29,23 @@
 #include "game/scenes/AutoWashCarScene.h"
 #include "game/scenes/OilScene.h"
 #include "game/scenes/TW_OilTipLayer.h"
-#include "hosts/desktop/driver/Driver.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
 
-class OilSceneTest : public ::testing::Test {
+class OilSceneTest : public StationFixture {
 protected:
     void SetUp() override { startDriver(); }
     void TearDown() override {
-        setTraceSink(nullptr);
-        setLogTap(nullptr);
         m_oil = nullptr;
-        m_driver.reset();
+        StationFixture::TearDown();
     }
     // 960 × 640 pixels: 480 × 320 points at two pixels a point.
     void startDriver(const std::string& assets = "") {
-        carcare::DriverOptions options;
-        options.assets = assets;
-        options.surfaceCreated = [](int w, int h) {
-            Director* d = Director::getInstance();
-            d->setFrameSize(Size(float(w), float(h)));
-            d->setDesignResolutionSize(480, 480.0f * h / w, ResolutionPolicy::NoBorder);
-        };
-        m_driver = std::make_unique<carcare::Driver>(options);
-        ASSERT_TRUE(m_driver->start());
-        resetLogOnce();
-        m_trace.clear();
-        m_log.clear();
-        setTraceSink([this](const std::string& line) { m_trace.push_back(line); });
-        setLogTap([this](const std::string& line) { m_log.push_back(line); });
-        Director::getInstance()->runWithScene(Scene::create());
-        m_driver->step(1);
+        StationFixture::startDriver(960, 640, assets);
+        if (!HasFatalFailure()) runEmptyScene();
     }
     void enter() {
         Scene* scene = OilScene::scene();
@@ -130,9 +113,7 @@ protected:
         return nullptr;
     }
 
-    std::unique_ptr<carcare::Driver> m_driver;
     OilScene* m_oil = nullptr;
-    std::vector<std::string> m_trace, m_log;
 };
 
 TEST_F(OilSceneTest, TheBayIsLaidOutAsTheChildFindsIt) {

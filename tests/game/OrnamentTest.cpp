@@ -32,7 +32,6 @@
 #include "game/support/SHBgLayer.h"
 #include "game/support/SHMenu.h"
 #include "game/support/SHScrollView.h"
-#include "hosts/desktop/driver/Driver.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -48,35 +47,16 @@ void expectNearPoint(Vec2 a, Vec2 b, float tolerance = 0.5f) {
     EXPECT_NEAR(a.y, b.y, tolerance);
 }
 
-class OrnamentTest : public ::testing::Test {
+class OrnamentTest : public StationFixture {
 protected:
     void SetUp() override { startDriver(); }
     void TearDown() override {
-        setTraceSink(nullptr);
-        setLogTap(nullptr);
         m_station = nullptr;
-        m_driver.reset();
-        GameSharedService::getGameInstance()->reset();
+        StationFixture::TearDown();
     }
     void startDriver(const std::string& assets = "", int width = 960, int height = 640) {
-        carcare::DriverOptions options;
-        options.assets = assets;
-        options.width = width;
-        options.height = height;
-        options.surfaceCreated = [](int w, int h) {
-            Director* d = Director::getInstance();
-            d->setFrameSize(Size(float(w), float(h)));
-            d->setDesignResolutionSize(480, 480.0f * h / w, ResolutionPolicy::NoBorder);
-        };
-        m_driver = std::make_unique<carcare::Driver>(options);
-        ASSERT_TRUE(m_driver->start());
-        resetLogOnce();
-        m_trace.clear();
-        m_log.clear();
-        setTraceSink([this](const std::string& line) { m_trace.push_back(line); });
-        setLogTap([this](const std::string& line) { m_log.push_back(line); });
-        Director::getInstance()->runWithScene(Scene::create());
-        m_driver->step(1);
+        StationFixture::startDriver(width, height, assets);
+        if (!HasFatalFailure()) runEmptyScene();
     }
     void enter(int series = 2, int carIndex = 4) {
         GameSharedService* shared = GameSharedService::getGameInstance();
@@ -171,9 +151,7 @@ protected:
     }
     int countTrace(const std::string& text) const { return probe::countContaining(m_trace, text); }
 
-    std::unique_ptr<carcare::Driver> m_driver;
     OrnamentCarScene* m_station = nullptr;
-    std::vector<std::string> m_trace, m_log;
 };
 
 TEST_F(OrnamentTest, CarTenIsBuiltWithItsPaintLayersAndThreeWheels) {

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "StationFixture.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
@@ -11,7 +12,6 @@
 #include "engine/ui/ScrollView.h"
 #include "game/support/SHMenu.h"
 #include "game/support/SHPopLayer.h"
-#include "hosts/desktop/driver/Driver.h"
 
 using namespace engine;
 
@@ -40,19 +40,11 @@ MenuItem* bigItem(int* presses) {
     return item;
 }
 
-class PopLayerTest : public ::testing::Test {
+class PopLayerTest : public StationFixture {
 protected:
     void SetUp() override {
-        carcare::DriverOptions options;
-        options.width = 480;
-        options.height = 320;
-        options.surfaceCreated = [](int w, int h) {
-            Director* d = Director::getInstance();
-            d->setFrameSize(Size(float(w), float(h)));
-            d->setDesignResolutionSize(480, 480.0f * h / w, ResolutionPolicy::NoBorder);
-        };
-        m_driver = std::make_unique<carcare::Driver>(options);
-        ASSERT_TRUE(m_driver->start());
+        startDriver(480, 320);
+        ASSERT_FALSE(HasFatalFailure());
 
         // The station beneath: a menu over the whole window and a sprite-like grabber.
         Scene* scene = Scene::create();
@@ -67,7 +59,7 @@ protected:
     }
     void TearDown() override {
         m_scene = nullptr;
-        m_driver.reset();
+        StationFixture::TearDown();
     }
 
     SHUI::SHPopLayer* addPopUp(bool selfDismiss, Node* parent = nullptr) {
@@ -78,7 +70,6 @@ protected:
         return pop;
     }
 
-    std::unique_ptr<carcare::Driver> m_driver;
     RefPtr<Scene> m_scene;
     Grabber* m_grabber = nullptr;
     int m_belowPresses = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "RewardProbe.h"
+#include "StationFixture.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/platform/Audio.h"
@@ -19,27 +20,16 @@
 #include "game/scenes/RefuelScene.h"
 #include "game/scenes/TW_OilTipLayer.h"
 #include "game/support/SHHose.h"
-#include "hosts/desktop/driver/Driver.h"
 
 using namespace engine;
 
 namespace {
 
-class RefuelSceneTest : public ::testing::Test {
+class RefuelSceneTest : public StationFixture {
 protected:
     void SetUp() override {
-        carcare::DriverOptions options;  // 960 x 640 pixels: 480 x 320 points at two pixels a point
-        options.surfaceCreated = [](int w, int h) {
-            Director* d = Director::getInstance();
-            d->setFrameSize(Size(float(w), float(h)));
-            d->setDesignResolutionSize(480, 480.0f * h / w, ResolutionPolicy::NoBorder);
-        };
-        m_driver = std::make_unique<carcare::Driver>(options);
-        ASSERT_TRUE(m_driver->start());
-        m_trace.clear();
-        m_log.clear();
-        setTraceSink([this](const std::string& line) { m_trace.push_back(line); });
-        setLogTap([this](const std::string& line) { m_log.push_back(line); });
+        startDriver();  // 960 x 640 pixels: 480 x 320 points at two pixels a point
+        ASSERT_FALSE(HasFatalFailure());
         Director::getInstance()->runWithScene(RefuelScene::scene());
         m_driver->step(1);
         Scene* scene = Director::getInstance()->getRunningScene();
@@ -48,11 +38,6 @@ protected:
         m_refuel = dynamic_cast<RefuelScene*>(scene->getChildren()[0]);
         ASSERT_NE(m_refuel, nullptr);
         ASSERT_NE(m_refuel->getNozzle(), nullptr);
-    }
-    void TearDown() override {
-        setTraceSink(nullptr);
-        setLogTap(nullptr);
-        m_driver.reset();
     }
 
     Node* background() const { return m_refuel->getBackground(); }
@@ -107,9 +92,7 @@ protected:
         return nullptr;
     }
 
-    std::unique_ptr<carcare::Driver> m_driver;
     RefuelScene* m_refuel = nullptr;
-    std::vector<std::string> m_trace, m_log;
 };
 
 TEST_F(RefuelSceneTest, ReleasedOutsideTheCapTheNozzleGoesHomeInAThirdOfASecond) {

@@ -15,7 +15,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
-#include "hosts/desktop/driver/Driver.h"
+#include "StationFixture.h"
 
 namespace probe {
 
@@ -80,47 +80,22 @@ inline int countContaining(const std::vector<std::string>& lines, const std::str
     return n;
 }
 
-// A headless driver whose design size follows the window (480 wide), running no game: the
-// test builds the scenes it needs. Null when no GL surface can be made.
-inline std::unique_ptr<carcare::Driver> startDesignDriver(int width, int height, const std::string& assets = "") {
-    carcare::DriverOptions options;
-    options.width = width;
-    options.height = height;
-    options.assets = assets;
-    options.surfaceCreated = [](int w, int h) {
-        engine::Director* d = engine::Director::getInstance();
-        d->setFrameSize(engine::Size(float(w), float(h)));
-        d->setDesignResolutionSize(480, 480.0f * h / w, engine::ResolutionPolicy::NoBorder);
-    };
-    auto driver = std::make_unique<carcare::Driver>(options);
-    if (!driver->start()) return nullptr;
-    return driver;
-}
-
 // A headless driver on a 3:2 window (design 480 × 320) that shows the scene a test builds.
-class StageFixture : public ::testing::Test {
+class StageFixture : public StationFixture {
 protected:
     void SetUp() override {
-        m_driver = startDesignDriver(480, 320);
-        ASSERT_TRUE(m_driver) << "no offscreen GL surface";
-        engine::resetLogOnce();
-        engine::setLogTap([this](const std::string& line) { m_log.push_back(line); });
-        engine::setTraceSink([this](const std::string& line) { m_trace.push_back(line); });
+        startDriver(480, 320);
+        if (HasFatalFailure()) return;
         m_scene = engine::Scene::create();
         engine::Director::getInstance()->runWithScene(m_scene.get());
         m_driver->step(1);
     }
     void TearDown() override {
-        engine::setTraceSink(nullptr);
-        engine::setLogTap(nullptr);
         m_scene = nullptr;
-        m_driver.reset();
+        StationFixture::TearDown();
     }
 
-    std::unique_ptr<carcare::Driver> m_driver;
     engine::RefPtr<engine::Scene> m_scene;
-    std::vector<std::string> m_log;
-    std::vector<std::string> m_trace;
 };
 
 }  // namespace probe

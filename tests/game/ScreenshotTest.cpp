@@ -56,16 +56,8 @@ protected:
     void start(int width, int height) {
         m_scene = nullptr;
         m_driver.reset();
-        carcare::DriverOptions options;
-        options.width = width;
-        options.height = height;
-        options.surfaceCreated = [](int w, int h) {
-            Director* d = Director::getInstance();
-            d->setFrameSize(Size(float(w), float(h)));
-            d->setDesignResolutionSize(480, 480.0f * h / w, ResolutionPolicy::NoBorder);
-        };
-        m_driver = std::make_unique<carcare::Driver>(options);
-        ASSERT_TRUE(m_driver->start());
+        m_driver = probe::startDesignDriver(width, height);
+        ASSERT_TRUE(m_driver) << "no offscreen GL surface";
         m_scene = Scene::create();
         Director::getInstance()->runWithScene(m_scene.get());
         m_driver->step(1);

@@ -44,14 +44,13 @@
 #include "game/support/Constants.h"
 #include "game/support/SHBgLayer.h"
 #include "game/support/SHUtilities.h"
-#include "hosts/desktop/driver/Driver.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
 
-class ShowcaseTest : public ::testing::Test {
+class ShowcaseTest : public StationFixture {
 protected:
     void SetUp() override {
         m_dir = fs::temp_directory_path() / ("carcare-showcase-" + std::to_string(::getpid()));
@@ -64,35 +63,17 @@ protected:
         startDriver();
     }
     void TearDown() override {
-        setTraceSink(nullptr);
-        setLogTap(nullptr);
         setMessageBoxHandler(nullptr);
         DisplayScene::setPictureSupportCheck(nullptr);
         m_showcase = nullptr;
-        m_driver.reset();
-        GameSharedService::getGameInstance()->reset();
+        StationFixture::TearDown();
         FileUtils::instance().setWritablePath(m_previousWritable);
         UserDefault::instance().reload();
         fs::remove_all(m_dir);
     }
     // 480 × 320 pixels, one pixel a point, so window and pictures compare directly.
     void startDriver(const std::string& assets = "", int width = 480, int height = 320) {
-        carcare::DriverOptions options;
-        options.width = width;
-        options.height = height;
-        options.assets = assets;
-        options.surfaceCreated = [](int w, int h) {
-            Director* d = Director::getInstance();
-            d->setFrameSize(Size(float(w), float(h)));
-            d->setDesignResolutionSize(480, 480.0f * h / w, ResolutionPolicy::NoBorder);
-        };
-        m_driver = std::make_unique<carcare::Driver>(options);
-        ASSERT_TRUE(m_driver->start());
-        resetLogOnce();
-        m_trace.clear();
-        m_log.clear();
-        setTraceSink([this](const std::string& line) { m_trace.push_back(line); });
-        setLogTap([this](const std::string& line) { m_log.push_back(line); });
+        StationFixture::startDriver(width, height, assets);
     }
 
     // The car layer as the decoration station builds it: car node 80009 holding body 8999 and
@@ -156,9 +137,7 @@ protected:
 
     fs::path m_dir;
     std::string m_previousWritable;
-    std::unique_ptr<carcare::Driver> m_driver;
     DisplayScene* m_showcase = nullptr;
-    std::vector<std::string> m_trace, m_log;
 };
 
 TEST_F(ShowcaseTest, TheCarIsTakenOverAndTheLayersDrawSkyCloudsRoadCarStripButtons) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "StationFixture.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/render/TextureCache.h"
@@ -22,7 +23,6 @@
 #include "game/scenes/ManualWashCarScene.h"
 #include "game/scenes/TW_OilTipLayer.h"
 #include "game/support/SHPopLayer.h"
-#include "hosts/desktop/driver/Driver.h"
 
 using namespace engine;
 
@@ -41,22 +41,12 @@ int countIn(const std::vector<std::string>& lines, const std::string& text) {
     return n;
 }
 
-class StepTipTest : public ::testing::Test {
+class StepTipTest : public StationFixture {
 protected:
     // A white station with a window-sized button under the tip.
     void start(int frameW, int frameH) {
-        carcare::DriverOptions options;
-        options.width = frameW;
-        options.height = frameH;
-        options.surfaceCreated = [](int w, int h) {
-            Director* d = Director::getInstance();
-            d->setFrameSize(Size(float(w), float(h)));
-            d->setDesignResolutionSize(480, 480.0f * h / w, ResolutionPolicy::NoBorder);
-        };
-        m_driver = std::make_unique<carcare::Driver>(options);
-        ASSERT_TRUE(m_driver->start());
-        setTraceSink([this](const std::string& line) { m_trace.push_back(line); });
-        setLogTap([this](const std::string& line) { m_log.push_back(line); });
+        startDriver(frameW, frameH);
+        ASSERT_FALSE(HasFatalFailure());
 
         m_station = Scene::create();
         m_station->addChild(LayerColor::create(Color4B{255, 255, 255, 255}));
@@ -76,20 +66,16 @@ protected:
         return tip;
     }
     void TearDown() override {
-        setTraceSink(nullptr);
-        setLogTap(nullptr);
         m_station = nullptr;
-        m_driver.reset();
+        StationFixture::TearDown();
     }
     Vec2 okPoint(TW_OilTipLayer* tip) {
         MenuItem* ok = findItem(tip);
         return ok->convertToWorldSpace(Vec2(ok->getContentSize().width / 2, ok->getContentSize().height / 2));
     }
 
-    std::unique_ptr<carcare::Driver> m_driver;
     RefPtr<Scene> m_station;
     int m_belowPresses = 0;
-    std::vector<std::string> m_trace, m_log;
 };
 
 TEST_F(StepTipTest, TwoQuickOkPressesMakeOneSceneChange) {
