@@ -7,8 +7,8 @@
 #include <chrono>
 #include <vector>
 
+#include "game/app/NativeEntry.h"
 #include "hosts/desktop/driver/Driver.h"
-#include "hosts/desktop/driver/GameHook.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -19,7 +19,7 @@ void BM_LaunchToFirstFrame(benchmark::State& state) {
         carcare::DriverOptions options;
         options.width = int(state.range(0));
         options.height = int(state.range(1));
-        options.surfaceCreated = carcare::gameSurfaceHook;
+        options.surfaceCreated = carcareNativeInit;
         const auto t0 = Clock::now();
         {
             carcare::Driver driver(options);

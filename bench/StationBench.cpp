@@ -12,8 +12,8 @@
 
 #include "AllocationCount.h"
 #include "engine/core/Log.h"
+#include "game/app/NativeEntry.h"
 #include "hosts/desktop/driver/Driver.h"
-#include "hosts/desktop/driver/GameHook.h"
 #include "hosts/desktop/driver/Script.h"
 
 #ifndef CARCARE_BENCH_PLAY_DIR
@@ -71,7 +71,7 @@ void BM_Station(benchmark::State& state, Activity activity, Shape shape) {
         carcare::DriverOptions options;
         options.width = shape.width;
         options.height = shape.height;
-        options.surfaceCreated = carcare::gameSurfaceHook;
+        options.surfaceCreated = carcareNativeInit;
         options.station = activity.station;
         options.startAtStation = carcare::gameStartAtStation;
         options.onFrame = [&samples](const carcare::FrameRecord& r) {

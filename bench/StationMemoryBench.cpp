@@ -11,7 +11,6 @@
 #include "game/app/NativeEntry.h"
 #include "game/app/StationLaunch.h"
 #include "hosts/desktop/driver/Driver.h"
-#include "hosts/desktop/driver/GameHook.h"
 
 namespace {
 

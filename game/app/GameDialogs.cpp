@@ -1,8 +1,8 @@
-// What the desktop driver's monkey asks of the game: how many dialogs are open right now.
+// How many dialogs are open right now: the monkey allows one at a time.
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
+#include "game/app/NativeEntry.h"
 #include "game/support/SHPopLayer.h"
-#include "hosts/desktop/driver/GameHook.h"
 
 namespace carcare {
 namespace {

@@ -13,6 +13,7 @@
 #include "engine/runtime/Director.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "game/app/AppDelegate.h"
+#include "game/app/GameSurface.h"
 #include "game/app/StationLaunch.h"
 #include "game/net/SHDownloadManager.h"
 
@@ -43,19 +44,27 @@ bool launchedOnThisDirector(Director* d) {
 }
 }  // namespace
 
-void carcareNativeInit(int width, int height) {
-    ensureContext(width, height);
+void carcareNativeSurfaceCreated(const HostSurface& surface) {
+    ensureContext(surface.width, surface.height);
     Director* director = Director::getInstance();
     if (launchedOnThisDirector(director)) {
         reloadGLResources();
         NotificationCenter::instance().postNotification("event_come_to_foreground");
+        // A context made again after a rotation comes at the new size.
+        surfaceChanged(surface);
         return;
     }
-    director->setFrameSize(Size(float(width), float(height)));
+    director->setFrameSize(Size(float(surface.width), float(surface.height)));
     // Drop an earlier director's delegate first so the engine knows only one application.
     g_delegate.reset();
     g_delegate = std::make_unique<AppDelegate>();
     g_delegate->run();
+}
+
+void carcareNativeInit(int width, int height) { carcareNativeSurfaceCreated({width, height, 0}); }
+
+void carcareNativeSurfaceChanged(const HostSurface& surface) {
+    if (launchedOnThisDirector(Director::getInstance())) surfaceChanged(surface);
 }
 
 void carcareNativeRender(float dt) {
@@ -75,6 +84,11 @@ void carcareNativeTouch(TouchPhase phase, int id, float x, float y) {
     Director::getInstance()->getTouchDispatcher()->handleTouch(phase, {id, Vec2(x, y)});
 }
 
+void carcareNativeCancelTouches() {
+    TouchDispatcher* touches = Director::getInstance()->getTouchDispatcher();
+    if (touches->activeTouchCount() > 0) touches->cancelAllTouches();
+}
+
 bool carcareNativeKeyDown(int keyCode) {
     KeypadDispatcher* keypad = Director::getInstance()->getKeypadDispatcher();
     if (keyCode == kAndroidKeyBack) {
@@ -91,7 +105,7 @@ bool carcareNativeKeyDown(int keyCode) {
 void carcareNativePause() {
     // The context may go away after this: keep what the child painted.
     saveGLResourcesBeforeContextLoss();
-    Director::getInstance()->getTouchDispatcher()->cancelAllTouches();
+    carcareNativeCancelTouches();
     if (Application* app = Application::sharedApplication()) app->applicationDidEnterBackground();
     g_haveLastFrame = false;
 }
@@ -100,22 +114,18 @@ void carcareNativeResume() {
     if (Application* app = Application::sharedApplication()) app->applicationWillEnterForeground();
 }
 
-void carcareNativeAccelerometer(float x, float y, float z, double timestamp) {
+void carcareNativeAccelerometer(double x, double y, double z, double timestamp) {
     Director::getInstance()->getAccelerometer()->dispatch(Acceleration{x, y, z, timestamp});
 }
 
 void carcareNativeShutdown() {
-    carcare::gameShutdownHook();
+    // No download may outlive the objects it reports to; a stuck one is given up on.
+    SHSupports::SHDownloadManager::shareManager()->shutdown(std::chrono::seconds(2));
     g_delegate.reset();
     g_ownSurface.reset();
     g_haveLastFrame = false;
 }
 
 namespace carcare {
-void gameSurfaceHook(int width, int height) { carcareNativeInit(width, height); }
 bool gameStartAtStation(const std::string& station, std::string* error) { return setLaunchStation(station, error); }
-void gameShutdownHook() {
-    // No download may outlive the objects it reports to; a stuck one is given up on.
-    SHSupports::SHDownloadManager::shareManager()->shutdown(std::chrono::seconds(2));
-}
 }  // namespace carcare

@@ -1,5 +1,5 @@
 // The native methods of com.carcare.game.CarCareLib: the Java host's renderer, touch, key,
-// lifecycle and sensor events, forwarded to the C++ entries.
+// lifecycle and sensor events, forwarded to the game's entry (game/app/NativeEntry.h).
 #include <jni.h>
 
 #include "game/app/NativeEntry.h"
@@ -10,6 +10,11 @@ extern "C" {
 
 JNIEXPORT void JNICALL Java_com_carcare_game_CarCareLib_nativeInit(JNIEnv*, jclass, jint width, jint height) {
     carcareNativeInit(width, height);
+}
+
+JNIEXPORT void JNICALL Java_com_carcare_game_CarCareLib_nativeSurfaceChanged(JNIEnv*, jclass, jint width,
+                                                                             jint height, jfloat density) {
+    carcareNativeSurfaceChanged({width, height, density});
 }
 
 JNIEXPORT void JNICALL Java_com_carcare_game_CarCareLib_nativeRender(JNIEnv*, jclass) { carcareNativeRender(-1); }

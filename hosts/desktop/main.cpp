@@ -11,14 +11,12 @@
 #include <optional>
 #include <string>
 
+#include "game/app/NativeEntry.h"
+#include "game/scenes/DisplayScene.h"
+#include "hosts/desktop/DesktopHost.h"
 #include "hosts/desktop/driver/Driver.h"
 #include "hosts/desktop/driver/Monkey.h"
 #include "hosts/desktop/driver/Script.h"
-#if CARCARE_HAS_GAME
-#include "hosts/desktop/driver/GameHook.h"
-#include "game/bridge/desktop/DesktopHost.h"
-#include "game/scenes/DisplayScene.h"
-#endif
 
 namespace {
 
@@ -69,12 +67,10 @@ int runMonkey(carcare::Driver& driver, unsigned long long seed, int frames, cons
     std::fflush(stdout);
     carcare::Monkey monkey(driver, seed);
     for (const std::string& rule : skip) monkey.skipRule(rule);
-#if CARCARE_HAS_GAME
     monkey.addRule({"dialogs", [] {
                         const int open = carcare::gameOpenDialogs();
                         return open > 1 ? std::to_string(open) + " open at once" : std::string();
                     }});
-#endif
     const carcare::MonkeyResult result = monkey.run(frames);
     if (!outPath.empty()) {
         std::ofstream out(outPath, std::ios::trunc);
@@ -165,18 +161,15 @@ int main(int argc, char** argv) {
         std::puts("carcare: no display found, running headless");
         options.headless = true;
     }
-    // Without the game the driver's default hook runs the demo anyway.
-    (void)demo;
-#if CARCARE_HAS_GAME
     if (!demo) {
-        options.surfaceCreated = carcare::gameSurfaceHook;
+        options.surfaceCreated = carcareNativeInit;
         options.startAtStation = carcare::gameStartAtStation;
         std::string error;
         if (!options.station.empty() && !carcare::gameStartAtStation(options.station, &error)) {
             std::fprintf(stderr, "carcare: %s\n", error.c_str());
             return 2;
         }
-        options.beforeShutdown = carcare::gameShutdownHook;
+        options.beforeShutdown = carcareNativeShutdown;
     }
     // The game's host services: quit dialog, browser (after the game's gate), album, mail and
     // the banner strip. Headless, they only log.
@@ -194,10 +187,6 @@ int main(int argc, char** argv) {
         setHostServices(&host);
         options.afterFrame = [&host](int w, int h) { host.drawBanner(w, h); };
     }
-#else
-    (void)banner;
-    (void)pictures;
-#endif
     if (!options.station.empty() && !options.startAtStation) {
         std::fprintf(stderr, "carcare: --station needs the game (not --demo)\n");
         return 2;
@@ -215,9 +204,7 @@ int main(int argc, char** argv) {
     }
     SDL_InitSubSystem(SDL_INIT_VIDEO);
     carcare::Driver driver(options);
-#if CARCARE_HAS_GAME
     running = &driver;
-#endif
     if (!driver.start()) {
         std::fprintf(stderr, "carcare: cannot open a GL ES 2 surface\n");
         return 1;

@@ -8,12 +8,6 @@
 #include "game/bridge/DDSharers.h"
 
 namespace {
-DesktopHost::Options stripOptions() {
-    DesktopHost::Options o;
-    o.interactive = false;
-    return o;
-}
-
 EM_JS(void, web_open, (const char* url), {
     const u = UTF8ToString(url);
     if (u.startsWith("mailto:")) window.location.href = u;
@@ -41,8 +35,6 @@ EM_JS(int, web_download, (const char* path, const char* name), {
 EM_JS(int, web_confirm_quit, (), { return window.confirm("quit?") ? 1 : 0; });
 EM_JS(void, web_quit, (), { if (Module.carcareQuit) Module.carcareQuit(); });
 }  // namespace
-
-WebHost::WebHost() : m_strip(stripOptions()) {}
 
 void WebHost::showADInterstritial() { engine::log("web host: no full-screen ads here"); }
 

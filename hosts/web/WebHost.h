@@ -5,15 +5,14 @@
 #include <string>
 
 #include "game/bridge/HostServices.h"
-#include "game/bridge/desktop/DesktopHost.h"
+#include "hosts/desktop/BannerStrip.h"
 
 class WebHost : public HostServices {
 public:
-    WebHost();
 
-    void showAD(bool show) override { m_strip.showAD(show); }
-    void moveAdDown() override { m_strip.moveAdDown(); }
-    void moveAdUp() override { m_strip.moveAdUp(); }
+    void showAD(bool show) override { m_strip.show(show); }
+    void moveAdDown() override { m_strip.moveDown(); }
+    void moveAdUp() override { m_strip.moveUp(); }
     void showADInterstritial() override;
     void openPlunkoUrl() override;
     void shareByEmailWithFile(const std::string& path) override;
@@ -22,9 +21,8 @@ public:
 
     // Every way out of the page goes through here: a new tab, or the mail program for mailto:.
     void open(const std::string& url);
-    void drawBanner(int frameWidth, int frameHeight) const { m_strip.drawBanner(frameWidth, frameHeight); }
+    void drawBanner(int frameWidth, int frameHeight) const { m_strip.draw(frameWidth, frameHeight); }
 
 private:
-    // Keeps the banner's state and draws its strip; never asked to open anything.
-    DesktopHost m_strip;
+    BannerStrip m_strip;
 };

@@ -45,8 +45,9 @@ void pixelSize(int* w, int* h) {
     *h = std::max(1, int(std::lround(cssH * ratio)));
 }
 
-// A resized or rotated page: the frame takes the new pixels and the world, already laid out,
-// is shown whole inside it.
+HostSurface surfaceNow() { return {g_width, g_height, float(emscripten_get_device_pixel_ratio())}; }
+
+// A resized or rotated page: the game hears of the new pixels.
 void followResize() {
     int w = 0, h = 0;
     pixelSize(&w, &h);
@@ -55,10 +56,7 @@ void followResize() {
     g_height = h;
     SDL_SetWindowSize(g_surface.window(), w, h);
     emscripten_set_canvas_element_size(kCanvas, w, h);
-    Director* d = Director::getInstance();
-    const engine::Size design = d->getWinSize();
-    d->setFrameSize(engine::Size(float(w), float(h)));
-    d->setDesignResolutionSize(design.width, design.height, engine::ResolutionPolicy::ShowAll);
+    carcareNativeSurfaceChanged(surfaceNow());
 }
 
 void touch(TouchPhase phase, int id, float x, float y) {
@@ -144,7 +142,7 @@ EM_BOOL onContextLost(int, const void*, void*) {
     engine::log("web host: WebGL context lost");
     g_contextLost = true;
     g_fingers.clear();
-    Director::getInstance()->getTouchDispatcher()->cancelAllTouches();
+    carcareNativeCancelTouches();
     return EM_TRUE;  // prevents the default, so the browser may give the context back
 }
 
@@ -156,7 +154,7 @@ EM_BOOL onContextRestored(int, const void*, void*) {
         return EM_TRUE;
     }
     g_contextLost = false;
-    carcareNativeInit(g_width, g_height);
+    carcareNativeSurfaceCreated(surfaceNow());
     return EM_TRUE;
 }
 }  // namespace
@@ -200,7 +198,7 @@ int main() {
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
     emscripten_set_webglcontextlost_callback(kCanvas, nullptr, EM_FALSE, onContextLost);
     emscripten_set_webglcontextrestored_callback(kCanvas, nullptr, EM_FALSE, onContextRestored);
-    carcareNativeInit(g_width, g_height);
+    carcareNativeSurfaceCreated(surfaceNow());
     g_running = true;
     emscripten_set_main_loop(frame, 0, 0);
     return 0;

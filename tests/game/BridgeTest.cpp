@@ -19,7 +19,7 @@
 #include "game/bridge/DDSharers.h"
 #include "game/bridge/DDSpread.h"
 #include "game/bridge/HostServices.h"
-#include "game/bridge/desktop/DesktopHost.h"
+#include "hosts/desktop/DesktopHost.h"
 
 namespace fs = std::filesystem;
 

@@ -3,8 +3,8 @@
 #include "LaunchFixture.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
+#include "game/app/NativeEntry.h"
 #include "game/support/SHPopLayer.h"
-#include "hosts/desktop/driver/GameHook.h"
 #include "hosts/desktop/driver/Monkey.h"
 #include "hosts/desktop/driver/Script.h"
 

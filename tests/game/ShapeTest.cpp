@@ -14,7 +14,7 @@
 #include "ScreenProbe.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/MenuItem.h"
-#include "game/bridge/desktop/DesktopHost.h"
+#include "hosts/desktop/DesktopHost.h"
 #include "game/draw/DrawScene.h"
 #include "game/app/GameSharedService.h"
 #include "game/scenes/AutoWashCarScene.h"

@@ -22,6 +22,7 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
+#include "game/app/NativeEntry.h"
 #include "hosts/desktop/demo/DemoApp.h"
 #include "hosts/desktop/driver/SceneDump.h"
 #include "hosts/desktop/driver/TraceFile.h"
@@ -226,7 +227,8 @@ bool Driver::sendTouchInView(TouchPhase phase, Vec2 view, int finger) {
     if (phase != TouchPhase::Began && !(m_fingersDown & bit)) return false;
     if (phase == TouchPhase::Began || phase == TouchPhase::Moved) m_fingersDown |= bit;
     else m_fingersDown &= ~bit;
-    Director::getInstance()->getTouchDispatcher()->handleTouch(phase, {finger, view});
+    // The phone's path: the game's entry, not the engine's dispatcher.
+    carcareNativeTouch(phase, finger, view.x, view.y);
     return asked;
 }
 
@@ -268,34 +270,26 @@ void Driver::drag(Vec2 from, Vec2 to, double s, int finger) {
 
 void Driver::key(Key k) {
     if (!isStarted() || m_background) return;
-    Director::getInstance()->getKeypadDispatcher()->dispatchKey(k == Key::Back ? engine::KeypadKey::Back
-                                                                              : engine::KeypadKey::Menu);
+    carcareNativeKeyDown(k == Key::Back ? kAndroidKeyBack : kAndroidKeyMenu);
 }
 
 void Driver::tilt(double x, double y, double z) {
     if (!isStarted() || m_background) return;
-    engine::Acceleration a;
-    a.x = x;
-    a.y = y;
-    a.z = z;
-    a.timestamp = seconds(SDL_GetPerformanceCounter());
-    Director::getInstance()->getAccelerometer()->dispatch(a);
+    carcareNativeAccelerometer(x, y, z, seconds(SDL_GetPerformanceCounter()));
 }
 
 void Driver::background() {
     if (!isStarted() || m_background) return;
-    if (m_fingersDown) Director::getInstance()->getTouchDispatcher()->cancelAllTouches();
     m_fingersDown = 0;
     m_mouseDown = false;
-    engine::saveGLResourcesBeforeContextLoss();
-    if (auto* app = engine::Application::sharedApplication()) app->applicationDidEnterBackground();
+    carcareNativePause();
     m_background = true;
 }
 
 void Driver::foreground() {
     if (!isStarted() || !m_background) return;
     m_background = false;
-    if (auto* app = engine::Application::sharedApplication()) app->applicationWillEnterForeground();
+    carcareNativeResume();
     m_lastTicks = SDL_GetPerformanceCounter();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Runs the engine (and later the game) for the desktop program, tests and benchmarks: opens
-// the surface, steps frames, feeds synthetic input, and takes screenshots and scene dumps.
+// Runs the game (or the engine demo) for the desktop program, tests and benchmarks: opens the
+// surface, steps frames, feeds synthetic input through the game's entry (game/app/NativeEntry.h,
+// the path a phone's touches, keys and tilt take), and takes screenshots and scene dumps.
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -38,7 +39,8 @@ struct DriverOptions {
     std::string writable;
     // Trace file ("" = no trace).
     std::string tracePath;
-    // The renderer's "surface created" entry, called at start and after recreateSurface().
+    // The renderer's "surface created" entry (the game's is carcareNativeInit), called at start
+    // and after recreateSurface().
     // Empty: the built-in default (launch the demo on first call, reload GL resources later).
     std::function<void(int width, int height)> surfaceCreated;
     // Called after each frame is drawn, before it is shown (overlays such as the desktop banner).
@@ -47,7 +49,7 @@ struct DriverOptions {
     // the name to startAtStation before the surface hook launches the game, and fails when the
     // hook is missing or refuses the name (its message is logged).
     std::string station;
-    // The game's side: carcare::gameStartAtStation (GameHook.h) in programs built with the game.
+    // The game's side: carcare::gameStartAtStation (game/app/NativeEntry.h).
     std::function<bool(const std::string& station, std::string* error)> startAtStation;
     // Runs first when the driver shuts down, while the director still exists.
     std::function<void()> beforeShutdown;

@@ -20,6 +20,12 @@ public final class CarCareLib {
      */
     public static native void nativeInit(int width, int height);
 
+    /**
+     * The surface has another size (a rotation, split screen). density: the display's pixels per
+     * point, 0 when unknown. Ignored before nativeInit and for the size the game already has.
+     */
+    public static native void nativeSurfaceChanged(int width, int height, float density);
+
     /** One frame, timed by the wall clock. */
     public static native void nativeRender();
 

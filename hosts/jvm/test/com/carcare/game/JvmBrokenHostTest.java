@@ -65,6 +65,7 @@ public final class JvmBrokenHostTest {
         entry("nativeOnPause", CarCareLib::nativeOnPause);
         entry("nativeOnResume", CarCareLib::nativeOnResume);
         entry("nativeInit", () -> CarCareLib.nativeInit(WIDTH, HEIGHT));
+        entry("nativeSurfaceChanged", () -> CarCareLib.nativeSurfaceChanged(HEIGHT, WIDTH, 2.0f));
         entry("nativeRender", CarCareLib::nativeRender);
         frames(30);
         entry("pictureDidSave", () -> PubShareService.pictureDidSave(0));

@@ -1,4 +1,4 @@
-#include "game/bridge/desktop/DesktopHost.h"
+#include "hosts/desktop/DesktopHost.h"
 
 #include <SDL2/SDL.h>
 #include <spawn.h>
@@ -13,7 +13,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/render/GL.h"
 #include "game/bridge/DDSharers.h"
 
 extern char** environ;
@@ -38,7 +37,7 @@ void postQuit() {
 }
 }  // namespace
 
-DesktopHost::DesktopHost(Options options) : m_options(std::move(options)) {
+DesktopHost::DesktopHost(Options options) : m_options(std::move(options)), m_banner(m_options.banner) {
     if (!m_options.confirmQuit) m_options.confirmQuit = showQuitBox;
     if (!m_options.onQuit) m_options.onQuit = postQuit;
     if (!m_options.launch) m_options.launch = spawnDetached;
@@ -46,11 +45,11 @@ DesktopHost::DesktopHost(Options options) : m_options(std::move(options)) {
 
 void DesktopHost::loadAD() {}
 
-void DesktopHost::showAD(bool show) { m_bannerShown = show; }
+void DesktopHost::showAD(bool show) { m_banner.show(show); }
 
-void DesktopHost::moveAdDown() { m_bannerAtBottom = true; }
+void DesktopHost::moveAdDown() { m_banner.moveDown(); }
 
-void DesktopHost::moveAdUp() { m_bannerAtBottom = false; }
+void DesktopHost::moveAdUp() { m_banner.moveUp(); }
 
 void DesktopHost::showADInterstritial() { engine::log("desktop host: no full-screen ads here"); }
 
@@ -120,11 +119,6 @@ void DesktopHost::saveToAlbumWithFile(const std::string& path) {
 
 bool DesktopHost::spawnDetached(const std::vector<std::string>& argv) {
     if (argv.empty()) return false;
-#ifdef __EMSCRIPTEN__
-    // A page starts no programs (the web host opens pages and mail itself).
-    engine::log("desktop host: cannot start %s here", argv[0].c_str());
-    return false;
-#else
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -136,33 +130,4 @@ bool DesktopHost::spawnDetached(const std::vector<std::string>& argv) {
     // Reaped off the GL thread so a slow browser start never holds a frame.
     std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
     return true;
-#endif
-}
-
-engine::Rect DesktopHost::bannerRect(int frameWidth, int frameHeight) const {
-    const float w = frameWidth * (320.0f / 480.0f);
-    const float h = frameWidth * (50.0f / 480.0f);
-    const float x = (frameWidth - w) * 0.5f;
-    const float y = m_bannerAtBottom ? 0.0f : frameHeight - h;
-    return engine::Rect(x, y, w, h);
-}
-
-void DesktopHost::drawBanner(int frameWidth, int frameHeight) const {
-    if (!isBannerShown()) return;
-    const engine::Rect r = bannerRect(frameWidth, frameHeight);
-    GLfloat clear[4];
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
-    const GLboolean scissorWas = glIsEnabled(GL_SCISSOR_TEST);
-    glEnable(GL_SCISSOR_TEST);
-    auto fill = [](float x, float y, float w, float h, float red, float green, float blue) {
-        glScissor(GLint(x), GLint(y), GLsizei(w), GLsizei(h));
-        glClearColor(red, green, blue, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-    };
-    const float border = std::max(1.0f, r.size.height * 0.06f);
-    fill(r.origin.x, r.origin.y, r.size.width, r.size.height, 0.25f, 0.25f, 0.3f);
-    fill(r.origin.x + border, r.origin.y + border, r.size.width - 2 * border, r.size.height - 2 * border, 0.98f,
-         0.85f, 0.3f);
-    if (!scissorWas) glDisable(GL_SCISSOR_TEST);
-    glClearColor(clear[0], clear[1], clear[2], clear[3]);
 }

@@ -1,14 +1,15 @@
 #pragma once
 // The host services of the desktop program, where no Java VM exists: a quit dialog for the back
 // key, web pages in the system browser (the game has asked its grown-ups' gate before), the album
-// as a picture folder, mail through the desktop's mail handler, and a strip where the banner would be. Headless, it
-// only logs what a person would have seen; it never opens a browser or mail.
+// as a picture folder, mail through the desktop's mail handler, and a strip where the banner
+// would be. Headless, it only logs what a person would have seen; it never opens a browser or mail.
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Geometry.h"
 #include "game/bridge/HostServices.h"
+#include "hosts/desktop/BannerStrip.h"
 
 class DesktopHost : public HostServices {
 public:
@@ -46,13 +47,12 @@ public:
     // Opens a web page in the browser. Returns true if the browser was started (never headless).
     bool openUrl(const std::string& url);
 
-    bool isBannerShown() const { return m_options.banner && m_bannerShown; }
-    bool isBannerAtBottom() const { return m_bannerAtBottom; }
-    // Where the banner sits, in frame pixels with the origin bottom-left: a 320 × 50 phone banner
-    // on the 480-point-wide world, centred at the top (or bottom after moveAdDown).
-    engine::Rect bannerRect(int frameWidth, int frameHeight) const;
+    bool isBannerShown() const { return m_banner.isShown(); }
+    bool isBannerAtBottom() const { return m_banner.isAtBottom(); }
+    // Where the banner sits, in frame pixels with the origin bottom-left (see BannerStrip::rect).
+    engine::Rect bannerRect(int frameWidth, int frameHeight) const { return m_banner.rect(frameWidth, frameHeight); }
     // Draws the strip over the frame just drawn; call after the frame, before presenting it.
-    void drawBanner(int frameWidth, int frameHeight) const;
+    void drawBanner(int frameWidth, int frameHeight) const { m_banner.draw(frameWidth, frameHeight); }
 
     // The folder album pictures are copied to; "" when none is available (headless, no HOME).
     std::string albumDirectory() const;
@@ -61,6 +61,5 @@ public:
 
 private:
     Options m_options;
-    bool m_bannerShown = false;
-    bool m_bannerAtBottom = false;
+    BannerStrip m_banner;
 };
