@@ -1,10 +1,13 @@
 #pragma once
-// Fit and fill scales and corner anchoring: how a 480 × 320 box of controls sits in a window
-// that is always 480 points wide but whose height follows the device.
+// The game's long-standing entry points for layout, station pictures, the device, text, the
+// banner and screen pictures; each forwards to the piece that does the job (SHScreenFit,
+// SHStationPictures, SHDeviceTraits, SHScreenShare).
 #include <string>
 #include <vector>
 
 #include "engine/core/Geometry.h"
+#include "game/support/SHScreenFit.h"
+#include "game/support/SHScreenShare.h"
 
 namespace engine {
 class Node;
@@ -29,7 +32,7 @@ public:
     static void scaleLayerToMiddleBottom(engine::Node* layer, const engine::Size& size);
 
     // The least a button is drawn on its short side, in window points: a child's fingertip.
-    static constexpr float kFingerSide = 44;
+    static constexpr float kFingerSide = SHScreenFit::kFingerSide;
     // Scales a control up (never down) so that, in a layer drawn at `layerScale`, its picture is
     // at least kFingerSide on its short side: the fit scale shrinks 3:2 pictures on phones.
     // Returns its size in the layer (scaled), for placing it flush with an edge.
@@ -61,7 +64,7 @@ public:
     // Banners are placed by the host on this platform; does nothing.
     static void addAdvert(engine::Node* node);
 
-    // Pictures of the screen for the host (SHUtilitiesShare.cpp).
+    // Pictures of the screen for the host.
     // Draws the nodes, in list order and each with its own transform (layers land where they
     // show), into a window-sized picture and writes it as a PNG without alpha to writable
     // directory + name; uncovered pixels come out black. Only a plain file name is accepted
@@ -79,5 +82,5 @@ public:
     // it; the listener is not called.
     static std::string facebook(engine::Ref* sender, DDFacebookDelegate* listener);
     // The mail and Facebook picture, overwritten on every capture.
-    static constexpr const char* kScreenPictureName = "screen.png";
+    static constexpr const char* kScreenPictureName = SHScreenShare::kScreenPictureName;
 };

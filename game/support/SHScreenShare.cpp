@@ -1,3 +1,5 @@
+#include "game/support/SHScreenShare.h"
+
 #include <cctype>
 #include <string>
 #include <string_view>
@@ -10,10 +12,10 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/RenderTexture.h"
 #include "game/bridge/DDSharers.h"
-#include "game/support/SHUtilities.h"
 
 using namespace engine;
 
+namespace SHScreenShare {
 namespace {
 // The name is appended to the writable directory as it is, so anything that could climb out of
 // it or into a sub-folder is refused rather than cleaned up.
@@ -29,7 +31,7 @@ std::string writablePath(const std::string& name) {
 }
 }  // namespace
 
-bool SHUtilities::saveScreenToFile(const char* name, const std::vector<Node*>& nodes) {
+bool saveScreenToFile(const char* name, const std::vector<Node*>& nodes) {
     const std::string file = name ? name : "";
     if (!isPlainFileName(file)) {
         logOnce("screenshot-name:" + file, "screenshot: refused file name \"%s\": not a plain file name", file.c_str());
@@ -56,20 +58,22 @@ bool SHUtilities::saveScreenToFile(const char* name, const std::vector<Node*>& n
     return true;
 }
 
-std::string SHUtilities::albumPictureName() {
+std::string albumPictureName() {
     return std::to_string(UserDefault::instance().getIntegerForKey("CAKE_PICTURE", 0)) + ".png";
 }
 
-void SHUtilities::save(Ref*) {
+void saveToAlbum() {
     DDSharers::saveToAlbumWithFile(writablePath(albumPictureName()));
 }
 
-void SHUtilities::mail(Ref*) {
+void mail() {
     // The mail composer opens over the game; give it the memory of textures nothing shows.
     TextureCache::instance().removeUnusedTextures();
     DDSharers::shareByEmailWithFile(writablePath(kScreenPictureName));
 }
 
-std::string SHUtilities::facebook(Ref*, DDFacebookDelegate*) {
+std::string screenPicturePath() {
     return writablePath(kScreenPictureName);
 }
+
+}  // namespace SHScreenShare
