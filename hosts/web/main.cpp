@@ -15,7 +15,9 @@
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Surface.h"
+#include "engine/platform/Audio.h"
 #include "engine/runtime/Director.h"
+#include "engine/scene/Transition.h"
 #include "game/app/NativeEntry.h"
 #include "hosts/desktop/driver/SceneDump.h"
 #include "hosts/web/WebHost.h"
@@ -57,6 +59,29 @@ void followResize() {
     SDL_SetWindowSize(g_surface.window(), w, h);
     emscripten_set_canvas_element_size(kCanvas, w, h);
     carcareNativeSurfaceChanged(surfaceNow());
+}
+
+EM_JS(void, web_scene_started, (const char* name), {
+    document.documentElement.dataset.carcare = UTF8ToString(name);
+});
+
+// The class of a scene's own layer: the first child that is the game's, not the engine's.
+std::string sceneClass(engine::Scene* scene) {
+    for (engine::Node* n : scene->getChildren()) {
+        std::string name = n->className();
+        if (name.rfind("engine::", 0) != 0 && name != "SHBgLayer") return name;
+    }
+    return scene->className();
+}
+
+// Tells the page which scene runs, once each time a scene starts (transitions are not scenes of
+// their own: the page hears of the scene they lead to once it runs).
+void noteScene() {
+    static engine::Scene* shown = nullptr;
+    engine::Scene* running = Director::getInstance()->getRunningScene();
+    if (!running || running == shown || dynamic_cast<engine::TransitionScene*>(running)) return;
+    shown = running;
+    web_scene_started(sceneClass(running).c_str());
 }
 
 void touch(TouchPhase phase, int id, float x, float y) {
@@ -121,6 +146,7 @@ void frame() {
     if (g_hidden || g_contextLost) return;
     followResize();
     carcareNativeRender(-1);
+    noteScene();
     g_host->drawBanner(g_width, g_height);
 }
 
@@ -169,6 +195,10 @@ EMSCRIPTEN_KEEPALIVE const char* carcare_web_dump() {
 EMSCRIPTEN_KEEPALIVE double carcare_web_frames() {
     Director* d = Director::peekInstance();
     return d ? double(d->getTotalFrames()) : 0;
+}
+// 1 while the background music plays (not paused, not stopped).
+EMSCRIPTEN_KEEPALIVE double carcare_web_music() {
+    return engine::AudioEngine::instance().isBackgroundMusicPlaying() ? 1 : 0;
 }
 EMSCRIPTEN_KEEPALIVE double carcare_web_most_fingers() { return double(g_mostFingers); }
 // The browser's back button (web.js turns history steps into this).

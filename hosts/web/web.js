@@ -61,9 +61,11 @@ Module.onRuntimeInitialized = () => {
     history.pushState({carcare: 1}, "");
   });
 };
-// Browsers start audio suspended until a touch or a click.
+// Browsers keep audio suspended until the end of a touch, a click or a key; SDL's context is
+// Module.SDL2's, made when the game opens its audio, so it is looked up at each gesture.
 const resumeAudio = () => {
-  const ctx = typeof SDL2 !== "undefined" && SDL2.audioContext;
-  if (ctx && ctx.state === "suspended") ctx.resume();
+  const ctx = Module.SDL2 && Module.SDL2.audioContext;
+  if (ctx && ctx.state === "suspended") ctx.resume().catch((e) => console.warn("carcare: audio stays off: " + e));
 };
-["touchstart", "pointerdown", "keydown"].forEach((t) => window.addEventListener(t, resumeAudio, {capture: true}));
+["touchend", "pointerup", "click", "keydown"].forEach((t) => window.addEventListener(t, resumeAudio, {capture: true}));
+window.carcareAudioState = () => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none");

@@ -29,11 +29,13 @@ function browserBinary() {
 
 // Starts the browser in its own process group (the Debian binaries are wrapper scripts: only
 // ending the group ends the browser) and attaches to one page.
+// The browser keeps its default autoplay policy: sound must wait for a gesture, as on a phone.
 export async function launch() {
   const profile = mkdtempSync(join(tmpdir(), "carcare-web-"));
   const args = ["--headless", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-    "--autoplay-policy=no-user-gesture-required", "--remote-debugging-port=0", "--no-first-run",
-    "--no-default-browser-check", `--user-data-dir=${profile}`, "about:blank"];
+    "--remote-debugging-port=0", "--no-first-run", "--no-default-browser-check",
+    "--disable-background-networking", "--disable-component-update", "--disable-sync",
+    `--user-data-dir=${profile}`, "about:blank"];
   if (process.getuid && process.getuid() === 0) args.unshift("--no-sandbox");
   const child = spawn(browserBinary(), args, { detached: true, stdio: ["ignore", "ignore", "pipe"] });
   const wsUrl = await new Promise((resolve, reject) => {
