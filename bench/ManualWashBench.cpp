@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "AllocationCount.h"
@@ -140,8 +141,12 @@ void BM_ManualWashMove(benchmark::State& state) {
     endWash(w);
 }
 
-// The release: the cover is re-baked from the car, both dirt layers and its old self (with the
-// foam, for the sponge). The cloth does nothing else on release.
+// The release after a whole stroke over the car (one round of the zigzag), as a child lets go:
+// the cover is re-baked from the car, both dirt layers and its old self (with the foam, for the
+// sponge), a band at the release and one in each frame after it. The cloth does nothing else on
+// release. median_us/max_us: the release's own handling with its GL work; bake_frame_ms: the
+// frames that finish the bake, against frame_ms, the frames after it. The second argument 1
+// bakes everything at the release, as the station did before its bands.
 void BM_ManualWashRelease(benchmark::State& state) {
     const int tool = int(state.range(0));
     Wash w = startWash(tool);
@@ -149,24 +154,47 @@ void BM_ManualWashRelease(benchmark::State& state) {
         state.SkipWithError("no GL surface or no tool");
         return;
     }
-    state.SetLabel(kToolNames[tool]);
-    std::vector<double> us;
-    unsigned k = 0;
+    const bool whole = state.range(1) != 0;
+    if (whole) w.scene->setBakeBandPixels(1e12f);
+    state.SetLabel(std::string(kToolNames[tool]) + (whole ? " whole" : " bands"));
+    std::vector<double> us, pixels, bakeFrames, bakeFrameMs, frameMs;
+    auto frameCost = [&w] {
+        const carcare::FrameRecord& r = w.driver->lastFrame();
+        return r.updateMs + r.drawMs + r.gpuMs;
+    };
     for (auto _ : state) {
         grab(w);
-        const Vec2 p = fingerAt(w, k++);
-        w.driver->move(p);
+        for (unsigned k = 0; k < kRoundMoves; ++k) {
+            w.driver->move(fingerAt(w, k));
+            if (k % 2) w.driver->step(1);
+        }
         w.driver->step(1);
         glFinish();
+        const double px0 = Renderer::instance().thisFrameStats().pixelsFilled;
         const auto t0 = Clock::now();
-        w.driver->up(p);
+        w.driver->up(fingerAt(w, kRoundMoves - 1));
         glFinish();
         const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        pixels.push_back(Renderer::instance().thisFrameStats().pixelsFilled - px0);
         state.SetIterationTime(s);
         us.push_back(s * 1e6);
-        w.driver->step(1);
+        unsigned frames = 0;
+        for (; w.scene->isBaking() && frames < 200; ++frames) {
+            w.driver->step(1);
+            bakeFrameMs.push_back(frameCost());
+        }
+        bakeFrames.push_back(frames);
+        for (int i = 0; i < 10; ++i) {
+            w.driver->step(1);
+            frameMs.push_back(frameCost());
+        }
     }
     report(state, us);
+    state.counters["px_release"] = median(pixels);
+    state.counters["bake_frames"] = median(bakeFrames);
+    state.counters["bake_frame_ms_p50"] = median(bakeFrameMs);
+    state.counters["bake_frame_ms_max"] = bakeFrameMs.empty() ? 0 : *std::max_element(bakeFrameMs.begin(), bakeFrameMs.end());
+    state.counters["frame_ms_p50"] = median(frameMs);
     endWash(w);
 }
 
@@ -177,7 +205,7 @@ BENCHMARK(BM_ManualWashMove)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ManualWashRelease)
-    ->Arg(ManualWashCarScene::kSponge)
-    ->Arg(ManualWashCarScene::kCloth)
+    ->ArgsProduct({{ManualWashCarScene::kSponge, ManualWashCarScene::kCloth}, {0, 1}})
+    ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);

@@ -63,6 +63,8 @@ public:
     // Every point changed (drawn, erased or cleared) since resetChangedRect(), texture points.
     const Rect& getChangedRect() const { return m_changed; }
     void resetChangedRect() { m_changed = Rect(); }
+    // Counts a rectangle as changed without drawing (work that is still to be redone there).
+    void markChanged(const Rect& r) { unite(m_changed, r); }
 
     void draw() override;
 

@@ -341,22 +341,6 @@ void ManualWashCarScene::composeCover(RenderTexture* over, const Rect& region) {
     limitUnderCover(m_pCarNode);
 }
 
-void ManualWashCarScene::rebakeCover() {
-    if (!m_pBakeTexture || !m_pCoverTexture) return;
-    // What the tools opened: elsewhere the old cover lies over the foam too, so baking the
-    // released foam changes nothing there.
-    Rect region = m_pCoverTexture->getChangedRect();
-    if (region.size.width <= 0 || region.size.height <= 0) return;  // nothing changed
-    // Whole points, so the clear and the drawing cover the same pixels.
-    const float x0 = std::floor(region.minX()), y0 = std::floor(region.minY());
-    region = Rect(x0, y0, std::ceil(region.maxX()) - x0, std::ceil(region.maxY()) - y0);
-    m_pBakeTexture->beginWithClear(0, 0, 0, 0, region);
-    if (m_pFoamTexture) m_pFoamTexture->visit();  // draws nothing unless the sponge is being released
-    m_pCoverTexture->visit();
-    m_pBakeTexture->end();
-    composeCover(m_pBakeTexture, region);
-}
-
 void ManualWashCarScene::erase(RenderTexture* rt, Vec2 p) {
     if (!rt || !m_pEraser) return;
     rt->begin();
@@ -370,6 +354,7 @@ void ManualWashCarScene::erase(RenderTexture* rt, Vec2 p) {
 
 void ManualWashCarScene::onExit() {
     // The car node goes on to the next station whole.
+    finishBake();
     unlimitUnderCover(m_pCarNode);
     SHStageScene::onExit();
 }
@@ -500,6 +485,7 @@ void ManualWashCarScene::rewardIfClean() {
 }
 
 void ManualWashCarScene::didStartMovingSprite(KXTouchableSprite* sprite) {
+    finishBake();
     if (m_nDirtAtStart < 0) m_nDirtAtStart = dirtPixels();
     // The finger owns the tool now: a slide still running would pull it out from under it.
     while (sprite->getActionByTag(kToolMoveTag)) sprite->stopActionByTag(kToolMoveTag);
@@ -520,6 +506,7 @@ void ManualWashCarScene::didStartMovingSprite(KXTouchableSprite* sprite) {
 }
 
 void ManualWashCarScene::didMoveSprite(KXTouchableSprite* sprite) {
+    finishBake();
     const Vec2 u = convert(m_pToolLayer, sprite->getPosition(), m_pCarNode);
     if (sprite == m_pPenWu) {
         erase(m_pCoverTexture, u);
@@ -570,7 +557,9 @@ void ManualWashCarScene::didEndMovingSprite(KXTouchableSprite* sprite) {
     } else if (sprite == m_pShuaZi) {
         sprite->setPosition(restPosition(kBrush));
     } else if (sprite == m_pHaiMian) {
-        if (m_pFoamTexture) m_pFoamTexture->setVisible(false);
+        // The foam still to be baked shows until it is.
+        if (m_pFoamTexture && isBaking()) m_bHideFoamAfterBake = true;
+        else if (m_pFoamTexture) m_pFoamTexture->setVisible(false);
         sprite->setPosition(restPosition(kSponge));
     }
 }

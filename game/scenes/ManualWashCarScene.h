@@ -98,6 +98,13 @@ public:
     std::size_t fadingDropCount() const { return m_pFadingDrops.size(); }
     // Where tool t rests when chosen, in m_pToolLayer space.
     engine::Vec2 restPosition(int t) const;
+    // A re-bake of the cover is under way: the release did its first rows, each frame does more.
+    bool isBaking() const { return m_tBakeLeft.size.width > 0 && m_tBakeLeft.size.height > 0; }
+    // Render-texture pixels one step of the re-bake composes (each about eight passes), so a
+    // release or a frame never waits long for it.
+    static constexpr float kBakeBandPixels = 120000;
+    // Another budget (tests: a huge one bakes everything at the release).
+    void setBakeBandPixels(float pixels) { m_fBakeBandPixels = pixels; }
     // Pixels of both dirt layers that still show dirt (alpha above 24), as the station counts
     // them for its stars: what the tools went over is read again.
     long dirtPixels();
@@ -141,8 +148,12 @@ private:
     // layers into it, then `over` if given.
     void composeCover(engine::RenderTexture* over, const engine::Rect& region = {});
     // After every drag: the opened cover shows the current dirt again; released foam becomes part
-    // of it. Only what changed is baked again.
+    // of it. Only what changed is baked again, a band of rows at a time (ManualWashBake.cpp).
     void rebakeCover();
+    void bakeBand();
+    void continueBake(float dt);
+    // Bakes what is left at once: before the cover or the dirt changes again, and when leaving.
+    void finishBake();
     // Stars once three quarters of the dirt the car came with are gone.
     void rewardIfClean();
 
@@ -181,6 +192,10 @@ private:
     engine::RenderTexture* m_pTyreTexture3 = nullptr;
     // The cover's scratch copy for the re-bake at release, made once per visit.
     engine::RefPtr<engine::RenderTexture> m_pBakeTexture;
+    // The cover's points still to be baked, and whether the foam hides once they are.
+    engine::Rect m_tBakeLeft;
+    bool m_bHideFoamAfterBake = false;
+    float m_fBakeBandPixels = kBakeBandPixels;
     engine::RefPtr<engine::Sprite> m_pBodyMask;
     engine::RefPtr<engine::Sprite> m_pEraser;
 

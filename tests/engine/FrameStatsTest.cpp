@@ -2,17 +2,22 @@
 // outside their target, and a render texture draws only the part that was drawn into.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "EngineTest.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/KeypadDispatcher.h"
+#include "engine/runtime/TouchDispatcher.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
@@ -377,10 +382,66 @@ TEST(FrameStatsFileTest, OneLineAFrameFromOneUnderTheHeader) {
     std::ifstream in(file);
     std::string line;
     std::getline(in, line);
-    EXPECT_EQ(line, "frame,update_ms,draw_ms,gpu_ms,draw_calls,texture_binds,pixels_filled,overdraw");
+    EXPECT_EQ(line, "frame,input_ms,update_ms,draw_ms,gpu_ms,draw_calls,texture_binds,pixels_filled,overdraw");
     std::vector<std::string> frames;
     while (std::getline(in, line)) frames.push_back(line.substr(0, line.find(',')));
     EXPECT_EQ(frames, (std::vector<std::string>{"1", "2", "3"}));
+}
+
+// Handlers that take a known time: touch, key and tilt handling lands in the next frame's
+// input_ms, and a frame without input has none.
+struct SlowHandler : TouchDelegate, KeypadDelegate, AccelerometerDelegate {
+    static constexpr int kMs = 12;
+    static void work() { std::this_thread::sleep_for(std::chrono::milliseconds(kMs)); }
+    bool touchBegan(Touch*, Event*) override { return work(), true; }
+    void touchEnded(Touch*, Event*) override { work(); }
+    void keyBackClicked() override { work(); }
+    void didAccelerate(const Acceleration&) override { work(); }
+};
+
+TEST(FrameStatsFileTest, InputHandlingIsCountedInTheFrameAfterIt) {
+    const std::filesystem::path file = std::filesystem::path(testing::TempDir()) / "carcare_input_stats.csv";
+    carcare::DriverOptions options;
+    options.width = 240;
+    options.height = 160;
+    options.frameStatsPath = file.string();
+    carcare::Driver driver(options);
+    ASSERT_TRUE(driver.start());
+    SlowHandler slow;
+    Director* d = Director::getInstance();
+    d->getTouchDispatcher()->addTargetedDelegate(&slow, -1000, true);
+    d->getKeypadDispatcher()->addDelegate(&slow);
+    driver.step(1);
+    struct Case {
+        const char* name;
+        std::function<void()> input;
+        int handlers;
+    };
+    const Case cases[] = {
+        {"tap", [&] { driver.tap(Vec2(100, 100)); }, 2},
+        {"back key", [&] { driver.key(carcare::Key::Back); }, 1},
+        // The demo's layers take the accelerometer as they come on stage.
+        {"tilt", [&] { d->getAccelerometer()->setDelegate(&slow), driver.tilt(0.1, 0, -0.99); }, 1},
+    };
+    for (const Case& c : cases) {
+        c.input();
+        driver.step(1);
+        EXPECT_GE(driver.lastFrame().inputMs, c.handlers * SlowHandler::kMs) << c.name;
+        driver.step(1);
+        EXPECT_EQ(driver.lastFrame().inputMs, 0) << c.name << ": the frame after has no input";
+    }
+    d->getTouchDispatcher()->removeDelegate(&slow);
+    d->getKeypadDispatcher()->removeDelegate(&slow);
+    d->getAccelerometer()->setDelegate(nullptr);
+    driver.shutdown();
+    // The second column is input_ms: the tap's frame (the second) shows both handlers.
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    std::getline(in, line);
+    std::getline(in, line);
+    EXPECT_EQ(line.substr(0, 2), "2,");
+    EXPECT_GE(std::stod(line.substr(2)), 2 * SlowHandler::kMs);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
@@ -291,9 +292,12 @@ protected:
         m_driver->move(m_finger);
         m_driver->step(1);
     }
+    // Lets go, and waits while the cover is baked again (a band a frame after a large stroke).
     void release() {
         m_driver->up(m_finger);
         m_driver->step(1);
+        for (int i = 0; i < 120 && m_wash->isBaking(); ++i) m_driver->step(1);
+        EXPECT_FALSE(m_wash->isBaking());
     }
     // A whole drag of the tool's tip from a to b in steps of about 4 points.
     void stroke(KXTouchableSprite* tool, Vec2 a, Vec2 b, bool letGo = true) {
@@ -1045,3 +1049,61 @@ TEST_F(ManualWashTest, ADropTakenAwayWhileItFadesIsForgotten) {
     EXPECT_EQ(m_wash->fadingDropCount(), 0u);
     EXPECT_EQ(drops(car).size(), 8u) << "the new drops of this release";
 }
+
+// A release after a stroke over the whole car at 1920 × 1080 (four pixels a point) bakes a band
+// of the cover and each frame after it one more: the cover and the window end as one bake at the
+// release leaves them, pixel for pixel, and the release itself fills only a band's worth.
+class ManualWashBakeTest : public ManualWashTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override { startDriver(1920, 1080); }
+
+    struct Baked {
+        std::vector<uint8_t> cover, window;
+        double releasePixels = 0;
+        int frames = 0;  // frames until the bake was done
+        bool foamWhileBaking = false, foamAfter = true;
+    };
+    Baked scrubAndRelease(int tool, float bandPixels) {
+        srand48(11);  // the same dirt pictures in both runs
+        enter();
+        m_wash->setBakeBandPixels(bandPixels);
+        selectTool(tool);
+        grab(m_wash->getTool(tool));
+        const Size body = m_wash->getCarSprite()->getContentSize();
+        for (int row = 0; row < 3; ++row) {
+            const float y = body.height * (0.25f + 0.25f * float(row));
+            for (float x = 0.1f; x <= 0.9f; x += 0.04f) tipTo(Vec2(body.width * (row % 2 ? 1 - x : x), y));
+        }
+        const double before = Renderer::instance().thisFrameStats().pixelsFilled;
+        m_driver->up(m_finger);
+        Baked b;
+        b.releasePixels = Renderer::instance().thisFrameStats().pixelsFilled - before;
+        b.foamWhileBaking = m_wash->isBaking() && m_wash->getFoamTexture()->isVisible();
+        for (; m_wash->isBaking() && b.frames < 100; ++b.frames) m_driver->step(1);
+        // Both runs look at the same frame after the release (the gun's drops are still running).
+        m_driver->step(40 - b.frames);
+        b.foamAfter = m_wash->getFoamTexture()->isVisible();
+        b.cover = m_wash->getCoverTexture()->readPixels();
+        b.window = m_driver->readWindow();
+        return b;
+    }
+};
+
+TEST_P(ManualWashBakeTest, AStrokeOverTheWholeCarIsBakedInBandsToTheSamePixels) {
+    const int tool = GetParam();
+    const Baked whole = scrubAndRelease(tool, 1e12f);
+    const Baked banded = scrubAndRelease(tool, MW::kBakeBandPixels);
+    EXPECT_EQ(whole.frames, 0) << "one bake at the release";
+    EXPECT_GT(banded.frames, 2);
+    EXPECT_LT(banded.frames, 30);
+    // Six drawing passes over a band at most (foam, old cover; car, both dirt layers, the bake).
+    EXPECT_LE(banded.releasePixels, 6 * MW::kBakeBandPixels);
+    EXPECT_GT(whole.releasePixels, 3 * banded.releasePixels);
+    EXPECT_TRUE(whole.cover == banded.cover) << "the cover, pixel for pixel";
+    EXPECT_TRUE(whole.window == banded.window) << "the window, pixel for pixel";
+    EXPECT_FALSE(banded.foamAfter);
+    EXPECT_FALSE(whole.foamAfter);
+    EXPECT_EQ(banded.foamWhileBaking, tool == MW::kSponge) << "foam to be baked shows until it is";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, ManualWashBakeTest, ::testing::Values(MW::kSponge, MW::kWaterGun));

@@ -92,7 +92,7 @@ bool Driver::start() {
     if (!m_options.frameStatsPath.empty()) {
         m_frameStats = std::fopen(m_options.frameStatsPath.c_str(), "w");
         if (!m_frameStats) engine::log("driver: cannot write frame statistics to %s", m_options.frameStatsPath.c_str());
-        else std::fputs("frame,update_ms,draw_ms,gpu_ms,draw_calls,texture_binds,pixels_filled,overdraw\n", m_frameStats);
+        else std::fputs("frame,input_ms,update_ms,draw_ms,gpu_ms,draw_calls,texture_binds,pixels_filled,overdraw\n", m_frameStats);
     }
 
     if (!m_surface.open(m_options.width, m_options.height, m_options.headless)) {
@@ -108,6 +108,7 @@ bool Driver::start() {
     // The renderer may still name objects of another context (a test's surface).
     engine::Renderer::instance().invalidateGL();
     m_framesAtStart = Director::getInstance()->getTotalFrames();
+    m_inputMs = 0;
     m_lastTicks = SDL_GetPerformanceCounter();
     m_background = m_quit = m_swapPending = m_mouseDown = false;
     m_fingersDown = 0;
@@ -163,6 +164,8 @@ void Driver::frame(float dt) {
     const engine::Renderer::FrameStats& stats = renderer.thisFrameStats();
     FrameRecord& r = m_lastFrame;
     r.frame = d->getTotalFrames() - m_framesAtStart;
+    r.inputMs = m_inputMs;
+    m_inputMs = 0;
     r.updateMs = d->lastUpdateMs();
     // The driver's own work inside the draw (a software rasteriser fills pixels in its calls)
     // belongs to the GPU's side, so draw_ms is the engine's own work.
@@ -173,8 +176,8 @@ void Driver::frame(float dt) {
     r.pixelsFilled = stats.pixelsFilled;
     r.overdraw = renderer.framePixels() > 0 ? stats.pixelsFilled / renderer.framePixels() : 0;
     if (m_frameStats)
-        std::fprintf(m_frameStats, "%llu,%.3f,%.3f,%.3f,%u,%u,%.0f,%.3f\n", (unsigned long long)r.frame, r.updateMs,
-                     r.drawMs, r.gpuMs, r.drawCalls, r.textureBinds, r.pixelsFilled, r.overdraw);
+        std::fprintf(m_frameStats, "%llu,%.3f,%.3f,%.3f,%.3f,%u,%u,%.0f,%.3f\n", (unsigned long long)r.frame, r.inputMs,
+                     r.updateMs, r.drawMs, r.gpuMs, r.drawCalls, r.textureBinds, r.pixelsFilled, r.overdraw);
     if (m_options.onFrame) m_options.onFrame(r);
 }
 
@@ -228,7 +231,9 @@ bool Driver::sendTouchInView(TouchPhase phase, Vec2 view, int finger) {
     if (phase == TouchPhase::Began || phase == TouchPhase::Moved) m_fingersDown |= bit;
     else m_fingersDown &= ~bit;
     // The phone's path: the game's entry, not the engine's dispatcher.
+    const uint64_t start = SDL_GetPerformanceCounter();
     carcareNativeTouch(phase, finger, view.x, view.y);
+    countInput(start);
     return asked;
 }
 
@@ -270,12 +275,23 @@ void Driver::drag(Vec2 from, Vec2 to, double s, int finger) {
 
 void Driver::key(Key k) {
     if (!isStarted() || m_background) return;
+    const uint64_t start = SDL_GetPerformanceCounter();
     carcareNativeKeyDown(k == Key::Back ? kAndroidKeyBack : kAndroidKeyMenu);
+    countInput(start);
 }
 
 void Driver::tilt(double x, double y, double z) {
     if (!isStarted() || m_background) return;
-    carcareNativeAccelerometer(x, y, z, seconds(SDL_GetPerformanceCounter()));
+    const uint64_t start = SDL_GetPerformanceCounter();
+    carcareNativeAccelerometer(x, y, z, seconds(start));
+    countInput(start);
+}
+
+void Driver::countInput(uint64_t start) {
+    // The GL work a handler issued (a tool's release re-baking a picture) is part of its cost,
+    // as the frame's own wait is part of gpu_ms.
+    glFinish();
+    m_inputMs += seconds(SDL_GetPerformanceCounter() - start) * 1000;
 }
 
 void Driver::background() {

@@ -62,6 +62,8 @@ struct DriverOptions {
 // What one frame cost: CPU times, the wait for the GPU, and the renderer's counters.
 struct FrameRecord {
     uint64_t frame = 0;  // from 1
+    // Touch, key and tilt handling since the frame before, with the GL work it issued.
+    double inputMs = 0;
     double updateMs = 0, drawMs = 0, gpuMs = 0;
     unsigned drawCalls = 0, textureBinds = 0;
     double pixelsFilled = 0, overdraw = 0;
@@ -159,6 +161,8 @@ public:
 private:
     void frame(float dt);
     void closeFrameStats();
+    // Adds the time since `start` (a handler's, until its GL work is done) to the next frame's input.
+    void countInput(uint64_t start);
     void defaultSurfaceCreated(int width, int height);
     bool sendTouch(engine::TouchPhase phase, engine::Vec2 designPoint, int finger);
     bool sendTouchInView(engine::TouchPhase phase, engine::Vec2 viewPixels, int finger);
@@ -170,6 +174,7 @@ private:
     std::unique_ptr<engine::Application> m_demo;
     uint64_t m_framesAtStart = 0;
     uint64_t m_lastTicks = 0;
+    double m_inputMs = 0;
     bool m_swapPending = false;
     bool m_background = false;
     bool m_quit = false;
