@@ -13,4 +13,5 @@ void GameSharedService::reset() {
     m_nSelectedCar = 1;
     m_nCarSeries = 1;
     m_pCarNode = nullptr;
+    m_tCarProgress = CarProgress();
 }

@@ -2,6 +2,7 @@
 // The game state that outlives scenes: the child's choices and the car carried between stations.
 #include "engine/core/Ref.h"
 #include "engine/scene/Node.h"
+#include "game/app/CarDescription.h"
 
 class GameSharedService : public engine::Ref {
 public:
@@ -19,6 +20,11 @@ public:
     bool m_bMusicOn = true;
     // Car series picked on the start screen, 1 to 4.
     int m_nCarSeries = 1;
+    // What the stations have done to the car so far; a new visit to the manual wash starts over.
+    CarProgress m_tCarProgress;
+
+    // The chosen car as it stands: series and car from the fields above, and its progress.
+    CarDescription car() const { return CarDescription{m_nCarSeries, m_nSelectedCar, m_tCarProgress}; }
 
 private:
     static GameSharedService* m_pInstance;

@@ -6,6 +6,7 @@
 #include "game/app/GameSharedService.h"
 #include "game/draw/DrawScene.h"
 #include "game/scenes/AutoWashCarScene.h"
+#include "game/scenes/CarNode.h"
 #include "game/scenes/CleanInTruckScene.h"
 #include "game/scenes/DisplayScene.h"
 #include "game/scenes/ManualWashCarScene.h"
@@ -35,6 +36,8 @@ Scene* showcaseScene() {
         log("launch: the decoration station could not be built; the showcase has no car");
         return DisplayScene::scene(nullptr);
     }
+    // As its next button leaves it: the stickers (none yet) fixed into the paint, the car parked.
+    ornament->fixStickers();
     ornament->parkCar();
     return DisplayScene::scene(ornament->getCarLayer());
 }
@@ -49,9 +52,17 @@ Scene* launchScene(const std::string& station) {
     shared->m_nSelectedCar = 0;
     if (station == "refuel") return RefuelScene::scene();
     if (station == "wash") return ManualWashCarScene::scene();
+    // The manual wash is done: the car it hands on, clean.
+    shared->m_tCarProgress.washed = true;
+    shared->m_pCarNode = buildCarNode(shared->car(), CarLook::kWash).node;
     if (station == "interior") return CleanInTruckScene::scene();
+    shared->m_tCarProgress.interiorCleaned = true;
     if (station == "oil") return OilScene::scene();
+    shared->m_tCarProgress.oilChanged = true;
     if (station == "autowash") return AutoWashCarScene::scene();
+    // Both passes are behind it; the decoration builds a car of its own.
+    shared->m_tCarProgress.autoWashPasses = 2;
+    shared->m_nAutoWashPhase = 2;
     if (station == "decorate") return OrnamentCarScene::scene();
     return showcaseScene();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Starting the game at any station, for looking at a screen quickly and for tests: the first
-// car of the first series, the stations before it taken as done, no transition.
+// car of the first series, the stations before it taken as done (the shared state holds the car
+// as they leave it: clean after the washes), no transition.
 #include <string>
 #include <vector>
 

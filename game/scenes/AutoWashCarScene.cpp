@@ -15,7 +15,8 @@
 #include "game/app/GameSharedService.h"
 #include "game/app/StationFactory.h"
 #include "game/bridge/DDAD.h"
-#include "game/scenes/ManualWashCarScene.h"
+#include "game/scenes/CarNode.h"
+#include "game/sprites/ToeSprite.h"
 #include "game/support/SHIdleHint.h"
 #include "game/support/SHReward.h"
 #include "game/support/Constants.h"
@@ -149,15 +150,9 @@ Sprite* AutoWashCarScene::addRail(Node* layer, float y, int z, bool flipped) {
 void AutoWashCarScene::adoptCarNode() {
     GameSharedService* shared = GameSharedService::getGameInstance();
     if (!shared->m_pCarNode) {
-        // Only reachable when the station is entered without the manual wash before it: build the
-        // car the manual wash would have built, dirt and all, so both passes have work to do.
-        log("automatic wash: no car node stored, building one as the manual wash does");
-        if (ManualWashCarScene* wash = ManualWashCarScene::create())
-            for (int k = 1; k <= 3; ++k)
-                if (Sprite* hint = wash->getWheelHint(k)) hint->removeFromParentAndCleanup(true);
-        if (!shared->m_pCarNode) shared->m_pCarNode = Node::create();
-        // The stand-in wash put the banner at the bottom, as the wash station does.
-        DDAD::setADPositionUp();
+        // Every way here passes the manual wash; without one, the car as it would have left it.
+        log("automatic wash: no car node stored, building the car as the stations before leave it");
+        shared->m_pCarNode = buildCarNode(shared->car(), CarLook::kWash).node;
     }
     m_pCarNode = shared->m_pCarNode;
     m_pCarNode->removeFromParentAndCleanup(true);
@@ -175,21 +170,18 @@ void AutoWashCarScene::adoptCarNode() {
 }
 
 void AutoWashCarScene::lookUpCarChildren() {
-    Node* car = m_pCarNode.get();
-    auto texture = [](Node* parent, int tag) {
-        return parent ? dynamic_cast<RenderTexture*>(parent->getChildByTag(tag)) : nullptr;
-    };
-    m_pCarSprite = dynamic_cast<Sprite*>(car->getChildByTag(CarNodeTag::kBody));
-    m_pDirtTextureA = texture(car, CarNodeTag::kDirtA);
-    m_pDirtTextureB = texture(car, CarNodeTag::kDirtB);
-    m_pCoverTexture = texture(car, CarNodeTag::kCover);
-    m_pFoamTexture = texture(car, CarNodeTag::kFoam);
-    m_pWheel1 = dynamic_cast<Sprite*>(car->getChildByTag(CarNodeTag::kWheel1));
-    m_pWheel2 = dynamic_cast<Sprite*>(car->getChildByTag(CarNodeTag::kWheel2));
-    m_pWheel3 = dynamic_cast<Sprite*>(car->getChildByTag(CarNodeTag::kWheel3));
-    m_pTyreTexture1 = texture(m_pWheel1, CarNodeTag::kTyre1);
-    m_pTyreTexture2 = texture(m_pWheel2, CarNodeTag::kTyre2);
-    m_pTyreTexture3 = texture(m_pWheel3, CarNodeTag::kTyre3);
+    const CarParts car = findCarParts(m_pCarNode.get());
+    m_pCarSprite = car.body;
+    m_pDirtTextureA = car.dirtA;
+    m_pDirtTextureB = car.dirtB;
+    m_pCoverTexture = car.cover;
+    m_pFoamTexture = car.foam;
+    m_pWheel1 = car.wheels[0];
+    m_pWheel2 = car.wheels[1];
+    m_pWheel3 = car.wheels[2];
+    m_pTyreTexture1 = car.tyres[0];
+    m_pTyreTexture2 = car.tyres[1];
+    m_pTyreTexture3 = car.tyres[2];
 }
 
 Sprite* AutoWashCarScene::hangFromArm(KXTouchableSprite* arm, const char* file) {

@@ -156,6 +156,7 @@ void AutoWashCarScene::endPass(bool first) {
     m_bLeaving = true;
     // The wheels now belong to the next scene; two timers turning them would fight.
     unschedule(&AutoWashCarScene::CheLunRotationSchedule);
+    GameSharedService::getGameInstance()->m_tCarProgress.autoWashPasses = first ? 1 : 2;
     Scene* next = nullptr;
     if (first) {
         GameSharedService::getGameInstance()->m_nAutoWashPhase = 2;

@@ -1,6 +1,10 @@
 #pragma once
-// The car node that the stations hand on: tags of its layers and wheels, and where the wheels
-// of each car sit. The washes build it and the decoration station builds its own like it.
+// The car node that the stations hand on, built in one place from the car's description: the
+// body with its under-pictures and paint layer, the wheels, and at the washes the dirt, foam,
+// cover and tyre layers. Tags and z-orders below are what the stations look the parts up by.
+#include "engine/core/Geometry.h"
+#include "engine/core/Ref.h"
+#include "game/app/CarDescription.h"
 
 // Tags of the car node's layers and wheels; the automatic wash and the decoration look them up.
 namespace CarNodeTag {
@@ -28,24 +32,46 @@ inline constexpr int kDecoratedBody = 8999;
 
 namespace engine {
 class Node;
-}
+class RenderTexture;
+class Sprite;
+}  // namespace engine
+class ToeSprite;
+
+// Which station's car: the washes' carries dirt, foam, cover and tyre layers; the decoration's
+// carries only its paint layer, under its own tags.
+enum class CarLook { kWash, kDecoration };
+
+// The parts of one car node; pointers are into the node's own tree (not owned), any may be null
+// when a picture is missing or a render texture could not be made.
+struct CarParts {
+    engine::Node* node = nullptr;
+    ToeSprite* body = nullptr;
+    engine::Sprite* wheels[3] = {};
+    engine::RenderTexture* paint = nullptr;
+    engine::RenderTexture* dirtA = nullptr;
+    engine::RenderTexture* dirtB = nullptr;
+    engine::RenderTexture* foam = nullptr;
+    engine::RenderTexture* cover = nullptr;
+    engine::RenderTexture* tyres[3] = {};
+    // The mask picture with the mask blend: keeps of a render texture only what lies on the car.
+    engine::RefPtr<engine::Sprite> bodyMask;
+};
+
+// Builds car `car` for a station: the node stands where the stations show the car (its body
+// centred on carCentre()); at the washes a car not yet washed gets its random dirt (drawn with
+// lrand48(), the order the game has always used), and the cover shows body and dirt.
+CarParts buildCarNode(const CarDescription& car, CarLook look);
+// Finds the parts of a wash car node by tag (the automatic wash takes one over).
+CarParts findCarParts(engine::Node* node);
+// Where the middle of the car's body stands at the stations, in design points.
+engine::Vec2 carCentre();
+// Redraws the cover (only `region` of it, when given): the body, both dirt layers, then `over`.
+// The cover then holds everything under it again (its changed rectangle is reset).
+void composeCarCover(const CarParts& car, engine::RenderTexture* over = nullptr, const engine::Rect& region = {});
+
 // The body and both dirt layers lie under the cover, which holds a picture of them: they need
 // drawing only where the cover changed since it was composed (resetChangedRect()). Limits them
 // so; without a visible cover, or when unlimited (to compose the cover, or on leaving), they
-// draw whole again.
+// draw whole again. Only a station on stage limits: a built car is never limited.
 void limitUnderCover(engine::Node* carNode);
 void unlimitUnderCover(engine::Node* carNode);
-
-namespace CarWheels {
-// X of wheels 1, 2 and 3 per car N = 1..20 (960-wide numbers); 0 marks a hidden third wheel,
-// which still stands at kHiddenX.
-inline constexpr int kX[20][3] = {
-    {96, 582, 0},    {85, 625, 198},  {176, 627, 0},   {169, 579, 0},   {148, 598, 0},
-    {132, 550, 0},   {131, 606, 0},   {149, 662, 0},   {189, 562, 0},   {57, 622, 220},
-    {145, 662, 0},   {113, 594, 0},   {98, 605, 275},  {111, 647, 288}, {170, 654, 0},
-    {126, 611, 0},   {141, 526, 0},   {227, 613, 0},   {206, 624, 0},   {257, 608, 0},
-};
-inline constexpr int kHiddenX = 288;
-// The X of wheel k (0..2) of car n (1..20).
-constexpr int x(int n, int k) { return kX[n - 1][k] ? kX[n - 1][k] : kHiddenX; }
-}  // namespace CarWheels

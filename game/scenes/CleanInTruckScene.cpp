@@ -16,6 +16,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Transition.h"
+#include "game/app/GameSharedService.h"
 #include "game/app/StationFactory.h"
 #include "game/bridge/DDAD.h"
 #include "game/support/SHIdleHint.h"
@@ -310,6 +311,7 @@ void CleanInTruckScene::OnNextMenuClick(Ref*) {
 }
 
 void CleanInTruckScene::goNext(float) {
+    GameSharedService::getGameInstance()->m_tCarProgress.interiorCleaned = true;
     Scene* next = OilScene::scene();
     if (next) Director::getInstance()->replaceScene(TransitionFade::create(0.3f, next));
 }

@@ -29,16 +29,6 @@
 
 using namespace engine;
 
-namespace {
-
-std::string format(const char* pattern, int n) {
-    char name[64];
-    std::snprintf(name, sizeof name, pattern, n);
-    return name;
-}
-
-}  // namespace
-
 Sprite* ManualWashCarScene::loadSprite(const std::string& file) {
     Sprite* sprite = Sprite::create(file);
     if (!sprite) logOnce("manualwash:" + file, "manual wash: missing picture %s", file.c_str());
@@ -131,186 +121,65 @@ Vec2 ManualWashCarScene::convert(const Node* from, Vec2 p, const Node* to) {
     return to->convertToNodeSpace(from->convertToWorldSpace(p));
 }
 
-Size ManualWashCarScene::bodySize() const { return m_pCarSprite ? m_pCarSprite->getContentSize() : Size(); }
-
-Vec2 ManualWashCarScene::maskCentre() const {
-    if (m_pBodyMask) return m_pBodyMask->getPosition();
-    const Size body = bodySize();
-    return Vec2(body.width / 2, body.height / 2);
-}
-
 void ManualWashCarScene::buildCarNode() {
-    m_pCarNode = Node::create();
-    m_pCarLayer->addChild(m_pCarNode, 1);
-
     GameSharedService* shared = GameSharedService::getGameInstance();
-    m_nCarSeries = shared->m_nCarSeries;
-    const int car = shared->m_nSelectedCar + 1;
-    m_nCarNumber = (m_nCarSeries - 1) * 5 + car;
-    const int n = m_nCarNumber;
-    const std::string bodyFile = format("sm_%d.png", n), maskFile = format("dm_%d.png", n),
-                      underFile = format("dm_%d_1.png", n);
-
-    m_pCarSprite = ToeSprite::spriteWithFileName(bodyFile.c_str());
-    if (m_pCarSprite) {
-        m_pCarSprite->setAnchorPoint(Vec2(0, 0));
-        m_pCarNode->addChild(m_pCarSprite, 2, CarNodeTag::kBody);
-        const Size body = m_pCarSprite->getContentSize();
-        if (Sprite* mask = loadSprite(maskFile)) {
-            mask->setPosition(body.width / 2, body.height / 2);
-            m_pCarSprite->addChild(mask, -4, CarNodeTag::kMaskPicture);
-        }
-        if (Sprite* under = loadSprite(underFile)) {
-            under->setPosition(body.width / 2, body.height / 2);
-            m_pCarSprite->addChild(under, -2, CarNodeTag::kUnderPicture);
-        }
-    } else {
-        logOnce("manualwash:" + bodyFile, "manual wash: missing picture %s", bodyFile.c_str());
-    }
-
+    // A new visit starts the car over, dirty.
+    shared->m_tCarProgress = CarProgress();
+    const CarDescription description = shared->car();
+    m_nCarSeries = description.series;
+    m_nCarNumber = description.number();
+    m_tCar = ::buildCarNode(description, CarLook::kWash);
+    m_pCarNode = m_tCar.node;
+    m_pCarLayer->addChild(m_pCarNode, 1);
     shared->m_pCarNode = m_pCarNode;  // the shared state gives up the previous node and keeps this one
 
-    const Size body = bodySize();
-    m_pCarNode->setPosition(480 * sizeScale - body.width / 2, 340 * sizeScale - body.height / 2);
-    if (m_pCarSprite) m_pCarSprite->setPosition(0, 0);
+    m_pCarSprite = m_tCar.body;
+    m_pWheel1 = m_tCar.wheels[0];
+    m_pWheel2 = m_tCar.wheels[1];
+    m_pWheel3 = m_tCar.wheels[2];
+    m_pPaintTexture = m_tCar.paint;
+    m_pDirtTextureA = m_tCar.dirtA;
+    m_pDirtTextureB = m_tCar.dirtB;
+    m_pFoamTexture = m_tCar.foam;
+    m_pCoverTexture = m_tCar.cover;
+    m_pTyreTexture1 = m_tCar.tyres[0];
+    m_pTyreTexture2 = m_tCar.tyres[1];
+    m_pTyreTexture3 = m_tCar.tyres[2];
+    m_pBodyMask = m_tCar.bodyMask;
 
-    Sprite** wheels[3] = {&m_pWheel1, &m_pWheel2, &m_pWheel3};
+    Sprite* wheels[3] = {m_pWheel1, m_pWheel2, m_pWheel3};
     Sprite** hints[3] = {&m_pWheelHint1, &m_pWheelHint2, &m_pWheelHint3};
     for (int k = 0; k < 3; ++k) {
-        *wheels[k] = loadSprite("lz1.png");
-        if (!*wheels[k]) *wheels[k] = Sprite::create();  // an empty wheel keeps the tyre layer's place
         Sprite* hint = loadSprite("tishi.png");
         if (hint) {
-            hint->setPosition((*wheels[k])->getContentSize().width, 0);
+            hint->setPosition(wheels[k]->getContentSize().width, 0);
             hint->setOpacity(0);
             hint->runAction(RepeatForever::create(Sequence::create(FadeIn::create(0.6f), FadeOut::create(0.6f))));
             hint->setVisible(false);
-            (*wheels[k])->addChild(hint, 0);
+            wheels[k]->addChild(hint, 0);
         }
         *hints[k] = hint;
     }
-    placeWheels();
-
-    if (Sprite* mask = loadSprite(maskFile)) {
-        mask->setPosition(body.width / 2, body.height / 2);
-        mask->setBlendFunc(BlendFunc::mask());
-        m_pBodyMask = mask;
-    }
-}
-
-void ManualWashCarScene::placeWheels() {
-    const int n = (m_nCarNumber >= 1 && m_nCarNumber <= 20) ? m_nCarNumber : 1;
-    const Node* bodySpace = m_pCarSprite ? static_cast<const Node*>(m_pCarSprite) : m_pCarNode;
-    Sprite* wheels[3] = {m_pWheel1, m_pWheel2, m_pWheel3};
-    const int z[3] = {28, 27, 27};
-    const int tags[3] = {CarNodeTag::kWheel1, CarNodeTag::kWheel2, CarNodeTag::kWheel3};
-    for (int k = 0; k < 3; ++k) {
-        const int x = CarWheels::x(n, k);
-        const Size ws = wheels[k]->getContentSize();
-        const Vec2 target(sizeScale * x + ws.width / 2, ws.height / 2 + 1);
-        wheels[k]->setPosition(convert(bodySpace, target, m_pCarNode));
-        m_pCarNode->addChild(wheels[k], z[k], tags[k]);
-    }
-    m_pWheel3->setVisible(isThreeAxle(n));
 }
 
 void ManualWashCarScene::initSecondStep() {
     initRenderTextureLayer();
-    drawDirtLayers();
-    drawTyreDirt();
-
-    // The cover starts as the car under both dirt layers; the foam waits, masked, for the sponge.
-    composeCover(nullptr);
-    // Without its render texture the sponge simply shows no foam.
-    Sprite* foam = m_pFoamTexture ? loadSprite("paomo.png") : nullptr;
-    if (foam) {
-        foam->setPosition(dirtPosition(foam));
-        m_pFoamTexture->begin();
-        foam->visit();
-        if (m_pBodyMask) m_pBodyMask->visit();
-        m_pFoamTexture->end();
-    }
-    if (m_pFoamTexture) m_pFoamTexture->setVisible(false);
-
+    // The car came built with its dirt and cover; on stage only what the tools open is drawn under it.
+    limitUnderCover(m_pCarNode);
     m_pToolHighlight = loadSprite("dianji.png");
     if (m_pToolHighlight) m_pToolHighlight->setVisible(false);
     buildButtons();
 }
 
 void ManualWashCarScene::initRenderTextureLayer() {
-    const int w = int(m_tDesignSize.width), h = int(m_tDesignSize.height);
-    const Vec2 centre(w / 2.0f, h / 2.0f);
-    auto make = [&](Node* parent, int z, int tag) {
-        RenderTexture* rt = RenderTexture::create(w, h);
-        if (!rt) return rt;
-        rt->setPosition(centre);
-        parent->addChild(rt, z, tag);
-        return rt;
-    };
-    m_pPaintTexture = make(m_pCarSprite ? static_cast<Node*>(m_pCarSprite) : m_pCarNode, -1, CarNodeTag::kPaint);
-    m_pDirtTextureA = make(m_pCarNode, 6, CarNodeTag::kDirtA);
-    m_pDirtTextureB = make(m_pCarNode, 7, CarNodeTag::kDirtB);
-    m_pFoamTexture = make(m_pCarNode, 16, CarNodeTag::kFoam);
-    m_pCoverTexture = make(m_pCarNode, 17, CarNodeTag::kCover);
-    m_pTyreTexture1 = make(m_pWheel1, 21, CarNodeTag::kTyre1);
-    m_pTyreTexture2 = make(m_pWheel2, 21, CarNodeTag::kTyre2);
-    m_pTyreTexture3 = make(m_pWheel3, 21, CarNodeTag::kTyre3);
-    m_pBakeTexture = RenderTexture::create(w, h);
-    if (m_pBakeTexture) m_pBakeTexture->setPosition(centre);
-
+    // The cover's scratch copy for the re-bake, the cover's size and place.
+    if (m_pCoverTexture) {
+        const Size cover = m_pCoverTexture->getSprite()->getContentSize();
+        m_pBakeTexture = RenderTexture::create(int(cover.width), int(cover.height));
+        if (m_pBakeTexture) m_pBakeTexture->setPosition(m_pCoverTexture->getPosition());
+    }
     m_pEraser = loadSprite("mouth.png");
     if (m_pEraser) m_pEraser->setBlendFunc(BlendFunc::erase());
-}
-
-Vec2 ManualWashCarScene::dirtPosition(const Sprite* dirt) const {
-    const Vec2 c = maskCentre();
-    const Size mask = m_pBodyMask ? m_pBodyMask->getContentSize() : bodySize();
-    const Size d = dirt->getContentSize();
-    return Vec2(c.x - (d.width - mask.width) / 2, c.y - (d.height - mask.height) / 2);
-}
-
-void ManualWashCarScene::drawDirtLayers() {
-    auto drawInto = [this](RenderTexture* rt, const char* file) {
-        Sprite* dirt = loadSprite(file);
-        if (!dirt || !rt) return;
-        dirt->setPosition(dirtPosition(dirt));
-        rt->begin();
-        dirt->visit();
-        if (m_pBodyMask) m_pBodyMask->visit();
-        rt->end();
-    };
-    drawInto(m_pDirtTextureA, (lrand48() % 2 == 1) ? "wuzi-2.png" : "wuzi-1.png");
-    const char* dirtB = "wuzi-4.png";
-    if (lrand48() % 3 != 0) dirtB = (lrand48() % 3 == 1) ? "wuzi.png" : "wuzi-3.png";
-    drawInto(m_pDirtTextureB, dirtB);
-}
-
-void ManualWashCarScene::drawTyreDirt() {
-    Sprite* wheels[3] = {m_pWheel1, m_pWheel2, m_pWheel3};
-    const char* first[3];
-    const char* second[3];
-    for (auto& f : first) f = (lrand48() % 2 == 1) ? "luntaiwuzi_3.png" : "luntaiwuzi_2.png";
-    for (auto& s : second) s = (lrand48() % 2 == 1) ? "luntaiwuzi_4.png" : "luntaiwuzi_1.png";
-    if (m_nCarNumber == 2) {
-        m_pWheel1->setScale(0.77f);
-        m_pWheel3->setScale(0.77f);
-    } else if (m_nCarNumber == 20) {
-        m_pWheel1->setScale(2.0f);
-    }
-    RenderTexture* tyres[3] = {m_pTyreTexture1, m_pTyreTexture2, isThreeAxle(m_nCarNumber) ? m_pTyreTexture3 : nullptr};
-    for (int k = 0; k < 3; ++k) {
-        if (!tyres[k]) continue;
-        const Size ws = wheels[k]->getContentSize();
-        Sprite* a = loadSprite(first[k]);
-        Sprite* b = loadSprite(second[k]);
-        tyres[k]->begin();
-        for (Sprite* s : {a, b}) {
-            if (!s) continue;
-            s->setPosition(ws.width / 2, ws.height / 2);
-            s->visit();
-        }
-        tyres[k]->end();
-    }
 }
 
 void ManualWashCarScene::buildButtons() {
@@ -328,16 +197,7 @@ void ManualWashCarScene::buildButtons() {
 
 void ManualWashCarScene::composeCover(RenderTexture* over, const Rect& region) {
     if (!m_pCoverTexture) return;
-    unlimitUnderCover(m_pCarNode);
-    if (region.size.width > 0 && region.size.height > 0) m_pCoverTexture->beginWithClear(0, 0, 0, 0, region);
-    else m_pCoverTexture->beginWithClear(0, 0, 0, 0);
-    if (m_pCarSprite) m_pCarSprite->visit();
-    if (m_pDirtTextureA) m_pDirtTextureA->visit();
-    if (m_pDirtTextureB) m_pDirtTextureB->visit();
-    if (over) over->visit();
-    m_pCoverTexture->end();
-    // The cover holds everything under it again.
-    m_pCoverTexture->resetChangedRect();
+    composeCarCover(m_tCar, over, region);
     limitUnderCover(m_pCarNode);
 }
 
@@ -533,7 +393,7 @@ void ManualWashCarScene::didMoveSprite(KXTouchableSprite* sprite) {
         const Vec2 pos = sprite->getPosition();
         erase(m_pTyreTexture2, convert(m_pToolLayer, pos, m_pWheel2));
         erase(m_pTyreTexture1, convert(m_pToolLayer, pos, m_pWheel1));
-        if (isThreeAxle(m_nCarNumber)) erase(m_pTyreTexture3, convert(m_pToolLayer, pos, m_pWheel3));
+        if (CarWheels::threeAxle(m_nCarNumber)) erase(m_pTyreTexture3, convert(m_pToolLayer, pos, m_pWheel3));
     }
 }
 
@@ -580,6 +440,7 @@ void ManualWashCarScene::leaveTo(bool next) {
 }
 
 void ManualWashCarScene::goNext(float) {
+    GameSharedService::getGameInstance()->m_tCarProgress.washed = true;
     if (Scene* next = CleanInTruckScene::scene())
         Director::getInstance()->replaceScene(TransitionFade::create(0.3f, next));
 }

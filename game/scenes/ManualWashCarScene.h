@@ -1,8 +1,7 @@
 #pragma once
 // The manual wash: the chosen car stands dirty in the middle, five hand tools from the tool bar
-// wipe its dirt, foam and tyres. The station also builds the car node (body, dirt, foam and
-// cover render textures, wheels with tyre dirt) that the later wash stations take over from
-// GameSharedService, so the tags and z-orders below are shared with them.
+// wipe its dirt, foam and tyres. A visit starts a new car (game/scenes/CarNode.h) and stores it
+// in GameSharedService, where the later wash stations take it over.
 #include <string>
 #include <vector>
 
@@ -110,17 +109,13 @@ public:
     long dirtPixels();
 
 private:
-    static bool isThreeAxle(int n) { return n == 2 || n == 10 || n == 13 || n == 14; }
     // A sprite from a picture, or null with the file logged once: the station goes on without it.
     static engine::Sprite* loadSprite(const std::string& file);
 
     void buildToolBar();
     void buildCarNode();
-    void placeWheels();
     void initSecondStep();
     void initRenderTextureLayer();
-    void drawDirtLayers();
-    void drawTyreDirt();
     void buildButtons();
     void initPenWu();
     void initShuiGuan();
@@ -139,11 +134,6 @@ private:
     static engine::Vec2 convert(const engine::Node* from, engine::Vec2 p, const engine::Node* to);
     // One eraser pass: begin, eraser at p, draw, end.
     void erase(engine::RenderTexture* rt, engine::Vec2 p);
-    // The dirt pictures share the body mask's right and top borders.
-    engine::Vec2 dirtPosition(const engine::Sprite* dirt) const;
-    // The body mask's centre and size (the body's, when the mask picture is missing).
-    engine::Vec2 maskCentre() const;
-    engine::Size bodySize() const;
     // Clears the cover (only `region` of it, when given) and draws the car body and both dirt
     // layers into it, then `over` if given.
     void composeCover(engine::RenderTexture* over, const engine::Rect& region = {});
@@ -174,6 +164,8 @@ private:
 
     int m_nCarSeries = 1;
     int m_nCarNumber = 1;
+    // The car this visit built; the members below name its parts as the station knows them.
+    CarParts m_tCar;
     engine::Node* m_pCarNode = nullptr;
     ToeSprite* m_pCarSprite = nullptr;
     engine::Sprite* m_pWheel1 = nullptr;

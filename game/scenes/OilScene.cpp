@@ -15,6 +15,7 @@
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "game/app/GameSharedService.h"
 #include "game/app/StationFactory.h"
 #include "game/scenes/TW_OilTipLayer.h"
 #include "game/support/SHIdleHint.h"
@@ -343,6 +344,7 @@ void OilScene::ChiLunRotationSchedule(float) {
 }
 
 void OilScene::goNextScene(float) {
+    GameSharedService::getGameInstance()->m_tCarProgress.oilChanged = true;
     TW_OilTipLayer* tip = TW_OilTipLayer::create(1);
     if (!tip) return;
     Node* stage = Director::getInstance()->getRunningScene();

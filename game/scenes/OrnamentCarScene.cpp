@@ -21,7 +21,6 @@
 #include "game/app/StationFactory.h"
 #include "game/bridge/DDAD.h"
 #include "game/scenes/DisplayScene.h"
-#include "game/scenes/ManualWashCarScene.h"
 #include "game/sprites/ToeSprite.h"
 #include "game/support/Constants.h"
 #include "game/support/SHIdleHint.h"
@@ -133,16 +132,9 @@ bool OrnamentCarScene::init() {
     buildCarNode();
     schedule(&OrnamentCarScene::CheLunRotationSchedule, 0.001f);
 
-    const Size body = m_pCarSprite->getContentSize();
-    if (Sprite* mask = loadSprite(format("dm_%d.png", m_nCarNumber))) {
-        mask->setPosition(body.width / 2, body.height / 2);
-        mask->setBlendFunc(BlendFunc::mask());
-        m_pBodyMask = mask;
-    }
-    const int w = int(m_tDesignSize.width), h = int(m_tDesignSize.height);
-    m_pPatternTexture = RenderTexture::create(w, h);
+    // The pattern layer lies on the paint layer's box: the car's.
+    m_pPatternTexture = m_pPaintTexture ? sameBoxTexture(m_pPaintTexture) : nullptr;
     if (m_pPatternTexture) {
-        m_pPatternTexture->setPosition(w / 2.0f, h / 2.0f);
         m_pCarSprite->addChild(m_pPatternTexture, -3);
     }
     initRenderTextureLayer();
@@ -222,77 +214,32 @@ MenuItem* OrnamentCarScene::getToolItem(int category) const {
 }
 
 void OrnamentCarScene::buildCarNode() {
-    m_pCarNode = Node::create();
-    m_pCarLayer->addChild(m_pCarNode, 1, OrnamentTag::kCarNode);
-
     GameSharedService* shared = GameSharedService::getGameInstance();
-    m_nCarSeries = shared->m_nCarSeries;
-    m_nCarIndex = shared->m_nSelectedCar + 1;
-    m_nCarNumber = (m_nCarSeries - 1) * 5 + m_nCarIndex;
-    const int n = m_nCarNumber;
-
-    const std::string bodyFile = format("sm_%d.png", n);
-    m_pCarSprite = ToeSprite::spriteWithFileName(bodyFile.c_str());
-    if (!m_pCarSprite) {
-        // An empty body still carries the paint layers and the sticker list.
-        logOnce("ornament:" + bodyFile, "decoration: missing picture %s", bodyFile.c_str());
-        m_pCarSprite = makeAutoreleased<ToeSprite>();
-    }
-    m_pCarSprite->setAnchorPoint(Vec2(0, 0));
-    m_pCarNode->addChild(m_pCarSprite, 2, OrnamentTag::kBody);
-    const Size body = m_pCarSprite->getContentSize();
-    if (Sprite* mask = loadSprite(format("dm_%d.png", n))) {
-        mask->setPosition(body.width / 2, body.height / 2);
-        m_pCarSprite->addChild(mask, -4, CarNodeTag::kMaskPicture);
-    }
-    if (Sprite* under = loadSprite(format("dm_%d_1.png", n))) {
-        under->setPosition(body.width / 2, body.height / 2);
-        m_pCarSprite->addChild(under, -2, CarNodeTag::kUnderPicture);
-    }
-    const int w = int(m_tDesignSize.width), h = int(m_tDesignSize.height);
-    m_pPaintTexture = RenderTexture::create(w, h);
-    if (m_pPaintTexture) {
-        m_pPaintTexture->setPosition(w / 2.0f, h / 2.0f);
-        m_pCarSprite->addChild(m_pPaintTexture, -1, CarNodeTag::kPaint);
-    }
-
+    const CarDescription description = shared->car();
+    m_nCarSeries = description.series;
+    m_nCarIndex = description.index + 1;
+    m_nCarNumber = description.number();
+    const CarParts car = ::buildCarNode(description, CarLook::kDecoration);
+    m_pCarNode = car.node;
+    m_pCarSprite = car.body;
+    m_pPaintTexture = car.paint;
+    m_pWheel1 = car.wheels[0];
+    m_pWheel2 = car.wheels[1];
+    m_pWheel3 = car.wheels[2];
+    m_pBodyMask = car.bodyMask;
+    m_pCarLayer->addChild(m_pCarNode, 1, OrnamentTag::kCarNode);
     shared->m_pCarNode = m_pCarNode;  // the shared state gives up the previous node and keeps this one
 
-    const float y = 340 * sizeScale - body.height / 2;
-    m_pCarNode->setPosition(-body.width, y);
+    // It drives in from beyond the left edge to where it stands.
+    m_pCarNode->setPosition(-m_pCarSprite->getContentSize().width, carEndPosition().y);
     Action* drive = MoveTo::create(kEntranceDuration, carEndPosition());
     drive->setTag(kEntranceTag);
     m_pCarNode->runAction(drive);
-    m_pCarSprite->setPosition(0, 0);
-    placeWheels();
 }
 
 Vec2 OrnamentCarScene::carEndPosition() const {
     const Size body = m_pCarSprite ? m_pCarSprite->getContentSize() : Size();
-    return Vec2(480 * sizeScale - body.width / 2, 340 * sizeScale - body.height / 2);
-}
-
-void OrnamentCarScene::placeWheels() {
-    const int n = (m_nCarNumber >= 1 && m_nCarNumber <= 20) ? m_nCarNumber : 1;
-    Sprite** wheels[3] = {&m_pWheel1, &m_pWheel2, &m_pWheel3};
-    const int tags[3] = {CarNodeTag::kWheel1, CarNodeTag::kWheel2, CarNodeTag::kWheel3};
-    for (int k = 0; k < 3; ++k) {
-        Sprite* wheel = loadSprite("lz1.png");
-        if (!wheel) wheel = Sprite::create();  // an empty wheel still turns and takes new pictures
-        const int x = CarWheels::x(n, k);
-        const Size ws = wheel->getContentSize();
-        const Vec2 target(sizeScale * x + ws.width / 2, ws.height / 2 + 1);
-        wheel->setPosition(m_pCarNode->convertToNodeSpace(m_pCarSprite->convertToWorldSpace(target)));
-        m_pCarNode->addChild(wheel, 18, tags[k]);
-        *wheels[k] = wheel;
-    }
-    m_pWheel3->setVisible(isThreeAxle(n));
-    if (n == 2) {
-        m_pWheel1->setScale(0.77f);
-        m_pWheel3->setScale(0.77f);
-    } else if (n == 20) {
-        m_pWheel1->setScale(2.0f);
-    }
+    return carCentre() - Vec2(body.width / 2, body.height / 2);
 }
 
 void OrnamentCarScene::buildNextButton() {

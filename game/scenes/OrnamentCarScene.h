@@ -119,14 +119,12 @@ public:
     engine::Vec2 brushAwayPosition() const;
 
 private:
-    static bool isThreeAxle(int n) { return n == 2 || n == 10 || n == 13 || n == 14; }
     // A sprite, or null with the file logged once: the station goes on without the picture.
     static engine::Sprite* loadSprite(const std::string& file);
 
     void buildStrips();
     void buildToolBar();
     void buildCarNode();
-    void placeWheels();
     void buildNextButton();
     KXTouchableSprite* makeBrush(const char* file);
     // What a pick of item n of the category does, once the picker is closed.
@@ -135,6 +133,8 @@ private:
     void moveBrush(KXTouchableSprite* brush, engine::Vec2 to);
     engine::Vec2 toBodySpace(const engine::Node* sprite) const;
     engine::Sprite* colourLayer() const;
+    // An empty render texture of `like`'s size and place, in the same parent's points.
+    static engine::RenderTexture* sameBoxTexture(const engine::RenderTexture* like);
     engine::Vec2 maskCentre() const;
     void goNext(float dt);
 

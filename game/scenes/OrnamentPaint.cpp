@@ -8,7 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
-#include "game/scenes/ManualWashCarScene.h"
+#include "game/scenes/CarNode.h"
 #include "game/scenes/OrnamentCarScene.h"
 #include "game/sprites/ToeSprite.h"
 
@@ -21,6 +21,13 @@ std::string numbered(const char* pattern, int n) {
     return name;
 }
 }  // namespace
+
+RenderTexture* OrnamentCarScene::sameBoxTexture(const RenderTexture* like) {
+    const Size box = like->getSprite()->getContentSize();
+    RenderTexture* rt = RenderTexture::create(int(box.width), int(box.height));
+    if (rt) rt->setPosition(like->getPosition());
+    return rt;
+}
 
 Sprite* OrnamentCarScene::colourLayer() const {
     return dynamic_cast<Sprite*>(m_pCarSprite->getChildByTag(CarNodeTag::kMaskPicture));
@@ -54,10 +61,8 @@ void OrnamentCarScene::changeColorRenderTexture(int n) {
 
 void OrnamentCarScene::flattenPaint() {
     if (!m_pPaintTexture) return;
-    const int w = int(m_tDesignSize.width), h = int(m_tDesignSize.height);
-    RenderTexture* scratch = RenderTexture::create(w, h);
+    RenderTexture* scratch = sameBoxTexture(m_pPaintTexture);
     if (!scratch) return;
-    scratch->setPosition(w / 2.0f, h / 2.0f);
     Sprite* colour = colourLayer();
     if (colour) colour->setVisible(true);
     scratch->begin();

@@ -1,6 +1,7 @@
 // The decoration station played with a finger: the car driving in, the tool bar and its pickers,
 // brush strokes that uncover the new colour or pattern, stickers fixed into the paint, new
 // wheels, and the way on to the showcase.
+#include <cmath>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -194,7 +195,12 @@ TEST_F(OrnamentTest, CarTenIsBuiltWithItsPaintLayersAndThreeWheels) {
     }
     EXPECT_EQ(body->getChildByTag(CarNodeTag::kPaint), m_station->getPaintTexture());
     EXPECT_EQ(m_station->getPaintTexture()->getZOrder(), -1);
-    EXPECT_EQ(m_station->getPaintTexture()->getPosition(), Vec2(240, 160));
+    // The paint's pixel grid is the body's points, and it holds the body's box, no more.
+    const Size paintBox = m_station->getPaintTexture()->getSprite()->getContentSize();
+    EXPECT_EQ(m_station->getPaintTexture()->getPosition(), Vec2(paintBox.width / 2, paintBox.height / 2));
+    EXPECT_GE(paintBox.width, bs.width);
+    EXPECT_GE(paintBox.height, bs.height);
+    EXPECT_LE(paintBox.width * paintBox.height, (bs.width + 2) * (bs.height + 2));
     EXPECT_EQ(m_station->getPatternTexture()->getParent(), body);
     EXPECT_EQ(m_station->getPatternTexture()->getZOrder(), -3);
     // The paint starts as the car arrived: the under-picture's colours where the car is.
