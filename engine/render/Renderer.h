@@ -8,34 +8,14 @@
 #include "engine/core/Color.h"
 #include "engine/core/Geometry.h"
 #include "engine/render/BlendFunc.h"
+#include "engine/render/DrawQueue.h"
 #include "engine/render/GL.h"
+#include "engine/render/Occlusion.h"
+#include "engine/render/TargetCells.h"
 
 namespace engine {
 
-struct Vertex {
-    float x, y;
-    float u, v;
-    uint8_t r, g, b, a;  // premultiplied colour
-};
-
-// Which cells of a render target may hold pixels other than (0, 0, 0, 0). Drawing marks the
-// cells it reaches, clearing to transparent unmarks those it covers wholly, and a draw whose
-// source factor is zero (erasing, masking: it only scales what is there) skips cells that hold
-// nothing, since zero stays zero. The owner of the target keeps it; the renderer updates it.
-struct TargetCells {
-    int size = 1;  // side of a cell in the target's pixels
-    int width = 0, height = 0;  // the target's pixels
-    int cols = 0, rows = 0;
-    std::vector<uint8_t> used;
-    void reset(int pixelsWide, int pixelsHigh, int cellPixels);
-    // Cells a pixel rectangle reaches (wholly = only those it covers completely).
-    void mark(float x0, float y0, float x1, float y1, bool isUsed, bool wholly);
-    // The cells [c0, c1) x [r0, r1) a pixel rectangle reaches, even partly.
-    void reaching(float x0, float y0, float x1, float y1, int& c0, int& r0, int& c1, int& r1) const;
-    // The cells [c0, c1) x [r0, r1) a pixel rectangle covers completely (the last ones may be
-    // cut short by the target's edge).
-    void whollyIn(float x0, float y0, float x1, float y1, int& c0, int& r0, int& c1, int& r1) const;
-};
+struct Coverage;
 
 class Renderer {
 public:
@@ -72,17 +52,12 @@ public:
     // Queues triangles; texture 0 draws flat colour.
     void drawTriangles(const Vertex* vertices, std::size_t count, const uint16_t* indices, std::size_t indexCount,
                        GLuint texture, BlendFunc blend);
-    // Says that what is drawn next replaces every pixel of a rectangle (current target's
-    // points): whatever queued before lies wholly under it is not drawn, and quads that
-    // reach under it along a whole side are cut back to its edge.
-    void addCover(const Rect& points);
+    // Queues a picture's quads (four vertices each, as drawQuad's) with what the picture leaves
+    // in the target: the renderer leaves out what it hides and keeps the target's cells right.
+    void drawPicture(const Vertex* quads, std::size_t quadCount, GLuint texture, BlendFunc blend,
+                     const Coverage& coverage);
     // The current target keeps cells (see TargetCells).
     bool targetHasCells() const { return !m_targets.empty() && m_targets.back().cells; }
-    // Says that the draw just queued leaves every pixel of a rectangle (current target's
-    // points) fully transparent: its cells hold nothing now (within the clip).
-    void addCleared(const Rect& points);
-    // The same for the part of `points` outside every rectangle of `keep`.
-    void addClearedOutside(const Rect& points, const std::vector<Rect>& keep);
     // Sends everything queued (the queue is also sent when the target, the clip or a
     // texture's pixels change).
     void flush();
@@ -137,51 +112,40 @@ private:
         SavedClip saved[8] = {};  // clips pushed on this target (deeper ones are not undone)
         int savedCount = 0;
         TargetCells* cells = nullptr;
+        PixelSpace space() const;
     };
+    // What is drawn next replaces every pixel of a rectangle (current target's points): what
+    // queued before lies wholly under it is not drawn, and quads reaching under it along a
+    // whole side are cut back to its edge.
+    void addCover(const Rect& points);
+    // The draw just queued leaves every pixel of a rectangle (current target's points) fully
+    // transparent: its cells hold nothing now (within the clip).
+    void addCleared(const Rect& points);
+    // The same for the part of `points` outside every rectangle of `keep`.
+    void addClearedOutside(const Rect& points, const std::vector<Rect>& keep);
     void queueQuad(const Vertex v[4], GLuint texture, BlendFunc blend);
     bool eraseWhereUsed(const Vertex v[4], GLuint texture, BlendFunc blend);
     void applyClip(const Target& t);
     // The pixels of the current target a polygon in its points covers (clipped), growing the
     // target's drawn bounds; negative when it lies wholly outside.
     float accountPolygon(const Vec2* points, int count, BlendFunc blend);
-    float polygonPixels(const Vec2* points, int count) const;
     void applyTarget(const Target& t);
     void setBlend(BlendFunc blend);
     void bind(GLuint name);
     void reserve(std::size_t vertices);
     void useProgram(int which);
-    void hideCovered();
-    bool cutQuad(std::size_t command, const float cover[4]);
 
-    // What is queued: draws in order, each with its box (current target's points) and pixels.
-    struct Command {
-        uint32_t firstVertex, vertexCount, firstIndex, indexCount;
-        GLuint texture;
-        BlendFunc blend;
-        float box[4];  // x0, y0, x1, y1
-        float pixels;
-        bool quad;
-        bool hidden;
-        bool white;  // every vertex opaque white: the texture alone is the colour
-    };
-    struct Cover {
-        float box[4];
-        std::size_t before;  // hides commands queued before this one
-    };
     struct Run {
         GLuint texture;
         BlendFunc blend;
         uint32_t firstIndex, indexCount;
         bool white;
     };
-    std::vector<Command> m_commands;
-    std::vector<Cover> m_covers;
-    std::vector<const Cover*> m_activeCovers;
+    // What is queued: draws in order, each with its box (current target's points) and pixels.
+    std::vector<DrawCommand> m_commands;
+    Occlusion m_occlusion;
     std::vector<Run> m_runs;
-    struct Piece {
-        int c0, c1, r0, r1;  // cells
-    };
-    std::vector<Piece> m_pieces;
+    std::vector<Rect> m_parts;       // an erasing quad's parts over used cells, in target pixels
     std::vector<Rect> m_keptPixels;  // addClearedOutside's kept rectangles in target pixels
 
     // Two programs: texture times vertex colour, and the texture alone (for runs drawn in

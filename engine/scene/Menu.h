@@ -13,12 +13,13 @@
 #include <initializer_list>
 #include <vector>
 
+#include "engine/runtime/TouchPriority.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/MenuItem.h"
 
 namespace engine {
 
-inline constexpr int kMenuHandlerPriority = -128;
+inline constexpr int kMenuHandlerPriority = TouchPriority::kMenu;
 
 class Menu : public Layer {
 public:

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/render/Coverage.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
@@ -146,10 +147,53 @@ namespace {
 bool keepsUnderTransparent(BlendFunc blend) {
     return blend.dst == GL_ONE_MINUS_SRC_ALPHA || blend.dst == GL_ONE || blend.dst == GL_ONE_MINUS_SRC_COLOR;
 }
-// Replaces dst wherever the source is fully opaque.
-bool replacesUnderOpaque(BlendFunc blend) {
-    return blend.dst == GL_ONE_MINUS_SRC_ALPHA && (blend.src == GL_ONE || blend.src == GL_SRC_ALPHA);
-}
+
+float lerp(float p, float q, float t) { return p + (q - p) * t; }
+
+// How a sprite's picture lies on its quad and the quad in the target: parts of the picture
+// (texture points, y down) as fractions of the quad (y up), and parts of the quad as boxes of
+// the target's points.
+struct QuadMap {
+    const AffineTransform& m;
+    Rect rect;  // the picture's part shown
+    bool flipX, flipY;
+    float x0, y0, x1, y1;      // the quad, in the sprite's space
+    float region[4];           // the fractions of it drawn
+    Texture2D* texture;
+
+    // False when the rectangle misses the quad.
+    bool toQuad(const Rect& t, float f[4]) const {
+        f[0] = (t.minX() - rect.minX()) / rect.size.width;
+        f[2] = (t.maxX() - rect.minX()) / rect.size.width;
+        f[1] = (rect.maxY() - t.maxY()) / rect.size.height;
+        f[3] = (rect.maxY() - t.minY()) / rect.size.height;
+        if (flipX) f[0] = 1 - f[0], f[2] = 1 - f[2], std::swap(f[0], f[2]);
+        if (flipY) f[1] = 1 - f[1], f[3] = 1 - f[3], std::swap(f[1], f[3]);
+        f[0] = std::max(f[0], 0.0f), f[1] = std::max(f[1], 0.0f);
+        f[2] = std::min(f[2], 1.0f), f[3] = std::min(f[3], 1.0f);
+        return f[2] > f[0] && f[3] > f[1];
+    }
+    // Narrows fractions to the drawn region; false when nothing is left.
+    bool clipToRegion(float f[4]) const {
+        f[0] = std::max(f[0], region[0]), f[1] = std::max(f[1], region[1]);
+        f[2] = std::min(f[2], region[2]), f[3] = std::min(f[3], region[3]);
+        return f[2] > f[0] && f[3] > f[1];
+    }
+    // The part of the quad between fractions (for an upright quad).
+    Rect box(const float f[4]) const {
+        const Vec2 p = m.apply(Vec2(lerp(x0, x1, f[0]), lerp(y0, y1, f[1])));
+        const Vec2 q = m.apply(Vec2(lerp(x0, x1, f[2]), lerp(y0, y1, f[3])));
+        return Rect(std::min(p.x, q.x), std::min(p.y, q.y), std::fabs(q.x - p.x), std::fabs(q.y - p.y));
+    }
+    static Rect solidBox(const void* self) {
+        const QuadMap& map = *static_cast<const QuadMap*>(self);
+        const Rect solid = map.texture->solidRect();
+        float f[4];
+        if (solid.size.width > 0 && solid.size.height > 0 && map.toQuad(solid, f) && map.clipToRegion(f))
+            return map.box(f);
+        return Rect();
+    }
+};
 }  // namespace
 
 void Sprite::draw() {
@@ -168,34 +212,21 @@ void Sprite::draw() {
     const bool opaque = a == 255 && m_blend == BlendFunc::premultiplied() && m_texture->isOpaque();
     const BlendFunc blend = opaque ? BlendFunc::disabled() : m_blend;
 
-    // A rectangle of the picture (texture points, y down) as fractions of the quad (y up).
-    auto toQuad = [&](const Rect& t, float f[4]) {
-        f[0] = (t.minX() - m_rect.minX()) / m_rect.size.width;
-        f[2] = (t.maxX() - m_rect.minX()) / m_rect.size.width;
-        f[1] = (m_rect.maxY() - t.maxY()) / m_rect.size.height;
-        f[3] = (m_rect.maxY() - t.minY()) / m_rect.size.height;
-        if (m_flipX) f[0] = 1 - f[0], f[2] = 1 - f[2], std::swap(f[0], f[2]);
-        if (m_flipY) f[1] = 1 - f[1], f[3] = 1 - f[3], std::swap(f[1], f[3]);
-        f[0] = std::max(f[0], 0.0f), f[1] = std::max(f[1], 0.0f);
-        f[2] = std::min(f[2], 1.0f), f[3] = std::min(f[3], 1.0f);
-        return f[2] > f[0] && f[3] > f[1];
-    };
-    auto lerp = [](float p, float q, float t) { return p + (q - p) * t; };
-    // The part of the quad between fractions f, in the target's points (for an upright quad).
-    auto box = [&](const float f[4]) {
-        const Vec2 p = m.apply(Vec2(lerp(x0, x1, f[0]), lerp(y0, y1, f[1])));
-        const Vec2 q = m.apply(Vec2(lerp(x0, x1, f[2]), lerp(y0, y1, f[3])));
-        return Rect(std::min(p.x, q.x), std::min(p.y, q.y), std::fabs(q.x - p.x), std::fabs(q.y - p.y));
-    };
+    QuadMap map{m, m_rect, m_flipX, m_flipY, x0, y0, x1, y1, {0, 0, 1, 1}, m_texture.get()};
+    if (m_drawRegion.size.width > 0 && m_drawRegion.size.height > 0) {
+        // Only that part of the quad holds anything (the owner knows the rest is blank).
+        map.region[0] = std::max(0.0f, (m_drawRegion.minX() - x0) / (x1 - x0));
+        map.region[2] = std::min(1.0f, (m_drawRegion.maxX() - x0) / (x1 - x0));
+        map.region[1] = std::max(0.0f, (m_drawRegion.minY() - y0) / (y1 - y0));
+        map.region[3] = std::min(1.0f, (m_drawRegion.maxY() - y0) / (y1 - y0));
+        if (map.region[2] <= map.region[0] || map.region[3] <= map.region[1]) return;
+    }
 
-    // Where the picture is fully opaque it hides what was drawn before (when the quad is upright).
-    if (a == 255 && !opaque && replacesUnderOpaque(m_blend) && m.b == 0 && m.c == 0)
-        for (const Rect& t : m_texture->opaqueRects()) {
-            float f[4];
-            if (toQuad(t, f)) renderer.addCover(box(f));
-        }
-
-    // Draws the part of the quad between fractions f; the same texels land on the same places.
+    // Drawing happens on the GL thread only: one set of scratch lists serves every sprite.
+    static std::vector<Vertex> quads;
+    static std::vector<Rect> opaqueBoxes, contentBoxes;
+    quads.clear(), opaqueBoxes.clear(), contentBoxes.clear();
+    // The part of the quad between fractions f; the same texels land on the same places.
     auto piece = [&](const float f[4]) {
         const float px0 = lerp(x0, x1, f[0]), px1 = lerp(x0, x1, f[2]);
         const float py0 = lerp(y0, y1, f[1]), py1 = lerp(y0, y1, f[3]);
@@ -203,59 +234,39 @@ void Sprite::draw() {
         const float v0 = lerp(m_v0, m_v1, f[1]), v1 = lerp(m_v0, m_v1, f[3]);
         const Vec2 p0 = m.apply(Vec2(px0, py0)), p1 = m.apply(Vec2(px1, py0)), p2 = m.apply(Vec2(px0, py1)),
                    p3 = m.apply(Vec2(px1, py1));
-        Vertex v[4];
-        v[0] = {p0.x, p0.y, u0, v0, r, g, b, a};
-        v[1] = {p1.x, p1.y, u1, v0, r, g, b, a};
-        v[2] = {p2.x, p2.y, u0, v1, r, g, b, a};
-        v[3] = {p3.x, p3.y, u1, v1, r, g, b, a};
-        renderer.drawQuad(v, m_texture->getName(), blend);
+        quads.push_back({p0.x, p0.y, u0, v0, r, g, b, a});
+        quads.push_back({p1.x, p1.y, u1, v0, r, g, b, a});
+        quads.push_back({p2.x, p2.y, u0, v1, r, g, b, a});
+        quads.push_back({p3.x, p3.y, u1, v1, r, g, b, a});
     };
 
-    float region[4] = {0, 0, 1, 1};
-    if (m_drawRegion.size.width > 0 && m_drawRegion.size.height > 0) {
-        // Only that part of the quad holds anything (the owner knows the rest is blank).
-        region[0] = std::max(0.0f, (m_drawRegion.minX() - x0) / (x1 - x0));
-        region[2] = std::min(1.0f, (m_drawRegion.maxX() - x0) / (x1 - x0));
-        region[1] = std::max(0.0f, (m_drawRegion.minY() - y0) / (y1 - y0));
-        region[3] = std::min(1.0f, (m_drawRegion.maxY() - y0) / (y1 - y0));
-        if (region[2] <= region[0] || region[3] <= region[1]) return;
-    }
-    // Narrows fractions f to the drawn region; false when nothing is left.
-    auto clipToRegion = [&](float f[4]) {
-        f[0] = std::max(f[0], region[0]), f[1] = std::max(f[1], region[1]);
-        f[2] = std::min(f[2], region[2]), f[3] = std::min(f[3], region[3]);
-        return f[2] > f[0] && f[3] > f[1];
-    };
+    Coverage coverage;
+    coverage.blend = m_blend;
+    coverage.fullStrength = a == 255;
+    coverage.upright = m.b == 0 && m.c == 0;
     const std::vector<Rect>& content = m_texture->contentRects();
-    if (content.empty() || !keepsUnderTransparent(blend)) {
-        piece(region);
-    } else {
-        // Only the parts of a large picture that are not fully transparent.
-        for (const Rect& t : content) {
-            float f[4];
-            if (toQuad(t, f) && clipToRegion(f)) piece(f);
-        }
-    }
-
-    // A mask leaves nothing where its picture is fully transparent: outside its visible parts.
-    if (m_blend == BlendFunc::mask() && m.b == 0 && m.c == 0 && !content.empty() && renderer.targetHasCells()) {
-        static std::vector<Rect> keep;  // drawing happens on the GL thread only
-        keep.clear();
-        for (const Rect& t : content) {
-            float f[4];
-            if (toQuad(t, f)) keep.push_back(box(f));
-        }
-        renderer.addClearedOutside(box(region), keep);
-    }
-
-    // An eraser at full strength leaves nothing where its picture is solid: the target's cells
-    // there hold nothing afterwards, so the next strokes over them cost nothing.
-    if (a == 255 && m_blend == BlendFunc::erase() && m.b == 0 && m.c == 0 && renderer.targetHasCells()) {
+    // Only the parts of a large picture that are not fully transparent need drawing.
+    const bool inParts = !content.empty() && keepsUnderTransparent(blend);
+    if (!inParts) piece(map.region);
+    for (const Rect& t : content) {
         float f[4];
-        const Rect solid = m_texture->solidRect();
-        if (solid.size.width > 0 && solid.size.height > 0 && toQuad(solid, f) && clipToRegion(f))
-            renderer.addCleared(box(f));
+        if (!map.toQuad(t, f)) continue;
+        if (coverage.upright) contentBoxes.push_back(map.box(f));
+        if (inParts && map.clipToRegion(f)) piece(f);
     }
+    if (coverage.upright) {
+        coverage.drawn = map.box(map.region);
+        if (coverage.fullStrength)
+            for (const Rect& t : m_texture->opaqueRects()) {
+                float f[4];
+                if (map.toQuad(t, f)) opaqueBoxes.push_back(map.box(f));
+            }
+        coverage.opaque = &opaqueBoxes;
+        if (!content.empty()) coverage.content = &contentBoxes;
+        coverage.solid = &QuadMap::solidBox;
+        coverage.picture = &map;
+    }
+    renderer.drawPicture(quads.data(), quads.size() / 4, m_texture->getName(), blend, coverage);
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/runtime/TouchPriority.h"
 #include "engine/scene/Layer.h"
 
 namespace engine {
@@ -34,9 +35,9 @@ public:
     enum class State { Normal = 1, Highlighted = 2, Disabled = 4, Selected = 8 };
     using Callback = std::function<void(Ref* sender, ControlEvent event)>;
     // Controls register as swallowing targeted handlers at this priority unless told otherwise;
-    // inside a modal layer at -128 give them -128 too (children register after their parent,
-    // so equal priority puts them first).
-    static constexpr int kDefaultTouchPriority = 0;
+    // inside a modal layer give them TouchPriority::kMenu too (children register after their
+    // parent, so equal priority puts them first).
+    static constexpr int kDefaultTouchPriority = TouchPriority::kControl;
 
     bool init() override;
 

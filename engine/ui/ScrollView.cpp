@@ -6,6 +6,7 @@
 #include "engine/render/GL.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Touch.h"
+#include "engine/runtime/TouchPriority.h"
 
 namespace engine {
 namespace {
@@ -24,7 +25,7 @@ bool ScrollView::init(Size viewSize, Node* container) {
     if (!Layer::init()) return false;
     m_touchMode = TouchMode::OneByOne;
     m_swallowsTouches = false;
-    m_touchPriority = 0;
+    m_touchPriority = TouchPriority::kControl;
     if (!container) {
         container = Layer::create();
         if (!container) return false;

@@ -1,15 +1,16 @@
 #pragma once
 // Control buttons for the doodle pop-ups: they take touches at the pop-up's own priority
-// (-128) so they work inside a modal layer, and the plus variant keeps a "selected" look that
+// (TouchPriority::kMenu) so they work inside a modal layer, and the plus variant keeps a "selected" look that
 // is drawn as its disabled state.
 #include <string>
 
+#include "engine/runtime/TouchPriority.h"
 #include "engine/ui/ControlButton.h"
 #include "engine/ui/Scale9Sprite.h"
 
 class CPMenuControlButton : public engine::ControlButton {
 public:
-    // A button with background as its normal look, at priority -128; null only if the
+    // A button with background as its normal look, at the pop-up's priority; null only if the
     // engine cannot make a layer.
     static CPMenuControlButton* create(engine::Scale9Sprite* background);
 
@@ -19,7 +20,7 @@ public:
     bool initWithTitleAndFontNameAndFontSize(const std::string& title, const std::string& fontName,
                                              float fontSize) override;
 
-    static constexpr int kPopUpTouchPriority = -128;
+    static constexpr int kPopUpTouchPriority = engine::TouchPriority::kMenu;
 };
 
 namespace VimbleDraw {

@@ -5,7 +5,6 @@
 
 #include "engine/action/Actions.h"
 #include "engine/render/TextureCache.h"
-#include "engine/runtime/Director.h"
 
 namespace VimbleDraw {
 namespace {
@@ -22,20 +21,14 @@ CPPopLayer::~CPPopLayer() {
 }
 
 bool CPPopLayer::initWithWidthAndHeight(float width, float height) {
-    if (!engine::Layer::init()) return false;
-    m_touchMode = engine::TouchMode::OneByOne;
-    setTouchEnabled(true);
-    setContentSize(engine::Size(width, height));
+    // Transparent itself: the mask dims.
+    if (!initModal(engine::Color4B{0, 0, 0, 0}, width, height)) return false;
     m_pMaskLayer = engine::LayerColor::create(engine::Color4B{0, 0, 0, 255}, width, height);
     if (!m_pMaskLayer) return false;
     m_pMaskLayer->setPosition(0, 0);
     m_pMaskLayer->setOpacity(0);
     addChild(m_pMaskLayer, -999);
     return true;
-}
-
-void CPPopLayer::registerWithTouchDispatcher() {
-    engine::Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, kTouchPriority, true);
 }
 
 void CPPopLayer::setSubNode(engine::Node* node) {
@@ -67,11 +60,9 @@ void CPPopLayer::removeSelf() {
 }
 
 void CPPopLayer::hide(bool animated, bool removeWhenHidden) {
-    if (!m_bHiding) {
-        m_bHiding = true;
-        // Asked before the content's controls, it swallows their touches while it slides away.
-        engine::TouchDispatcher* touches = engine::Director::getInstance()->getTouchDispatcher();
-        if (touches->hasDelegate(this)) touches->setPriority(kTouchPriority - 1, this);
+    if (!isClosing()) {
+        // It swallows its content's touches while it slides away; its keys go too.
+        beginClosing();
         if (auto* content = dynamic_cast<engine::Layer*>(m_pSubNode)) content->setKeypadEnabled(false);
     }
     if (animated) {

@@ -1,18 +1,19 @@
 #pragma once
-// Modal pop-ups of the doodle screen: a dimming mask that blocks every touch its content's
-// controls (priority -128) do not take, and a variant whose content drops in from the top.
-#include "engine/scene/Layer.h"
+// Modal pop-ups of the doodle screen: the engine's modal layer with a dimming mask, blocking
+// every touch its content's controls (TouchPriority::kMenu) do not take, and a variant whose
+// content drops in from the top.
+#include "engine/scene/ModalLayer.h"
 #include "game/draw/DrawSelector.h"
 
 namespace VimbleDraw {
 
-class CPPopLayer : public engine::Layer {
+class CPPopLayer : public engine::ModalLayer {
 public:
     // A w × h blocker with an invisible mask; null if it cannot be made.
     static CPPopLayer* create(float width, float height) { return engine::makeAutoreleased<CPPopLayer>(width, height); }
     ~CPPopLayer() override;
 
-    using engine::Layer::init;
+    using engine::ModalLayer::init;
     bool init(float width, float height) { return initWithWidthAndHeight(width, height); }
     virtual bool initWithWidthAndHeight(float width, float height);
     // Dims the screen (mask opacity 90), fading in over 0.4 s when animated.
@@ -20,7 +21,7 @@ public:
     // Undims; with removeWhenHidden the layer leaves its parent (after the fade when animated).
     // From here on it still blocks what lies beneath, but its content takes no touch or key.
     virtual void hide(bool animated, bool removeWhenHidden);
-    bool isHiding() const { return m_bHiding; }
+    bool isHiding() const { return isClosing(); }
     virtual engine::Node* getSubNode() const { return m_pSubNode; }
     // Makes node the content, centred (content nodes are layers: position = lower-left corner).
     virtual void setSubNode(engine::Node* node);
@@ -30,14 +31,10 @@ public:
     // the window below the banner), centred there. Call after setSubNode.
     void fitSubNodeInto(const engine::Rect& area);
 
-    void registerWithTouchDispatcher() override;
     // Claims every touch so nothing beneath reacts; a tap outside the content does not close it.
     bool touchBegan(engine::Touch* touch, engine::Event* event) override { return true; }
-    void touchMoved(engine::Touch*, engine::Event*) override {}
-    void touchEnded(engine::Touch*, engine::Event*) override {}
-    void touchCancelled(engine::Touch*, engine::Event*) override {}
 
-    static constexpr int kTouchPriority = -128;
+    static constexpr int kTouchPriority = engine::TouchPriority::kMenu;
     static constexpr uint8_t kShownMaskOpacity = 90;
     static constexpr float kFadeSeconds = 0.4f;
 
@@ -46,7 +43,6 @@ protected:
 
     engine::Node* m_pSubNode = nullptr;
     engine::LayerColor* m_pMaskLayer = nullptr;
-    bool m_bHiding = false;
 };
 
 class CPDropDownPopLayer : public CPPopLayer {

@@ -94,7 +94,7 @@ bool DrawPensMenu::init() {
     m_pPanel->addChild(m_pDotWell, 0);
     m_pPenWidthSlider = engine::Slider::create(emptySprite(), emptySprite(), frameSpriteOrEmpty("draw_tan.png"));
     if (!m_pPenWidthSlider) return false;
-    m_pPenWidthSlider->setDefaultTouchPriority(-128);
+    m_pPenWidthSlider->setDefaultTouchPriority(engine::TouchPriority::kMenu);
     m_pPenWidthSlider->setMinimumValue(0);
     m_pPenWidthSlider->setMaximumValue(1);
     m_pPenWidthSlider->setValue(0.5f);

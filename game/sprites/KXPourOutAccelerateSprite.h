@@ -5,6 +5,7 @@
 #include "engine/core/Geometry.h"
 #include "engine/runtime/KeypadDispatcher.h"
 #include "engine/runtime/Touch.h"
+#include "engine/runtime/TouchPriority.h"
 #include "engine/scene/Sprite.h"
 
 class KXPourOutAccelerateSprite;
@@ -89,7 +90,7 @@ public:
     float getMaxAngle() const { return m_fMaxAngle; }
     float getTargetAngle() const { return m_fTargetAngle; }
 
-    static constexpr int kTouchPriority = 1;
+    static constexpr int kTouchPriority = engine::TouchPriority::kDragged;
 
 protected:
     KXPourOutAccelerateSpriteDelegate* m_pDelegate = nullptr;

@@ -5,6 +5,7 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/runtime/Touch.h"
+#include "engine/runtime/TouchPriority.h"
 #include "engine/scene/Sprite.h"
 
 class KXTouchableSprite;
@@ -73,7 +74,7 @@ public:
     // for movement).
     engine::Vec2 getPointInParentNode(engine::Touch* touch, engine::Node* node) const;
 
-    static constexpr int kTouchPriority = 1;
+    static constexpr int kTouchPriority = engine::TouchPriority::kDragged;
     static constexpr float kMinOnScreen = 44;
 
 protected:

@@ -2,7 +2,7 @@
 
 #include "engine/action/Actions.h"
 #include "engine/runtime/Director.h"
-#include "engine/scene/Menu.h"
+#include "engine/runtime/TouchPriority.h"
 #include "engine/scene/Sprite.h"
 #include "game/support/SHUtilities.h"
 
@@ -10,7 +10,7 @@ using namespace engine;
 
 namespace {
 // Before every menu and sprite: the hint only looks at the touch and lets it pass.
-constexpr int kWatchPriority = kMenuHandlerPriority - 1000;
+constexpr int kWatchPriority = TouchPriority::kWatch;
 constexpr int kHandMoveTag = 1;
 }  // namespace
 

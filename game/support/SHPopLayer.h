@@ -1,8 +1,8 @@
 #pragma once
-// A modal layer: while shown it claims every touch its own contents do not take, so nothing
-// underneath reacts. Put the panel and its menus inside it; menus inside still work because
-// they register after the layer and so are asked first.
-#include "engine/scene/Layer.h"
+// The support library's modal layer: the engine's, transparent and window-sized, that can close
+// itself at the first touch. Put the panel and its menus inside it; menus inside still work
+// because they register after the layer and so are asked first.
+#include "engine/scene/ModalLayer.h"
 
 namespace SHUI {
 
@@ -14,7 +14,7 @@ public:
     virtual void closeView(engine::Node* node) = 0;
 };
 
-class SHPopLayer : public engine::LayerColor, public PopLayerCloseDelegate {
+class SHPopLayer : public engine::ModalLayer, public PopLayerCloseDelegate {
 public:
     // A transparent, window-sized blocker with self-dismiss on; switch it off for a real dialog.
     static SHPopLayer* create();
@@ -31,17 +31,13 @@ public:
     // Menu target for a close button.
     void goBackCallBack(engine::Ref* sender);
 
-    // Registers at the menus' priority, swallowing.
-    void registerWithTouchDispatcher() override;
-    // Claims every touch while the layer and all its ancestors are visible.
+    // A self-dismissing layer is a passing blocker, not a dialog.
+    bool waitsForAnswer() const override { return !m_bIsSelfDismiss; }
+    // Claims every touch while the layer and all its ancestors are visible (and closes first
+    // when self-dismissing).
     bool touchBegan(engine::Touch* touch, engine::Event* event) override;
-    void touchMoved(engine::Touch* touch, engine::Event* event) override {}
-    void touchEnded(engine::Touch* touch, engine::Event* event) override {}
-    void touchCancelled(engine::Touch* touch, engine::Event* event) override {}
 
 private:
-    bool isShownOnStage() const;
-
     bool m_bIsSelfDismiss = true;
 };
 

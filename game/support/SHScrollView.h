@@ -3,6 +3,7 @@
 // scene above a darkened backdrop, with a close button in its top row. A listener supplies the
 // items; while the grid is dragged, item taps are suppressed so a scroll never picks an item.
 #include "engine/core/Geometry.h"
+#include "engine/runtime/TouchPriority.h"
 #include "engine/ui/ScrollView.h"
 
 namespace engine {
@@ -64,7 +65,7 @@ public:
     bool isScrollEnabled() const { return m_bScrollEnabled; }
     bool isClosing() const { return m_bClosing; }
 
-    // Priority −129, not swallowing: the view sees a touch before the menus inside it.
+    // Before the menus, not swallowing: the view sees a touch before the menus inside it.
     void registerWithTouchDispatcher() override;
     bool touchBegan(engine::Touch* touch, engine::Event* event) override;
     void touchMoved(engine::Touch* touch, engine::Event* event) override;
@@ -76,7 +77,7 @@ public:
     void scrollViewDidScroll(engine::ScrollView* view) override;
     void scrollViewDidZoom(engine::ScrollView* view) override {}
 
-    static constexpr int kTouchPriority = -129;
+    static constexpr int kTouchPriority = engine::TouchPriority::kBeforeMenus;
     // Vertical movement between two notifications above which taps are suppressed.
     static constexpr float kTapSuppressDistance = 5;
 

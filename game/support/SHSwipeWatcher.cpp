@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/runtime/Director.h"
-#include "engine/scene/Menu.h"
+#include "engine/runtime/TouchPriority.h"
 
 using namespace engine;
 
@@ -22,7 +22,7 @@ bool SHSwipeWatcher::init(std::function<void(int)> onSwipe, const Node* area) {
 
 void SHSwipeWatcher::registerWithTouchDispatcher() {
     // Claimed but not swallowed: the menus and the carousel still get the same touch.
-    Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, kMenuHandlerPriority - 1, false);
+    Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, TouchPriority::kBeforeMenus, false);
 }
 
 bool SHSwipeWatcher::touchBegan(Touch* touch, Event*) {

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "LaunchFixture.h"
+#include "ScreenProbe.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/app/NativeEntry.h"
+#include "game/draw/DrawPensMenu.h"
+#include "game/draw/DrawScene.h"
+#include "game/draw/DrawStampsMenu.h"
+#include "game/draw/DrawTopBar.h"
 #include "game/support/SHPopLayer.h"
 #include "hosts/desktop/driver/Monkey.h"
 #include "hosts/desktop/driver/Script.h"
@@ -113,6 +118,29 @@ TEST_F(MonkeyTest, OpenDialogsCountsPopLayersThatWaitForAnAnswer) {
     EXPECT_EQ(carcare::gameOpenDialogs(), before + 2);
     dialogs[1]->setVisible(false);
     EXPECT_EQ(carcare::gameOpenDialogs(), before + 1);
+}
+
+// The doodle screen's choosers are dialogs too: one open counts one, one sliding away none.
+TEST_F(MonkeyTest, OpenDialogsCountsTheDoodleChoosers) {
+    launch(480, 320, "doodle");
+    m_driver->runSeconds(1);
+    auto* draw = probe::onStage<VimbleDraw::DrawScene>();
+    ASSERT_NE(draw, nullptr);
+    EXPECT_EQ(carcare::gameOpenDialogs(), 0);
+    for (const bool pens : {true, false}) {
+        VimbleDraw::DrawTopBar* bar = draw->getDrawTopBar();
+        m_driver->tap(probe::centre(pens ? static_cast<engine::Node*>(bar->getPenButton()) : bar->getStampButton()));
+        m_driver->runSeconds(1);
+        ASSERT_NE(draw->getPopLayer(), nullptr) << (pens ? "pens" : "stamps");
+        EXPECT_EQ(carcare::gameOpenDialogs(), 1) << (pens ? "pens" : "stamps");
+        engine::Node* close = pens ? probe::find<VimbleDraw::DrawPensMenu>(draw->getPopLayer())->getCloseButton()
+                                   : probe::find<VimbleDraw::DrawStampsMenu>(draw->getPopLayer())->getCloseButton();
+        m_driver->tap(probe::centre(close));
+        m_driver->step(2);
+        EXPECT_EQ(carcare::gameOpenDialogs(), 0) << "a chooser on its way out is no dialog";
+        m_driver->runSeconds(1);
+        EXPECT_EQ(draw->getPopLayer(), nullptr);
+    }
 }
 
 }  // namespace
