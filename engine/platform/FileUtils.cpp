@@ -1,8 +1,11 @@
 #include "engine/platform/FileUtils.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -35,7 +38,50 @@ std::string defaultWritablePath() {
     return withSlash(fs::temp_directory_path(ec).string()) + "carcare/";
 }
 
+// The process id in a name of our temporary pattern, NAME.tmpPID-N or NAME.partPID-N; 0 when
+// the name is not one of ours.
+long temporaryOwner(const std::string& name) {
+    for (const char* kind : {".tmp", ".part"}) {
+        const std::size_t at = name.rfind(kind);
+        if (at == std::string::npos || at == 0) continue;
+        const std::size_t digits = at + std::char_traits<char>::length(kind), dash = name.find('-', digits);
+        auto allDigits = [&name](std::size_t from, std::size_t to) {
+            if (from >= to) return false;
+            for (std::size_t i = from; i < to; ++i)
+                if (name[i] < '0' || name[i] > '9') return false;
+            return true;
+        };
+        if (dash == std::string::npos || dash - digits > 9 || !allDigits(digits, dash) || !allDigits(dash + 1, name.size()))
+            continue;
+        return std::atol(name.c_str() + digits);
+    }
+    return 0;
+}
+
+bool processRuns(long pid) { return pid > 0 && (kill(pid_t(pid), 0) == 0 || errno == EPERM); }
+
 }  // namespace
+
+int FileUtils::removeLeftTemporaries(const std::string& dir) {
+    // A writer that is alive finishes in seconds; ten minutes is safely past any of them.
+    constexpr auto kStale = std::chrono::minutes(10);
+    std::error_code ec;
+    int removed = 0;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const long owner = temporaryOwner(name);
+        if (!owner || !it->is_regular_file(ec)) continue;
+        const auto written = fs::last_write_time(it->path(), ec);
+        if (ec) continue;
+        const bool stale = fs::file_time_type::clock::now() - written > kStale;
+        if (!stale && processRuns(owner)) continue;
+        if (fs::remove(it->path(), ec)) {
+            ++removed;
+            log("removed %s, left by a run that was stopped while saving", it->path().c_str());
+        }
+    }
+    return removed;
+}
 
 FileUtils& FileUtils::instance() {
     static FileUtils utils;
@@ -152,6 +198,7 @@ std::string FileUtils::getWritablePath() {
                     m_writablePath.c_str(), ec.message().c_str());
         } else {
             m_writableReady = true;
+            removeLeftTemporaries(m_writablePath);
         }
     }
     return m_writablePath;

@@ -45,6 +45,11 @@ public:
     // never half of one. False when any step fails (the temporary file is removed).
     static bool writeFileAtomically(const std::string& path, const void* data, std::size_t size);
 
+    // Removes the temporary files of writeFileAtomically and of downloads that a killed run left
+    // in dir: those of a process that no longer runs or older than ten minutes, nothing else.
+    // Runs on the writable directory's first use. Returns how many went.
+    static int removeLeftTemporaries(const std::string& dir);
+
     // When on, a missing file also pops up a message box (once per name). Off by default.
     void setPopupNotify(bool on);
     bool isPopupNotify() const;

@@ -49,29 +49,26 @@ std::optional<std::string> unescape(std::string_view s) {
     return out;
 }
 
-// All-or-nothing: a file that does not parse as a whole is not trusted line by line.
-std::optional<std::map<std::string, std::string>> parse(const std::string& text) {
+// Line by line: a line that cannot be read (a bad escape, no '=', cut off without its '\n')
+// is reported and skipped, so one bad line never costs the child every other setting.
+std::map<std::string, std::string> parse(const std::string& text, const std::string& path) {
     std::map<std::string, std::string> values;
     size_t pos = 0;
-    bool first = true;
-    while (pos < text.size()) {
+    for (int number = 1; pos < text.size(); ++number) {
         size_t end = text.find('\n', pos);
-        if (end == std::string::npos) return std::nullopt;  // every line we write ends in '\n'
-        std::string_view line(text.data() + pos, end - pos);
-        pos = end + 1;
-        if (first) {
-            if (line != kHeader) return std::nullopt;
-            first = false;
+        const bool cut = end == std::string::npos;  // every line we write ends in '\n'
+        std::string_view line(text.data() + pos, (cut ? text.size() : end) - pos);
+        pos = cut ? text.size() : end + 1;
+        if (number == 1 && line == kHeader) continue;
+        size_t eq = line.find('=');
+        auto key = cut || eq == std::string_view::npos ? std::nullopt : unescape(line.substr(0, eq));
+        auto value = key ? unescape(line.substr(eq + 1)) : std::nullopt;
+        if (!value) {
+            log("UserDefault: unreadable line %d of %s skipped", number, path.c_str());
             continue;
         }
-        size_t eq = line.find('=');
-        if (eq == std::string_view::npos) return std::nullopt;
-        auto key = unescape(line.substr(0, eq));
-        auto value = unescape(line.substr(eq + 1));
-        if (!key || !value) return std::nullopt;
         values[*key] = *value;
     }
-    if (first && !text.empty()) return std::nullopt;
     return values;
 }
 
@@ -98,11 +95,7 @@ void UserDefault::ensureLoaded() {
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
     std::fclose(f);
-    if (auto values = parse(text)) {
-        m_values = std::move(*values);
-    } else {
-        logOnce("corrupt settings: " + path, "UserDefault: corrupt settings file %s ignored", path.c_str());
-    }
+    m_values = parse(text, path);
 }
 
 void UserDefault::save() {

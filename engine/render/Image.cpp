@@ -24,11 +24,15 @@ struct ReadState {
     const uint8_t* data;
     std::size_t size;
     std::size_t offset;
+    // Set before the last row: from there on only this many more bytes may be read before the
+    // picture's data ends, so a stream that goes on inflating after its rows is cut short.
+    std::size_t stopAt = SIZE_MAX;
 };
 
 void readCallback(png_structp png, png_bytep out, png_size_t length) {
     auto* state = static_cast<ReadState*>(png_get_io_ptr(png));
     if (state->offset + length > state->size) png_error(png, "truncated");
+    if (state->offset + length > state->stopAt) png_error(png, "more compressed data than its rows");
     std::memcpy(out, state->data + state->offset, length);
     state->offset += length;
 }
@@ -51,13 +55,55 @@ bool isJpeg(const uint8_t* data, std::size_t size) {
 struct JpegError {
     jpeg_error_mgr mgr;
     std::jmp_buf jump;
-    bool endedEarly = false;
+    const char* why = "is a corrupt or truncated JPEG";
 };
 void jpegErrorExit(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
-// Warnings are not fatal to libjpeg, but a cut-off file (filled up with grey) is to us.
+// libjpeg only warns about damaged data and goes on, padding what is missing with grey; for us
+// a damaged picture is refused at once, before the decoder spends more time on it.
 void jpegMessage(j_common_ptr info, int level) {
+    if (level >= 0) return;
     auto* error = reinterpret_cast<JpegError*>(info->err);
-    if (level < 0 && error->mgr.msg_code == JWRN_JPEG_EOF) error->endedEarly = true;
+    switch (error->mgr.msg_code) {
+        case JWRN_JPEG_EOF: error->why = "is a truncated JPEG"; break;
+        case JWRN_HIT_MARKER:
+        case JWRN_HUFF_BAD_CODE:
+        case JWRN_MUST_RESYNC:
+        case JWRN_EXTRANEOUS_DATA:
+        case JWRN_BOGUS_PROGRESSION:
+        case JWRN_NOT_SEQUENTIAL: error->why = "is a corrupt JPEG"; break;
+        default: return;  // harmless notes (an unknown JFIF version, a bad colour profile)
+    }
+    std::longjmp(error->jump, 1);
+}
+// Called before each step of the input; counts scans as they start.
+void jpegProgress(j_common_ptr common) {
+    auto* info = reinterpret_cast<j_decompress_ptr>(common);
+    if (info->input_scan_number > Image::kMaxJpegScans) {
+        reinterpret_cast<JpegError*>(info->err)->why = "is a JPEG of too many scans";
+        std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
+    }
+}
+
+// What libjpeg will hold besides our pixels: with more than one scan, every component's
+// coefficients for the whole picture (64 two-byte values a block), plus a few rows of samples.
+std::size_t jpegDecoderBytes(const jpeg_decompress_struct& info) {
+    int maxH = 1, maxV = 1;
+    for (int c = 0; c < info.num_components; ++c) {
+        maxH = std::max(maxH, info.comp_info[c].h_samp_factor);
+        maxV = std::max(maxV, info.comp_info[c].v_samp_factor);
+    }
+    const auto ceilDiv = [](uint64_t a, uint64_t b) { return (a + b - 1) / b; };
+    uint64_t bytes = 0;
+    for (int c = 0; c < info.num_components; ++c) {
+        const jpeg_component_info& comp = info.comp_info[c];
+        const uint64_t h = std::max(1, comp.h_samp_factor), v = std::max(1, comp.v_samp_factor);
+        const uint64_t across = ceilDiv(ceilDiv(uint64_t(info.image_width) * h, uint64_t(maxH) * DCTSIZE), h) * h;
+        const uint64_t down = ceilDiv(ceilDiv(uint64_t(info.image_height) * v, uint64_t(maxV) * DCTSIZE), v) * v;
+        if (jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&info)))
+            bytes += across * down * DCTSIZE2 * sizeof(JCOEF);
+        bytes += across * DCTSIZE * v * 4;  // sample rows for upsampling and colour conversion
+    }
+    return std::size_t(std::min<uint64_t>(bytes, SIZE_MAX / 2));
 }
 
 }  // namespace
@@ -73,6 +119,13 @@ bool Image::fitsDecodeLimits(uint32_t width, uint32_t height, const std::string&
         return false;
     }
     return true;
+}
+
+bool Image::fitsDecodeMemory(std::size_t bytes, const std::string& name) {
+    if (bytes < kMaxDecodeMemory) return true;
+    logOnce("image-large:" + name, "image: %s would need %zu MB to decode, more than the %zu MB allowed", name.c_str(),
+            bytes >> 20, kMaxDecodeMemory >> 20);
+    return false;
 }
 
 bool Image::initWithFile(const std::string& path) {
@@ -98,21 +151,28 @@ bool Image::decodeJpeg(const uint8_t* data, std::size_t size, const std::string&
     info.err = jpeg_std_error(&error.mgr);
     error.mgr.error_exit = jpegErrorExit;
     error.mgr.emit_message = jpegMessage;
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = jpegProgress;
     // Declared before setjmp so longjmp leaves them in a defined state.
     std::vector<uint8_t> pixels;
     std::vector<uint8_t> row;
     if (setjmp(error.jump)) {
         jpeg_destroy_decompress(&info);
-        logOnce("image-bad:" + name, "image: %s is a corrupt or truncated JPEG", name.c_str());
+        logOnce("image-bad:" + name, "image: %s %s, not decoded", name.c_str(), error.why);
         return false;
     }
     jpeg_create_decompress(&info);
+    info.progress = &progress;
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
-    if (!fitsDecodeLimits(info.image_width, info.image_height, name)) {
+    const std::size_t decoderBytes = jpegDecoderBytes(info);
+    if (!fitsDecodeLimits(info.image_width, info.image_height, name) ||
+        !fitsDecodeMemory(std::size_t(info.image_width) * info.image_height * 4 + decoderBytes, name)) {
         jpeg_destroy_decompress(&info);
         return false;
     }
+    // A second fence should the estimate above ever fall short: libjpeg refuses to go beyond.
+    info.mem->max_memory_to_use = long(kMaxDecodeMemory - std::size_t(info.image_width) * info.image_height * 4);
     // CMYK (Adobe files store it inverted) is converted by hand; everything else to RGB here.
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
@@ -142,10 +202,6 @@ bool Image::decodeJpeg(const uint8_t* data, std::size_t size, const std::string&
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
-    if (error.endedEarly) {
-        logOnce("image-bad:" + name, "image: %s is a truncated JPEG", name.c_str());
-        return false;
-    }
     m_width = int(w);
     m_height = int(h);
     m_premultiplied = false;
@@ -173,7 +229,8 @@ bool Image::decodePng(const uint8_t* data, std::size_t size, const std::string& 
     png_read_info(png, info);
     png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
     int depth = png_get_bit_depth(png, info), type = png_get_color_type(png, info);
-    if (!fitsDecodeLimits(w, h, name)) {
+    // libpng keeps two rows of at most 8 bytes a pixel and a 32 KB window besides our pixels.
+    if (!fitsDecodeLimits(w, h, name) || !fitsDecodeMemory(std::size_t(w) * h * 4 + std::size_t(w) * 16 + 65536, name)) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
@@ -184,12 +241,21 @@ bool Image::decodePng(const uint8_t* data, std::size_t size, const std::string& 
     if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
     if (!(type & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
         png_set_filler(png, 0xff, PNG_FILLER_AFTER);
-    png_set_interlace_handling(png);
+    const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     pixels.resize(std::size_t(w) * h * 4);
     rows.resize(h);
     for (png_uint_32 y = 0; y < h; ++y) rows[y] = pixels.data() + std::size_t(y) * w * 4;
-    png_read_image(png, rows.data());
+    // libpng inflates whatever follows the last row until the stream ends, and a few megabytes
+    // can inflate to gigabytes: past the last row only that row's bytes and a little slack
+    // are read.
+    const std::size_t lastRowBytes = png_get_rowbytes(png, info) + 1;
+    for (int pass = 0; pass < passes; ++pass)
+        for (png_uint_32 y = 0; y < h; ++y) {
+            if (pass == passes - 1 && y == h - 1) state.stopAt = state.offset + lastRowBytes * 2 + 65536;
+            png_read_row(png, rows[y], nullptr);
+        }
+    state.stopAt = SIZE_MAX;
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     m_width = int(w);

@@ -6,6 +6,7 @@
 #include <cstring>
 #else
 #include <curl/curl.h>
+#include <unistd.h>
 #endif
 
 #include <algorithm>
@@ -363,10 +364,12 @@ void SHHttpRequest::runWorker(const Job& job) {
     // The body goes beside the target and replaces it only when complete, so a reader of the
     // target (the cache) never sees half a file and a failed transfer leaves no wrong one.
     // The name is unique per worker: a cancelled worker still winding down must not remove the
-    // part file of the next download of the same URL.
+    // part file of the next download of the same URL. The process id lets a later run tell the
+    // part files of a killed run from those of a live one.
     static std::atomic<unsigned> s_part{0};
     const std::string partPath =
-        job.savePath.empty() ? std::string() : job.savePath + ".part" + std::to_string(++s_part);
+        job.savePath.empty() ? std::string()
+                             : job.savePath + ".part" + std::to_string(getpid()) + "-" + std::to_string(++s_part);
     if (!partPath.empty()) {
         m_pFile = std::fopen(partPath.c_str(), "wb");
         if (!m_pFile) {

@@ -158,4 +158,46 @@ TEST_F(FileUtilsTest, WriterKilledMidWriteLeavesTheOldFileOrTheNewOne) {
     EXPECT_FALSE(FileUtils::writeFileAtomically(m_dir.str() + "/no/such/dir/file", "x", 1));
 }
 
+// A save killed between writing and renaming leaves NAME.tmpPID-N behind; the next launch
+// removes it when that process is gone or the file is old, and nothing that is not ours.
+TEST_F(FileUtilsTest, LaunchRemovesTemporariesLeftByAKilledRun) {
+    pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string dead = std::to_string(gone), alive = std::to_string(getpid());
+    const struct Case {
+        std::string name;
+        int minutesOld;
+        bool removed;
+    } cases[] = {
+        {"UserDefault.txt.tmp" + dead + "-0", 0, true},   // its writer was killed
+        {"1.png.tmp" + alive + "-3", 0, false},           // a save in progress
+        {"2.png.tmp" + alive + "-4", 11, true},           // nobody writes for ten minutes
+        {"1f3870be274f6c49b3e31a0c6728957f.part" + dead + "-2", 0, true},
+        {"photo.tmp", 60, false},
+        {"notes.tmp12x-1", 60, false},
+        {"notes.tmp" + dead + "-", 60, false},
+        {".tmp" + dead + "-1", 60, false},
+        {"UserDefault.txt", 60, false},
+        {"mine.png", 60, false},
+    };
+    TempDir writable;
+    for (const Case& c : cases) {
+        const std::string path = writable.write(c.name, "saved bytes");
+        std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() -
+                                                   std::chrono::minutes(c.minutesOld));
+    }
+    std::filesystem::create_directories(writable.path() / ("album.tmp" + dead + "-9"));
+    const std::string saved = FileUtils::instance().getWritablePath();
+    LogRecorder logs;
+    FileUtils::instance().setWritablePath(writable.str());
+    FileUtils::instance().getWritablePath();
+    FileUtils::instance().setWritablePath(saved);
+    for (const Case& c : cases)
+        EXPECT_EQ(!std::filesystem::exists(writable.path() / c.name), c.removed) << c.name;
+    EXPECT_TRUE(std::filesystem::is_directory(writable.path() / ("album.tmp" + dead + "-9")));
+    EXPECT_EQ(logs.count("left by a run that was stopped while saving"), 3);
+}
+
 }  // namespace

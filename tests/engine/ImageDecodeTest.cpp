@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <png.h>
+
 #include <string>
+#include <utility>
 
 #include "EngineTest.h"
 #include "TestPictures.h"
@@ -53,6 +56,32 @@ TEST_F(ImageDecodeTest, FormatFromTheFirstBytes) {
         EXPECT_NEAR(p[2], c.b, 4) << c.name;
         EXPECT_EQ(p[3], 255) << c.name;
     }
+}
+
+
+// Every colour type at every bit depth libpng writes, plain and interlaced, decodes to the
+// same RGBA: the row-by-row read must not lose a pass or a row.
+TEST_F(ImageDecodeTest, EveryPngKindDecodes) {
+    struct Kind {
+        int type, depth;
+    } kinds[] = {{PNG_COLOR_TYPE_GRAY, 1},      {PNG_COLOR_TYPE_GRAY, 2},       {PNG_COLOR_TYPE_GRAY, 4},
+                 {PNG_COLOR_TYPE_GRAY, 8},      {PNG_COLOR_TYPE_GRAY, 16},      {PNG_COLOR_TYPE_PALETTE, 1},
+                 {PNG_COLOR_TYPE_PALETTE, 2},   {PNG_COLOR_TYPE_PALETTE, 4},    {PNG_COLOR_TYPE_PALETTE, 8},
+                 {PNG_COLOR_TYPE_RGB, 8},       {PNG_COLOR_TYPE_RGB, 16},       {PNG_COLOR_TYPE_GRAY_ALPHA, 8},
+                 {PNG_COLOR_TYPE_GRAY_ALPHA, 16}, {PNG_COLOR_TYPE_RGB_ALPHA, 8}, {PNG_COLOR_TYPE_RGB_ALPHA, 16}};
+    for (const Kind& kind : kinds)
+        for (int interlace : {PNG_INTERLACE_NONE, PNG_INTERLACE_ADAM7})
+            for (auto [w, h] : {std::pair{13, 7}, std::pair{1, 1}, std::pair{2, 9}}) {
+                const std::string name = "type " + std::to_string(kind.type) + " depth " + std::to_string(kind.depth) +
+                                         (interlace ? " interlaced " : " ") + std::to_string(w) + "x" +
+                                         std::to_string(h);
+                const testsupport::PngOfKind png = testsupport::pngOfKind(kind.type, kind.depth, interlace, w, h);
+                engine::Image image;
+                ASSERT_TRUE(image.initWithImageData(png.bytes.data(), png.bytes.size(), name)) << name;
+                ASSERT_EQ(image.getWidth(), w) << name;
+                ASSERT_EQ(image.getHeight(), h) << name;
+                EXPECT_EQ(image.getData(), png.rgba) << name;
+            }
 }
 
 }  // namespace

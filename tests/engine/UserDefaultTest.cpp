@@ -58,25 +58,35 @@ TEST_F(UserDefaultTest, AtomicWriteLeavesOnlyTheSettingsFile) {
     EXPECT_EQ(ud.filePath(), m_dir.str() + "/UserDefault.txt");
 }
 
-TEST_F(UserDefaultTest, CorruptFileIsLoggedReadAsEmptyAndRepaired) {
-    const std::string cases[] = {
-        std::string("\x00\x01\xff\xfe garbage", 13),
-        "CAKE_PICTURE=3\n",                       // no header
-        "# carcare settings 1\nCAKE_PICTURE=3",   // cut short mid-line
-        "# carcare settings 1\nCAKE_PICTURE\n",   // no separator
-        "# carcare settings 1\nCAKE_PICTURE=\\q\n",
+// A line that cannot be read is logged and skipped; every other setting is kept, and the next
+// write stores them all again.
+TEST_F(UserDefaultTest, UnreadableLinesAreLoggedAndSkippedTheRestKept) {
+    const struct Case {
+        std::string bytes;
+        int skipped;
+        int picture;  // CAKE_PICTURE afterwards, -1 when absent
+    } cases[] = {
+        {std::string("\x00\x01\xff\xfe garbage", 13), 1, -1},
+        {"CAKE_PICTURE=3\n", 0, 3},                                        // no header
+        {"# carcare settings 1\nCAKE_PICTURE=3", 1, -1},                   // cut short mid-line
+        {"# carcare settings 1\nCAKE_PICTURE\n", 1, -1},                  // no separator
+        {"# carcare settings 1\nCAKE_PICTURE=\\q\n", 1, -1},             // unknown escape
+        {"# carcare settings 1\nsound=on\nbad=\\q\nCAKE_PICTURE=5\nx\n", 2, 5},
     };
-    for (const auto& bytes : cases) {
+    for (const Case& c : cases) {
         testsupport::LogRecorder logs;
-        m_dir.write("UserDefault.txt", bytes);
+        m_dir.write("UserDefault.txt", c.bytes);
         auto& ud = UserDefault::instance();
         ud.reload();
-        EXPECT_EQ(ud.getIntegerForKey("CAKE_PICTURE", -1), -1);
-        EXPECT_EQ(ud.getStringForKey("CAKE_PICTURE", "none"), "none");
-        EXPECT_EQ(logs.count("corrupt settings file"), 1);
-        ud.setIntegerForKey("CAKE_PICTURE", 8);
+        EXPECT_EQ(ud.getIntegerForKey("CAKE_PICTURE", -1), c.picture) << c.bytes;
+        EXPECT_EQ(logs.count("skipped"), c.skipped) << c.bytes;
+        const bool hadSound = c.bytes.find("sound=on") != std::string::npos;
+        ud.setIntegerForKey("changed", 8);
         ud.reload();
-        EXPECT_EQ(ud.getIntegerForKey("CAKE_PICTURE", -1), 8);
+        EXPECT_EQ(ud.getIntegerForKey("changed", -1), 8);
+        EXPECT_EQ(ud.getIntegerForKey("CAKE_PICTURE", -1), c.picture) << c.bytes;
+        EXPECT_EQ(ud.getStringForKey("sound", "none"), hadSound ? "on" : "none") << c.bytes;
+        EXPECT_EQ(logs.count("skipped"), c.skipped) << "an unreadable line was written back: " << c.bytes;
     }
 }
 
