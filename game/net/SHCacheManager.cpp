@@ -81,8 +81,28 @@ engine::Image* SHCacheManager::imageForUrl(const char* url) {
 engine::Texture2D* SHCacheManager::texture2DForURL(const char* url) {
     const std::string key = keyForURL(url);
     if (engine::Texture2D* cached = engine::TextureCache::instance().textureForKey(key)) return cached;
+    if (auto picture = takeDecoded(key)) {
+        auto* image = engine::Image::create();
+        if (image->initWithRawData(picture->width, picture->height, picture->rgba))
+            return engine::TextureCache::instance().addImage(image, key);
+    }
     engine::Image* image = imageForUrl(url);
     return image ? engine::TextureCache::instance().addImage(image, key) : nullptr;
+}
+
+void SHCacheManager::keepDecoded(const std::string& url, std::shared_ptr<const SHDecodedPicture> picture) {
+    const std::string key = keyForURL(url.c_str());
+    std::lock_guard lock(m_decodedMutex);
+    m_decoded[key] = std::move(picture);
+}
+
+std::shared_ptr<const SHDecodedPicture> SHCacheManager::takeDecoded(const std::string& key) {
+    std::lock_guard lock(m_decodedMutex);
+    auto found = m_decoded.find(key);
+    if (found == m_decoded.end()) return nullptr;
+    auto picture = std::move(found->second);
+    m_decoded.erase(found);
+    return picture;
 }
 
 }  // namespace SHSupports

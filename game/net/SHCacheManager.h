@@ -1,7 +1,12 @@
 #pragma once
 // Files kept per URL in one cache directory, each named by the MD5 hex digest of its URL, so
-// no part of a URL ever becomes part of a path. GL thread only (no lock).
+// no part of a URL ever becomes part of a path. GL thread only, except keepDecoded.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Image;
@@ -9,6 +14,12 @@ class Texture2D;
 }
 
 namespace SHSupports {
+
+// A downloaded picture decoded where it arrived: only these pixels cross to the GL thread.
+struct SHDecodedPicture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+};
 
 class SHCacheManager {
 public:
@@ -39,11 +50,20 @@ public:
     // The URL's file decoded (autoreleased), or null when missing, empty or not a picture; a
     // file that is there but does not decode is removed.
     engine::Image* imageForUrl(const char* url);
-    // The texture of the URL's picture, from the texture cache (under the key) or decoded now.
+    // The texture of the URL's picture: from the texture cache (under the key), else from the
+    // pixels a download left (see keepDecoded), else decoded from the file now.
     engine::Texture2D* texture2DForURL(const char* url);
 
+    // Any thread: holds a downloaded picture's pixels until texture2DForURL makes its texture,
+    // so the GL thread never decodes what the network brought.
+    void keepDecoded(const std::string& url, std::shared_ptr<const SHDecodedPicture> picture);
+
 private:
+    std::shared_ptr<const SHDecodedPicture> takeDecoded(const std::string& key);
+
     std::string m_strCachePath;
+    std::mutex m_decodedMutex;  // guards m_decoded only; the rest is GL-thread state
+    std::map<std::string, std::shared_ptr<const SHDecodedPicture>> m_decoded;  // by cache key
 };
 
 }  // namespace SHSupports

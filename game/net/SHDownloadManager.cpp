@@ -1,9 +1,11 @@
 #include "game/net/SHDownloadManager.h"
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/render/Image.h"
 #include "game/net/SHCacheManager.h"
 
 namespace SHSupports {
@@ -115,17 +117,33 @@ void SHDownloadManager::requestDidFailed(SHHttpRequest* request) { finish(reques
 
 void SHDownloadManager::finish(SHHttpRequest* request, bool ok) {
     const std::string& url = request->getRequestURL();
+    // Only a whole picture counts: a 204 or 304 brings none, an error page or a cut body is not
+    // the file that was asked for. Decoded here, on the worker, so a slow or hostile picture
+    // never holds a frame; none of it stays in the cache.
+    std::shared_ptr<SHDecodedPicture> picture;
+    const bool answered = ok;
+    if (ok) {
+        engine::Image image;
+        if (request->getResponseCode() != 200) {
+            engine::log("net: %s answered %ld", url.c_str(), request->getResponseCode());
+            ok = false;
+        } else if (!image.initWithFile(request->getFileSavePath())) {
+            engine::log("net: %s is not a picture", url.c_str());
+            ok = false;
+        } else {
+            picture = std::make_shared<SHDecodedPicture>();
+            picture->width = image.getWidth();
+            picture->height = image.getHeight();
+            picture->rgba = std::move(image.data());
+        }
+    }
     std::lock_guard lock(m_mutex);
     auto found = m_pRequests.find(url);
     // A request whose listeners all cancelled may finish after a new one for the same URL
     // started; only the URL's current request may report to its listeners.
     if (found == m_pRequests.end() || found->second != request) return;
-    // An error page is not the file that was asked for; keep it out of the cache.
-    if (ok && request->getResponseCode() >= 400) {
-        engine::log("net: %s answered %ld", url.c_str(), request->getResponseCode());
-        std::remove(request->getFileSavePath().c_str());
-        ok = false;
-    }
+    if (answered && !ok) std::remove(request->getFileSavePath().c_str());
+    if (picture) SHCacheManager::shareManager()->keepDecoded(url, std::move(picture));
     if (auto entry = m_mapDelegates.find(url); entry != m_mapDelegates.end()) {
         for (SHDownloadManagerDelegate* listener : entry->second) {
             if (ok)

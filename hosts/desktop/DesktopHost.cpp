@@ -98,6 +98,22 @@ std::string DesktopHost::albumDirectory() const {
     return "";
 }
 
+// The game hands over the same name each time ("0.png"): the album keeps every photo, so a
+// name already there becomes the next free number (1.png, 2.png ..., or name-1.png for a name
+// that is not a number).
+static fs::path freeAlbumName(const fs::path& dir, const fs::path& name) {
+    std::error_code ec;
+    if (!fs::exists(dir / name, ec)) return dir / name;
+    const std::string stem = name.stem().string(), ext = name.extension().string();
+    const bool numbered = !stem.empty() && stem.size() < 10 &&
+                          stem.find_first_not_of("0123456789") == std::string::npos;
+    for (long n = 1;; ++n) {
+        const fs::path candidate =
+            dir / ((numbered ? std::to_string(std::stol(stem) + n) : stem + "-" + std::to_string(n)) + ext);
+        if (!fs::exists(candidate, ec)) return candidate;
+    }
+}
+
 void DesktopHost::saveToAlbumWithFile(const std::string& path) {
     const std::string dir = albumDirectory();
     if (dir.empty()) {
@@ -107,7 +123,7 @@ void DesktopHost::saveToAlbumWithFile(const std::string& path) {
     }
     std::error_code ec;
     fs::create_directories(dir, ec);
-    const fs::path target = fs::path(dir) / fs::path(path).filename();
+    const fs::path target = freeAlbumName(dir, fs::path(path).filename());
     // Copied through a temporary name, so the album never holds half a picture.
     const auto bytes = ec ? std::nullopt : engine::FileUtils::instance().getDataFromFile(path);
     const bool ok = bytes && engine::FileUtils::writeFileAtomically(target.string(), bytes->data(), bytes->size());

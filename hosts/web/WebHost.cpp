@@ -20,7 +20,9 @@ EM_JS(int, web_download, (const char* path, const char* name), {
         const url = URL.createObjectURL(new Blob([bytes], {type: "image/png"}));
         const a = document.createElement("a");
         a.href = url;
-        a.download = UTF8ToString(name);
+        // The game hands over one name for every photo; a stamp keeps each download apart.
+        const stamp = new Date().toISOString().replace(/[:.]/g, "-");
+        a.download = UTF8ToString(name).replace(/(\.[^.]*)?$/, (ext) => "-" + stamp + ext);
         document.body.appendChild(a);
         a.click();
         a.remove();

@@ -196,6 +196,34 @@ TEST_F(DesktopHostTest, TheAlbumIsAFolderThePictureIsCopiedInto) {
     host.saveToAlbumWithFile(m_dir.string() + "/none.png");  // logged, nothing thrown
 }
 
+// The game hands over "0.png" for every photo: each one is kept, under the next free name.
+TEST_F(DesktopHostTest, TwoPhotosInARowAreTwoFiles) {
+    DesktopHost::Options o = interactive();
+    o.albumDirectory = tempDir() + "/album/";
+    DesktopHost host(o);
+    const std::string photo = m_dir.string() + "/0.png", screen = m_dir.string() + "/screen.png";
+    for (const char* bytes : {"first photo", "second photo", "third photo"}) {
+        std::ofstream(photo, std::ios::binary | std::ios::trunc) << bytes;
+        host.saveToAlbumWithFile(photo);
+    }
+    for (int i = 0; i < 2; ++i) {
+        std::ofstream(screen, std::ios::binary | std::ios::trunc) << "screen " << i;
+        host.saveToAlbumWithFile(screen);
+    }
+    auto read = [&](const std::string& name) {
+        std::ifstream in(o.albumDirectory + name, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    };
+    EXPECT_EQ(read("0.png"), "first photo");
+    EXPECT_EQ(read("1.png"), "second photo");
+    EXPECT_EQ(read("2.png"), "third photo");
+    EXPECT_EQ(read("screen.png"), "screen 0");
+    EXPECT_EQ(read("screen-1.png"), "screen 1");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(o.albumDirectory), {}), 5);
+}
+
 TEST_F(DesktopHostTest, AlbumFolderFollowsThePicturesDirectory) {
     DesktopHost host(interactive());
     const char* old = std::getenv("XDG_PICTURES_DIR");

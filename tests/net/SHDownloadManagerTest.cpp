@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -42,7 +43,8 @@ protected:
 };
 
 TEST_F(SHDownloadManagerTest, ManyListenersOneRequestEveryoneToldWithTheFirstTag) {
-    m_server->route("/gate", LocalHttpServer::gate("shared body", 2));
+    const std::string picture = png(3, 2, 0, 0, 255);
+    m_server->route("/gate", LocalHttpServer::gate(picture, 2));
     const std::string url = m_server->url("/gate");
     Listener first, second;
     manager()->addDownloadURL(&first, url, "", 7);
@@ -55,17 +57,18 @@ TEST_F(SHDownloadManagerTest, ManyListenersOneRequestEveryoneToldWithTheFirstTag
     const std::string told = "finish " + url + " " + cacheFile(url) + " 7";
     EXPECT_EQ(first.events(), std::vector<std::string>{told});
     EXPECT_EQ(second.events(), std::vector<std::string>{told});
-    EXPECT_EQ(readFile(cacheFile(url)), "shared body");
+    EXPECT_EQ(readFile(cacheFile(url)), picture);
 }
 
 TEST_F(SHDownloadManagerTest, ExplicitSavePathIsUsed) {
-    m_server->route("/ok", LocalHttpServer::reply(200, "saved"));
+    const std::string picture = png(2, 2, 9, 9, 9);
+    m_server->route("/ok", LocalHttpServer::reply(200, picture));
     const std::string url = m_server->url("/ok"), target = m_dir + "chosen.bin";
     Listener listener;
     manager()->addDownloadURL(&listener, url, target, 3);
     ASSERT_TRUE(idle(url));
     EXPECT_EQ(listener.events(), std::vector<std::string>{"finish " + url + " " + target + " 3"});
-    EXPECT_EQ(readFile(target), "saved");
+    EXPECT_EQ(readFile(target), picture);
     EXPECT_FALSE(std::filesystem::exists(cacheFile(url)));
 }
 
@@ -88,7 +91,7 @@ TEST_F(SHDownloadManagerTest, FailuresReachEveryListenerAndLeaveNoCacheFile) {
 }
 
 TEST_F(SHDownloadManagerTest, CancellingOneListenerKeepsTheDownloadForTheOther) {
-    m_server->route("/gate", LocalHttpServer::gate("for b", 2));
+    m_server->route("/gate", LocalHttpServer::gate(png(2, 1, 0, 255, 0), 2));
     const std::string url = m_server->url("/gate");
     Listener a, b;
     manager()->addDownloadURL(&a, url, "", 1);
@@ -105,7 +108,7 @@ TEST_F(SHDownloadManagerTest, CancellingOneListenerKeepsTheDownloadForTheOther) 
 TEST_F(SHDownloadManagerTest, CancellingTheLastListenerCancelsTheRequest) {
     m_server->route("/gate", LocalHttpServer::gate(std::string(50000, 'c'), 4));
     const std::string url = m_server->url("/gate"), other = m_server->url("/other");
-    m_server->route("/other", LocalHttpServer::reply(200, "other"));
+    m_server->route("/other", LocalHttpServer::reply(200, png(1, 1, 1, 2, 3)));
     Listener a, b;
     manager()->addDownloadURL(&a, url, "", 1);
     manager()->addDownloadURL(&b, url, "", 1);
@@ -125,7 +128,7 @@ TEST_F(SHDownloadManagerTest, CancellingTheLastListenerCancelsTheRequest) {
 }
 
 TEST_F(SHDownloadManagerTest, ReportsArriveOnWorkerThreadsNeverOnTheGLThread) {
-    m_server->route("/ok", LocalHttpServer::reply(200, "x"));
+    m_server->route("/ok", LocalHttpServer::reply(200, png(1, 1, 0, 0, 0)));
     const std::string url = m_server->url("/ok");
     struct ThreadListener : SHDownloadManagerDelegate {
         std::atomic<bool> onGL{false}, told{false};
@@ -141,6 +144,49 @@ TEST_F(SHDownloadManagerTest, ReportsArriveOnWorkerThreadsNeverOnTheGLThread) {
     ASSERT_TRUE(idle(url));
     EXPECT_TRUE(listener.told);
     EXPECT_FALSE(listener.onGL);
+}
+
+// Only a complete 200 whose body is a picture is a finished download; anything else fails for
+// every listener and leaves nothing in the cache.
+TEST_F(SHDownloadManagerTest, OnlyAWholePictureFinishes) {
+    const std::string picture = png(6, 3, 255, 0, 0);
+    m_server->route("/short", LocalHttpServer::shortBody(picture.substr(0, picture.size() - 10), picture.size()));
+    m_server->route("/no-content", LocalHttpServer::reply(204, ""));
+    m_server->route("/not-modified", LocalHttpServer::reply(304, ""));
+    m_server->route("/page", LocalHttpServer::reply(200, "<html><body>Welcome</body></html>"));
+    m_server->route("/partial", LocalHttpServer::reply(206, picture));
+    m_server->route("/picture", LocalHttpServer::reply(200, picture));
+    const struct Case {
+        const char* path;
+        bool finishes;
+    } cases[] = {{"/short", false},   {"/no-content", false}, {"/not-modified", false},
+                 {"/page", false},    {"/partial", false},    {"/picture", true}};
+    for (const Case& c : cases) {
+        const std::string url = m_server->url(c.path);
+        Listener listener;
+        manager()->addDownloadURL(&listener, url, "", 6);
+        ASSERT_TRUE(idle(url)) << c.path;
+        const std::string told = c.finishes ? "finish " + url + " " + cacheFile(url) + " 6" : "fail " + url + " 6";
+        EXPECT_EQ(listener.events(), std::vector<std::string>{told}) << c.path;
+        EXPECT_EQ(std::filesystem::exists(cacheFile(url)), c.finishes) << c.path;
+    }
+    EXPECT_EQ(partFiles(), 0);
+}
+
+// The worker decodes the picture; the GL thread only turns its pixels into a texture, so it
+// never reads the file again (here spoilt after the download to prove it).
+TEST_F(SHDownloadManagerTest, PixelsNotFilesReachTheGLThread) {
+    m_server->route("/pic", LocalHttpServer::reply(200, png(7, 5, 0, 255, 0)));
+    const std::string url = m_server->url("/pic");
+    Listener listener;
+    manager()->addDownloadURL(&listener, url, "", 0);
+    ASSERT_TRUE(idle(url));
+    ASSERT_EQ(listener.events().size(), 1u);
+    std::ofstream(cacheFile(url), std::ios::binary | std::ios::trunc) << "spoilt";
+    engine::Texture2D* texture = SHCacheManager::shareManager()->texture2DForURL(url.c_str());
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixelsWide(), 7);
+    EXPECT_EQ(texture->getPixelsHigh(), 5);
 }
 
 TEST_F(SHDownloadManagerTest, CachedFileIsFoundByTheUrlsDigest) {
