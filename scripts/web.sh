@@ -58,8 +58,8 @@ if [ ! -f "$deps/done" ]; then
   echo "web: libraries built in $((SECONDS - start)) s"
 fi
 
-# --- asset pack: the native tool's pack (1x and 2x), with the Japanese font cut to the characters
-# the game writes
+# --- asset pack: the native tool's pack (1x, 2x and 3x), with the Japanese font cut to the
+# characters the game writes; cut into downloads after the page is built
 native=build/release
 if [ ! -f "$native/assets/manifest.txt" ]; then
   [ -f "$native/build.ninja" ] || cmake --preset release >/dev/null
@@ -68,8 +68,14 @@ fi
 pack=build/web-pack
 rm -rf "$pack" && mkdir -p "$pack"
 cp -r "$native/assets/." "$pack/"
-# The page ships the 1x and 2x pictures; denser screens use the 2x set.
-rm -rf "$pack"/[3-9]x
+# The page ships the 1x, 2x and 3x pictures; denser screens use the 3x set.
+rm -rf "$pack"/[4-9]x
+# The app icon is the installed page's, not the game's.
+icons=build/web-icons
+mkdir -p "$icons"
+cp "$native/assets/2x/icon.png" "$icons/icon-256.png"
+cp "$native/assets/4x/icon.png" "$icons/icon-512.png"
+find "$pack" -name icon.png -delete
 chars=$(mktemp)
 cat "$native"/assets/*.txt "$native"/assets/*.plist $(find game -name '*.cpp' -o -name '*.h') > "$chars"
 for font in "$pack"/fonts/*.ttf; do
@@ -82,15 +88,23 @@ out=build/web
 obj=build/web-obj
 if [ ! -f "$obj/build.ninja" ]; then
   emcmake cmake -S hosts/web -B "$obj" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCARCARE_WEB_DEPS="$deps" -DCARCARE_WEB_ASSETS="$root/$pack" \
+    -DCARCARE_WEB_DEPS="$deps" \
     -DCMAKE_RUNTIME_OUTPUT_DIRECTORY="$root/$out" >/dev/null
 else
   cmake "$obj" -DCARCARE_WEB_DEPS="$deps" >/dev/null
 fi
-# The pack is read at link time: a changed pack relinks.
-touch hosts/web/web.js
 cmake --build "$obj"
-echo "web: $out/index.html (wasm $(stat -c %s $out/index.wasm), script $(stat -c %s $out/index.js), data $(stat -c %s $out/index.data) bytes)"
+rm -f "$out/index.data"
+cp hosts/web/manifest.webmanifest "$icons"/icon-*.png "$out/"
+node scripts/web-pack.mjs "$pack" hosts/web/groups.txt "$out"
+first=$(node -e '
+  const i = require("./'"$out"'/packs/index.json"), fs = require("fs");
+  const size = (f) => fs.statSync("'"$out"'/" + f).size;
+  const start = ["common", "2x"].reduce((a, s) => a + (i.groups[0].packs[s] ? i.groups[0].packs[s].size : 0), 0);
+  const all = i.groups.reduce((a, g) => a + ["common", "2x"].reduce((b, s) => b + (g.packs[s] ? g.packs[s].size : 0), 0), 0);
+  const pageBytes = size("index.html") + size("index.js") + i.wasm + size("packs/index.json");
+  console.log(`first download ${pageBytes + start}, all at 2x ${pageBytes + all}`);')
+echo "web: $out/index.html (wasm $(stat -c %s $out/index.wasm), script $(stat -c %s $out/index.js) bytes; $first bytes)"
 
 case $mode in
 build) ;;

@@ -9,11 +9,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Language.h"
 #include "engine/platform/Surface.h"
 #include "engine/platform/Audio.h"
 #include "engine/runtime/Director.h"
@@ -60,6 +62,15 @@ void followResize() {
     emscripten_set_canvas_element_size(kCanvas, w, h);
     carcareNativeSurfaceChanged(surfaceNow());
 }
+
+// The browser's language is the device's: "ja-JP" picks what a Japanese phone gets.
+EM_JS(char*, web_language, (), {
+    const lang = (navigator.languages && navigator.languages[0]) || navigator.language || "en";
+    const size = lengthBytesUTF8(lang) + 1;
+    const out = _malloc(size);
+    stringToUTF8(lang, out, size);
+    return out;
+});
 
 EM_JS(void, web_scene_started, (const char* name), {
     document.documentElement.dataset.carcare = UTF8ToString(name);
@@ -212,6 +223,9 @@ EMSCRIPTEN_KEEPALIVE void carcare_web_stop() {
 int main() {
     engine::FileUtils::instance().setSearchPaths({"/assets"});
     engine::FileUtils::instance().setWritablePath("/save/");
+    char* language = web_language();
+    engine::setLanguageOverride(language);
+    std::free(language);
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         engine::log("web host: no video: %s", SDL_GetError());

@@ -1,5 +1,6 @@
 // Runs before the game: /save comes from IndexedDB before main(), and every file closed,
-// renamed or removed there is flushed back (one sync at a time, a later change queues one more).
+// renamed or removed there is flushed back (one sync at a time, a later change queues one more;
+// the files the first sync itself writes are not changes).
 Module.canvas = document.getElementById("canvas");
 Module.print = (text) => console.log(text);
 // The game's log goes to stderr; it is diagnostics, not page errors.
@@ -7,13 +8,15 @@ Module.printErr = (text) => console.warn(text);
 Module.preRun = (Module.preRun || []).concat([() => {
   FS.mkdir("/save");
   FS.mount(IDBFS, {}, "/save");
+  let syncing = true, again = false, queued = false, loaded = false;
   addRunDependency("carcare-save");
   FS.syncfs(true, (err) => {
     if (err) console.warn("carcare: saved files could not be read: " + err);
+    syncing = false;
+    loaded = true;
     removeRunDependency("carcare-save");
   });
 
-  let syncing = false, again = false, queued = false;
   const flush = () => {
     if (syncing) { again = true; return; }
     syncing = true;
@@ -24,7 +27,7 @@ Module.preRun = (Module.preRun || []).concat([() => {
     });
   };
   const changed = (path) => {
-    if (typeof path !== "string" || !path.startsWith("/save/") || queued) return;
+    if (!loaded || typeof path !== "string" || !path.startsWith("/save/") || queued) return;
     queued = true;
     setTimeout(() => { queued = false; flush(); }, 0);
   };

@@ -9,9 +9,11 @@ import { extname, join, normalize } from "node:path";
 const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
   ".data": "application/octet-stream" };
 
-// Serves `dir` on a free loopback port; resolves to { url, close }.
-export function serve(dir) {
+// Serves `dir` on a free loopback port; resolves to { url, close }. `hook(path, req, res)` may
+// answer a request itself (true when it did): a missing file, a stalled or a held download.
+export function serve(dir, hook = () => false) {
   const server = createServer((req, res) => {
+    if (hook(new URL(req.url, "http://x").pathname, req, res)) return;
     const path = normalize(decodeURIComponent(new URL(req.url, "http://x").pathname)).replace(/^(\.\.[/\\])+/, "");
     const file = join(dir, path === "/" ? "index.html" : path);
     if (!file.startsWith(dir) || !existsSync(file)) { res.writeHead(404); res.end(); return; }
@@ -19,7 +21,7 @@ export function serve(dir) {
     res.end(readFileSync(file));
   });
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () =>
-    resolve({ url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() })));
+    resolve({ url: `http://127.0.0.1:${server.address().port}/`, close: () => { server.close(); server.closeAllConnections(); } })));
 }
 
 function browserBinary() {

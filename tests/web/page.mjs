@@ -127,7 +127,12 @@ export class Page {
   touch(type, points) {
     return this.browser.page("Input.dispatchTouchEvent", { type, touchPoints: points });
   }
+  // Touches reach the game once the page's cover is gone (the next station's pictures are here).
+  untilTouchable() {
+    return this.until("the game to take touches", () => this.eval("document.getElementById('screen').hidden"), 30000);
+  }
   async tap(scene, at) {
+    await this.untilTouchable();
     const p = this.css(scene, at);
     await this.touch("touchStart", [{ ...p, id: 1 }]);
     await sleep(50);
@@ -136,6 +141,7 @@ export class Page {
   // Fingers move together from their starts by `by` (design points), one step a frame.
   // `midway` runs halfway, with the fingers still down.
   async stroke(scene, starts, by, steps, midway = async () => {}) {
+    await this.untilTouchable();
     const at = (i) => starts.map((s, k) => ({ ...this.css(scene, [s[0] + (by[0] * i) / steps, s[1] + (by[1] * i) / steps]), id: k + 1 }));
     for (let k = 1; k <= starts.length; k++) await this.touch("touchStart", at(0).slice(0, k));
     for (let i = 1; i <= steps; i++) {

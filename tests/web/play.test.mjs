@@ -5,7 +5,7 @@
 // switch is turned off and must still be off after a reload; the console must stay free of errors.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdirSync, readdirSync, statSync } from "node:fs";
+import { mkdirSync, readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { launch, serve } from "./cdp.mjs";
 import { Page, centre, nodes, pageDir, regionDifference, shotDir, sleep, withTexture } from "./page.mjs";
@@ -15,11 +15,17 @@ const viewports = [
   { name: "20x9", width: 800, height: 360, scale: 1.5 },
 ];
 
-test("the page downloads less than 12 MB", () => {
-  const sizes = Object.fromEntries(readdirSync(pageDir).map((f) => [f, statSync(join(pageDir, f)).size]));
-  for (const f of ["index.html", "index.js", "index.wasm", "index.data"]) assert.ok(sizes[f] > 0, `${f} is built`);
-  const total = Object.values(sizes).reduce((a, b) => a + b, 0);
-  assert.ok(total < 12 * 1024 * 1024, `the page is ${total} bytes: ${JSON.stringify(sizes)}`);
+test("the page downloads less than 12 MB, the first screen's share less than 4.5 MB", () => {
+  const size = (f) => statSync(join(pageDir, f)).size;
+  const index = JSON.parse(readFileSync(join(pageDir, "packs/index.json"), "utf8"));
+  const page = ["index.html", "index.js", "index.wasm", "packs/index.json"].reduce((a, f) => a + size(f), 0);
+  // What a 2x screen downloads: the page, then each group's common files and 2x pictures.
+  const group = (g) => ["common", "2x"].reduce((a, s) => a + (g.packs[s] ? size("packs/" + g.packs[s].file) : 0), 0);
+  const first = page + group(index.groups[0]);
+  const total = page + index.groups.reduce((a, g) => a + group(g), 0);
+  assert.ok(first < 4.5 * 1024 * 1024, `the first download is ${first} bytes`);
+  assert.ok(total < 12 * 1024 * 1024, `the page is ${total} bytes`);
+  assert.equal(index.wasm, size("index.wasm"), "the index knows the WebAssembly's size");
 });
 
 for (const vp of viewports) {

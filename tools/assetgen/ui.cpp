@@ -77,6 +77,17 @@ void addUiJobs(Jobs& jobs) {
         star(cr, 36, 30, 14, 6, 5);
         fillShaded(cr, pal::yellow, 16, 44, 2);
     });
+    // The web edition's app icon (the installed page's), square, in the title's colours.
+    addPng(jobs, "icon.png", 128, 128, [](Canvas& c) {
+        cairo_t* cr = c.cr();
+        roundRect(cr, 0, 0, 128, 128, 28);
+        fillShaded(cr, pal::orange, 0, 128, 0, false);
+        gloss(cr, 10, 6, 108, 30, 0.5);
+        label(cr, "Car", 64, 44, 40, pal::white, pal::ink, 5);
+        label(cr, "Care", 64, 88, 40, pal::white, pal::ink, 5);
+        star(cr, 104, 112, 11, 5, 5);
+        fillShaded(cr, pal::yellow, 100, 124, 2);
+    });
     addPng(jobs, "sound1.png", 48, 48, [](Canvas& c) { buttonFace(c, pal::purple, false, [](cairo_t* cr, double x, double y, double s) {
         circle(cr, x - s * 0.35, y + s * 0.45, s * 0.28);
         fillShaded(cr, pal::white, y, y + s, 1.5);
