@@ -239,7 +239,7 @@ bool Driver::sendTouchInView(TouchPhase phase, Vec2 view, int finger) {
 
 bool Driver::sendTouch(TouchPhase phase, Vec2 p, int finger) {
     if (!isStarted()) return false;
-    if (const engine::Rect area = fingerArea(); p.y < area.minY()) {
+    if (const engine::Rect area = fingerArea(); m_options.fingerBand > 0 && p.y < area.minY()) {
         p.y = area.minY();
         ++m_heldAboveBand;
     }
