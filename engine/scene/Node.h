@@ -115,6 +115,7 @@ public:
     }
     void clearVisitClip() { m_hasVisitClip = false; }
     bool hasVisitClip() const { return m_hasVisitClip; }
+    const Rect& getVisitClip() const { return m_visitClip; }
 
     // A node that shows its children only inside a rectangle (a clipping scroll view) returns
     // true and that rectangle in world points; what it clips away can be neither seen nor touched.

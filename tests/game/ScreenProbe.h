@@ -39,6 +39,14 @@ T* findIf(engine::Node* root, Pred pred) {
     return nullptr;
 }
 
+// Calls fn with every node under root (root included), depth first.
+template <class Fn>
+void forEach(engine::Node* root, Fn fn) {
+    if (!root) return;
+    fn(root);
+    for (engine::Node* child : root->getChildren()) forEach(child, fn);
+}
+
 // T in the running scene.
 template <class T>
 T* onStage() {

@@ -2,11 +2,15 @@
 // has settled, no bare window shows (the clear colour is one no art uses), and every control a
 // child can touch lies wholly inside the window and clear of the banner; on the doodle screen,
 // its choosers and every pop-up panel each is also drawn at least a finger's width (44 points) on
-// its short side.
+// its short side. Looked at as a person does, by pixels: the car shows whole, no two controls
+// overlap and none lies under another piece (but for the screen under a modal panel), a panel's
+// text and buttons are not covered by what comes after it, and every control can be reached
+// with the finger kept out of the window's bottom tenth (a phone's gesture bar).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,15 +18,21 @@
 #include "ScreenProbe.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/MenuItem.h"
+#include "engine/scene/ParticleSystem.h"
 #include "hosts/desktop/DesktopHost.h"
 #include "game/draw/DrawScene.h"
 #include "game/app/GameSharedService.h"
 #include "game/scenes/AutoWashCarScene.h"
+#include "game/scenes/DisplayScene.h"
 #include "game/scenes/ManualWashCarScene.h"
 #include "game/scenes/OrnamentCarScene.h"
 #include "game/scenes/RefuelScene.h"
 #include "game/scenes/TW_OilTipLayer.h"
+#include "game/sprites/KXTouchableSprite.h"
+#include "game/support/SHIdleHint.h"
+#include "game/support/SHPopLayer.h"
 #include "game/support/SHScrollView.h"
+#include "hosts/desktop/driver/Looks.h"
 #include "hosts/desktop/driver/SceneQuery.h"
 
 using engine::Director;
@@ -52,6 +62,7 @@ protected:
         o.interactive = false;
         m_host = std::make_unique<DesktopHost>(o);
         setHostServices(m_host.get());
+        m_fingerBand = 0.1f;  // what a child does here, it does above a phone's gesture bar
         launch(shape.width, shape.height, station);
         Director::getInstance()->setClearColor({1, 0, 1, 1});
         m_driver->runSeconds(2);
@@ -86,6 +97,13 @@ struct Case {
     // windows; the doodle screen and the pop-up panels (only they: the blocked station under a
     // panel is out of reach) hold to it.
     std::function<engine::Node*()> fingerSized = nullptr;
+    // The modal panel open over the screen (null: none): only its own controls must show, and
+    // its pixels must show as it is drawn alone.
+    std::function<engine::Node*()> modal = nullptr;
+    // The car as the station shows it (null: no car here), and whether the station means part of
+    // it to be outside the window (driving it through).
+    std::function<engine::Node*()> car = nullptr;
+    bool carMayLeave = false;
 };
 
 engine::Node* wholeScreen() { return Director::getInstance()->getRunningScene(); }
@@ -95,6 +113,31 @@ engine::Node* openPicker() {
     return view ? view->getParent() : nullptr;
 }
 engine::Node* stepTip() { return probe::onStage<TW_OilTipLayer>(); }
+engine::Node* stepTipPanel() {
+    auto* tip = probe::onStage<TW_OilTipLayer>();
+    return tip ? tip->getPopLayer() : nullptr;
+}
+engine::Node* doodleChooser() {
+    auto* draw = probe::onStage<VimbleDraw::DrawScene>();
+    return draw ? draw->getPopLayer() : nullptr;
+}
+engine::Node* washCar() {
+    auto* wash = probe::onStage<ManualWashCarScene>();
+    return wash ? wash->getCarNode() : nullptr;
+}
+engine::Node* autoWashCar() {
+    auto* wash = probe::onStage<AutoWashCarScene>();
+    return wash ? wash->getCarNode() : nullptr;
+}
+engine::Node* decorationCar() {
+    auto* decoration = probe::onStage<OrnamentCarScene>();
+    return decoration ? decoration->getCarNode() : nullptr;
+}
+engine::Node* showcaseCar() {
+    auto* showcase = probe::onStage<DisplayScene>();
+    engine::Node* layer = showcase ? showcase->getCarLayer() : nullptr;
+    return layer ? layer->getChildByTag(DisplayScene::kCarNodeTag) : nullptr;
+}
 // The stations' tool bars (the menu holding their tool buttons).
 engine::Node* washToolBar() {
     auto* wash = probe::onStage<ManualWashCarScene>();
@@ -129,13 +172,19 @@ void pickTheWaterGun(carcare::Driver& driver) {
     driver.runSeconds(1);
 }
 
-// The automatic wash's second pass, built as the end of the first builds it.
+// The automatic wash's second pass, after the first has driven the car through.
 void secondPass(carcare::Driver& driver) {
-    GameSharedService::getGameInstance()->m_nAutoWashPhase = 2;
-    Director::getInstance()->replaceScene(AutoWashCarScene::scene());
+    auto* first = probe::onStage<AutoWashCarScene>();
+    ASSERT_NE(first, nullptr);
+    const GameSharedService* state = GameSharedService::getGameInstance();
+    for (int i = 0; i < 60 * 14 && state->m_nAutoWashPhase != 2; ++i) driver.step(1);
+    ASSERT_EQ(state->m_nAutoWashPhase, 2) << "the first pass ended";
     driver.runSeconds(1);
-    ASSERT_NE(probe::onStage<AutoWashCarScene>(), nullptr);
+    ASSERT_NE(probe::onStage<AutoWashCarScene>(), nullptr) << "the second pass began";
 }
+
+// The automatic wash's car driven in to the middle of the wash.
+void driveIn(carcare::Driver& driver) { driver.runSeconds(4); }
 
 // Fills the tank: the nozzle dragged onto the filler cap, then the pump runs to the tip.
 void fillTheTank(carcare::Driver& driver) {
@@ -159,27 +208,103 @@ const std::vector<Case>& cases() {
         {"start", "start", nullptr, wholeScreen},
         {"select", "select", nullptr, wholeScreen},
         {"refuel", "refuel", nullptr},
-        {"steptip", "refuel", fillTheTank, stepTip},
-        {"wash", "wash", nullptr, washToolBar},
-        {"watergun", "wash", pickTheWaterGun, washToolBar},
+        {"steptip", "refuel", fillTheTank, stepTip, stepTipPanel},
+        {"wash", "wash", nullptr, washToolBar, nullptr, washCar},
+        {"watergun", "wash", pickTheWaterGun, washToolBar, nullptr, washCar},
         {"interior", "interior", nullptr, wholeScreen},
         {"oil", "oil", nullptr},
-        {"autowash", "autowash", nullptr, wholeScreen},
-        {"autowash2", "autowash", secondPass, wholeScreen},
-        {"decorate", "decorate", nullptr, decorationToolBar},
-        {"colours", "decorate", [](carcare::Driver& d) { openDecorationPicker(d, 1); }, openPicker},
-        {"patterns", "decorate", [](carcare::Driver& d) { openDecorationPicker(d, 2); }, openPicker},
-        {"stickers", "decorate", [](carcare::Driver& d) { openDecorationPicker(d, 3); }, openPicker},
-        {"wheels", "decorate", [](carcare::Driver& d) { openDecorationPicker(d, 4); }, openPicker},
-        {"showcase", "showcase", nullptr, wholeScreen},
+        {"autowash", "autowash", driveIn, wholeScreen, nullptr, autoWashCar, true},
+        {"autowash2", "autowash", [](carcare::Driver& d) { secondPass(d), driveIn(d); }, wholeScreen, nullptr, autoWashCar, true},
+        {"decorate", "decorate", nullptr, decorationToolBar, nullptr, decorationCar},
+        {"colours", "decorate", [](carcare::Driver& d) { openDecorationPicker(d, 1); }, openPicker, openPicker},
+        {"patterns", "decorate", [](carcare::Driver& d) { openDecorationPicker(d, 2); }, openPicker, openPicker},
+        {"stickers", "decorate", [](carcare::Driver& d) { openDecorationPicker(d, 3); }, openPicker, openPicker},
+        {"wheels", "decorate", [](carcare::Driver& d) { openDecorationPicker(d, 4); }, openPicker, openPicker},
+        {"showcase", "showcase", nullptr, wholeScreen, nullptr, showcaseCar},
         {"doodle", "doodle", nullptr, wholeScreen},
-        {"pens", "doodle", [](carcare::Driver& d) { openDoodleChooser(d, true); }, wholeScreen},
-        {"stamps", "doodle", [](carcare::Driver& d) { openDoodleChooser(d, false); }, wholeScreen},
+        {"pens", "doodle", [](carcare::Driver& d) { openDoodleChooser(d, true); }, wholeScreen, doodleChooser},
+        {"stamps", "doodle", [](carcare::Driver& d) { openDoodleChooser(d, false); }, wholeScreen, doodleChooser},
     };
     return all;
 }
 
-class StationShapeTest : public ShapeTest, public ::testing::WithParamInterface<Case> {};
+class StationShapeTest : public ShapeTest, public ::testing::WithParamInterface<Case> {
+protected:
+    // A car that drives in is looked at where it stops.
+    void settle(const engine::Node* car) {
+        if (!car) return;
+        engine::Rect was = carcare::worldBounds(car);
+        for (int still = 0, frames = 0; still < 10 && frames < 6 * 60; ++frames) {
+            m_driver->step(1);
+            const engine::Rect now = carcare::worldBounds(car);
+            still = now.origin == was.origin ? still + 1 : 0;
+            was = now;
+        }
+    }
+
+    // What a person sees and reaches on the settled screen. `open` names the looks whose
+    // faults are still open at this station (see kOpen).
+    void look(const Case& c, const std::string& open) {
+        const auto held = [&](const char* check) { return open.find(check) == std::string::npos; };
+        engine::Node* scene = Director::getInstance()->getRunningScene();
+        const engine::Rect window = m_driver->windowInPoints();
+        if (c.car && !c.carMayLeave) settle(c.car());
+        // The idle hint's hand points at a piece on purpose; it covers nothing.
+        std::vector<engine::Node*> hint;
+        probe::forEach(scene, [&](engine::Node* n) {
+            if (dynamic_cast<SHIdleHint*>(n)) hint.push_back(n);
+        });
+        const carcare::Picture screen = carcare::drawInWindow(scene, window, nullptr, hint);
+        if (c.car && held("car")) {
+            const engine::Node* car = c.car();
+            ASSERT_NE(car, nullptr) << "the station shows a car";
+            // Tools at work over the car and effects are set aside: the car itself must show.
+            std::vector<engine::Node*> aside = hint;
+            probe::forEach(scene, [&](engine::Node* n) {
+                if (dynamic_cast<KXTouchableSprite*>(n) || dynamic_cast<engine::ParticleSystem*>(n)) aside.push_back(n);
+            });
+            const carcare::Picture bare = carcare::drawInWindow(scene, window, nullptr, aside);
+            const carcare::Shown shown = carcare::shownPixels(scene, bare, car, aside);
+            EXPECT_GE(shown.fraction(), 0.95f) << "of the car's own pixels show (" << shown.seen << " of " << shown.own << ")";
+            if (!c.carMayLeave) EXPECT_EQ(shown.outside, 0) << "of the car's pixels lie outside the window";
+        }
+        engine::Node* modal = c.modal ? c.modal() : nullptr;
+        if (modal && held("panel")) {
+            const carcare::Shown shown = carcare::shownPixels(scene, screen, modal);
+            EXPECT_GE(shown.fraction(), 0.99f) << "of the panel's pixels show as it is drawn alone (" << shown.seen << " of "
+                                               << shown.own << ")";
+        }
+        engine::Node* controls = modal ? modal : scene;
+        if (held("overlap"))
+            for (const carcare::ControlFault& f : carcare::overlappingControls(controls)) ADD_FAILURE() << f.describe();
+        if (held("cover"))
+            for (const carcare::ControlFault& f : carcare::coveredControls(scene, screen, 0.9f, modal)) ADD_FAILURE() << f.describe();
+        if (held("reach"))
+            for (const carcare::ControlFault& f : carcare::unreachableControls(controls, window, 0.1f))
+                ADD_FAILURE() << f.describe();
+    }
+};
+
+// Looks whose faults are still open, by case (car: the car shows whole; panel: nothing covers
+// the modal panel; overlap: controls overlap; cover: a control lies under another piece;
+// reach: a control is out of reach above the bottom tenth). A look is left out where its fault
+// is open, and comes back in when the fix lands.
+const std::map<std::string, std::string> kOpen = {
+    {"select", "overlap cover"},   // the page arrows over the neighbouring car cards
+    {"steptip", "panel"},          // the reward's stars over the "Tank is full!" panel
+    {"wash", "overlap"},           // 20:9: the corner buttons on the tool bar's ends
+    {"watergun", "overlap"},       // the same, and the tool bar's buttons in their picked state
+    {"autowash", "car cover"},     // the body undrawn where the cover was wiped; the arm under the rail
+    {"autowash2", "car cover"},    // the same in the second pass
+    {"decorate", "cover"},         // a tool-bar button under another piece
+    {"colours", "reach"},          // the picker's lowest row in the bottom tenth (16:9 and wider)
+    {"patterns", "reach"},
+    {"stickers", "reach"},
+    {"wheels", "reach"},
+    {"showcase", "reach"},         // the home button in the bottom tenth
+    {"pens", "reach"},             // the chooser's lowest row in the bottom tenth
+    {"stamps", "reach"},
+};
 
 TEST_P(StationShapeTest, FillsTheWindowAndKeepsItsControlsInsideAndClearOfTheBanner) {
     const Case& c = GetParam();
@@ -195,6 +320,7 @@ TEST_P(StationShapeTest, FillsTheWindowAndKeepsItsControlsInsideAndClearOfTheBan
         if (c.fingerSized)
             if (engine::Node* part = c.fingerSized())
                 for (const carcare::ControlFault& f : carcare::smallControls(part, 44)) ADD_FAILURE() << f.describe();
+        look(c, kOpen.count(c.name) ? kOpen.at(c.name) : "");
         TearDown();
     }
 }

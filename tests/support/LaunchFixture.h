@@ -45,6 +45,7 @@ protected:
         options.surfaceCreated = carcareNativeInit;
         options.station = station;
         options.startAtStation = carcare::gameStartAtStation;
+        options.fingerBand = m_fingerBand;
         m_driver = std::make_unique<carcare::Driver>(options);
         ASSERT_TRUE(m_driver->start()) << "no offscreen GL surface";
     }
@@ -66,4 +67,6 @@ protected:
 
     std::unique_ptr<carcare::Driver> m_driver;
     std::vector<std::string> m_trace;
+    // The part of the window's bottom that the driver's fingers keep out of (DriverOptions).
+    float m_fingerBand = 0;
 };

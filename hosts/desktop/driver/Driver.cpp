@@ -239,6 +239,10 @@ bool Driver::sendTouchInView(TouchPhase phase, Vec2 view, int finger) {
 
 bool Driver::sendTouch(TouchPhase phase, Vec2 p, int finger) {
     if (!isStarted()) return false;
+    if (const engine::Rect area = fingerArea(); m_options.fingerBand > 0 && p.y < area.minY()) {
+        p.y = area.minY();
+        ++m_heldAboveBand;
+    }
     return sendTouchInView(phase, Director::getInstance()->convertToUI(p), finger);
 }
 
@@ -367,8 +371,8 @@ bool Driver::dragNode(const std::string& selector, Vec2 to, double s) {
 bool Driver::scrubNode(const std::string& selector, const engine::Rect& area, int rows, double s) {
     const engine::Node* node = findNode(selector);
     if (!node || rows < 1) return false;
-    // A finger never leaves the glass: the passes run over the part of the area inside the window.
-    const engine::Rect window = windowInPoints();
+    // A finger never leaves the glass: the passes run over the part of the area it may touch.
+    const engine::Rect window = fingerArea();
     constexpr float kInset = 1;
     const float x0 = std::max(area.minX(), window.minX() + kInset), x1 = std::min(area.maxX(), window.maxX() - kInset);
     const float y0 = std::max(area.minY(), window.minY() + kInset), y1 = std::min(area.maxY(), window.maxY() - kInset);
@@ -406,6 +410,12 @@ engine::Rect Driver::windowInPoints() const {
     Director* d = Director::peekInstance();
     if (!d) return {};
     return engine::Rect(d->getVisibleOrigin(), d->getVisibleSize());
+}
+
+engine::Rect Driver::fingerArea() const {
+    const engine::Rect window = windowInPoints();
+    const float band = window.size.height * std::clamp(m_options.fingerBand, 0.0f, 1.0f);
+    return engine::Rect(window.minX(), window.minY() + band, window.size.width, window.size.height - band);
 }
 
 engine::Rect Driver::pixelsToPoints(const engine::Rect& px) const {

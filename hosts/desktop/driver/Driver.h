@@ -57,6 +57,10 @@ struct DriverOptions {
     std::string frameStatsPath;
     // Called with each frame's record once its GPU work is done (benchmarks).
     std::function<void(const struct FrameRecord&)> onFrame;
+    // The part of the window's height at its bottom that synthetic fingers keep out of (phones
+    // keep that edge for their gesture bar; 0.1 is a tenth): a touch aimed there lands on the
+    // band's top edge instead, and is counted (fingersHeldAboveBand()).
+    float fingerBand = 0;
 };
 
 // What one frame cost: CPU times, the wait for the GPU, and the renderer's counters.
@@ -107,6 +111,10 @@ public:
     bool move(engine::Vec2 p, int finger = 1);
     bool up(engine::Vec2 p, int finger = 1);
     bool isFingerDown(int finger) const;
+    // Touches that fingerBand moved up out of the bottom band since start().
+    int fingersHeldAboveBand() const { return m_heldAboveBand; }
+    // The part of the window a finger may touch: all of it, or what lies above the bottom band.
+    engine::Rect fingerArea() const;
     // The fingers that are down, lowest first.
     std::vector<int> fingersDown() const;
     // Down and up at the same point, within one frame.
@@ -181,6 +189,7 @@ private:
     bool m_mouseDown = false;
     // Bit f set: finger f is down.
     unsigned m_fingersDown = 0;
+    int m_heldAboveBand = 0;
     double m_tiltX = 0, m_tiltY = 0;
     // GL context that was current before start(); restored at shutdown (tests nest drivers).
     void* m_outerWindow = nullptr;

@@ -240,6 +240,17 @@ std::vector<ControlFault> misplacedControls(Node* root, const Rect& window, cons
     return faults;
 }
 
+std::vector<ControlFault> visibleControls(Node* root) {
+    std::vector<ControlFault> out;
+    if (!root) return out;
+    walkVisible(root, kNoClip, [&](Node* n, const Rect& clip) {
+        if (!touchable(n)) return;
+        const Rect seen = intersection(worldBounds(n), clip);
+        if (!isEmpty(seen)) out.push_back({n, seen, ""});
+    });
+    return out;
+}
+
 std::vector<ControlFault> cutControls(Node* root, const Rect& window) {
     // As much as the game's dragged sprites keep on the screen when a finger pulls them off.
     constexpr float kGrab = 44;

@@ -56,6 +56,10 @@ engine::Rect drawnBounds(const engine::Node* node);
 // `side` points on its short side ("drawn W x H, under N points").
 std::vector<ControlFault> smallControls(engine::Node* root, float side);
 
+// The visible controls a child can touch now (as above) in drawing order, each with its visible
+// box in world points and no problem named.
+std::vector<ControlFault> visibleControls(engine::Node* root);
+
 // What play may leave wrong, as opposed to how a screen is laid out: a button or control whose
 // picture the window edge cuts ("outside the window"), or a dragged thing of which less than
 // 44 points (or half of it) along either axis is left on the window to grab again ("too little

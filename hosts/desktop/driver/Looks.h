@@ -1,0 +1,60 @@
+#pragma once
+// Looks at a screen the way a person does, by its pixels: whether a thing (the car, a panel, a
+// button) shows as it would drawn alone at the same place, or lies under something drawn after
+// it; which controls overlap; and which a finger can reach above the phone's gesture bar.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+#include "hosts/desktop/driver/SceneQuery.h"
+
+namespace engine {
+class Node;
+}
+
+namespace carcare {
+
+// RGBA8 premultiplied, one pixel a point over a window rectangle, rows bottom to top.
+struct Picture {
+    engine::Rect window;
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    const uint8_t* at(int x, int y) const { return &px[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4]; }
+};
+
+// Draws root's tree over `window` (world points) into a picture; with `only`, draws only that
+// node and its subtree, where it stands in the tree (its parents' transforms, nothing else),
+// whole: without the visit clips its owner put on parts it knows to be hidden.
+// Nodes in `hidden` are left out of both. Call between frames.
+Picture drawInWindow(engine::Node* root, const engine::Rect& window, const engine::Node* only = nullptr,
+                     const std::vector<engine::Node*>& hidden = {});
+
+// How much of a node shows, compared with the node drawn alone at the same place.
+struct Shown {
+    int own = 0;      // the node's opaque pixels inside the window
+    int outside = 0;  // its opaque pixels the window's edge cuts off
+    int seen = 0;     // of `own`, those whose colour on screen is its own
+    float fraction() const { return own > 0 ? float(seen) / float(own) : 0.0f; }
+};
+// `screen` is the whole tree drawn by drawInWindow with the same window and hidden nodes.
+Shown shownPixels(engine::Node* root, const Picture& screen, const engine::Node* node,
+                  const std::vector<engine::Node*>& hidden = {});
+
+// Pairs of visible controls whose visible boxes share more than `area` square points; the
+// fault names both ("... overlaps ...").
+std::vector<ControlFault> overlappingControls(engine::Node* root, float area = 4);
+
+// Visible controls of which less than `least` of the picture shows on `screen` (something
+// drawn after them lies over them). Controls under `except` (a modal panel's own) and nodes
+// drawing no picture are not looked at; with `only`, only controls under it are.
+std::vector<ControlFault> coveredControls(engine::Node* root, const Picture& screen, float least = 0.9f,
+                                          const engine::Node* only = nullptr);
+
+// Controls whose touch area (visible box inside the window) above the window's bottom band
+// (`band` of its height) is less than `side` × `side` points, or the whole control where it is
+// smaller: a child holding the phone cannot reach them past its gesture bar.
+std::vector<ControlFault> unreachableControls(engine::Node* root, const engine::Rect& window, float band = 0.1f,
+                                              float side = 44);
+
+}  // namespace carcare
