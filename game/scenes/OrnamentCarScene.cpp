@@ -272,7 +272,9 @@ void OrnamentCarScene::selectToolMenuItemMenuCallFunc(Ref* sender) {
     m_tPickerCellSize = Size(config.cell, config.cell);
     m_strPickerCellFormat = config.format;
     m_nPickerTagBase = m_nPickerCategory * kItemTagFactor;
-    SHScrollView::showPopupScrollViewWithDelegate(this);
+    m_tPickerItems.set(m_nPickerCellCount, m_nPickerCellsPerRow, m_tPickerCellSize,
+                       [this](int index) { return itemInScrollViewAtIndex(nullptr, index); });
+    SHScrollView::showPopupScrollViewWithDelegate(&m_tPickerItems);
 }
 
 MenuItem* OrnamentCarScene::itemInScrollViewAtIndex(SHScrollView*, int index) {

@@ -13,6 +13,7 @@
 #include "game/app/SHStageScene.h"
 #include "game/sprites/KXTouchableSprite.h"
 #include "game/support/SHToolSound.h"
+#include "game/support/SHPickerItems.h"
 #include "game/support/SHScrollView.h"
 #include "game/scenes/CarNode.h"
 
@@ -166,6 +167,8 @@ private:
     engine::Size m_tPickerCellSize;
     std::string m_strPickerCellFormat;
     int m_nPickerTagBase = 0;
+    // What the open picker shows, handed to it so it needs nothing of the station.
+    SHPickerItems m_tPickerItems;
     // The item last picked in each category, 0 before the first.
     int m_nLastPick[4] = {};
 
