@@ -3,8 +3,7 @@
 //
 //   Scene* FooScene::scene() {
 //       Scene* scene = beginStationScene("bg.png");
-//       FooScene* layer = FooScene::create();
-//       if (layer) addStationLayers(scene, layer, &layer->m_pTopLayer, &layer->m_pBottomLayer);
+//       if (FooScene* layer = FooScene::create()) layer->addToScene(scene);  // with its held layers
 //       return scene;
 //   }
 #include "engine/core/Ref.h"
@@ -27,8 +26,9 @@ inline engine::Scene* beginStationScene(const char* backgroundFile = nullptr) {
     return scene;
 }
 
-// Adds the station layer, then its corner layers above it in the given order, giving up the
-// station's extra reference on each once the scene holds it. A null station adds nothing.
+// For a layer that keeps its corner layers itself rather than holding them (SHStageScene::
+// holdLayer): adds the station layer, then its corner layers above it in the given order, giving
+// up the station's extra reference on each once the scene holds it. A null station adds nothing.
 template <class... Corners>
 void addStationLayers(engine::Scene* scene, engine::Layer* station, Corners*... corners) {
     if (!scene || !station) return;

@@ -20,15 +20,10 @@
 #include "game/support/SHIdleHint.h"
 #include "game/support/SHReward.h"
 #include "game/support/Constants.h"
+#include "game/support/SHStationPictures.h"
 #include "game/support/SHUtilities.h"
 
 using namespace engine;
-
-Sprite* AutoWashCarScene::loadSprite(const char* file) {
-    Sprite* sprite = Sprite::create(file);
-    if (!sprite) logOnce(std::string("autowash:") + file, "automatic wash: missing picture %s", file);
-    return sprite;
-}
 
 KXTouchableSprite* AutoWashCarScene::loadTool(const char* file) {
     KXTouchableSprite* tool = KXTouchableSprite::spriteWithFileName(file);
@@ -41,10 +36,11 @@ void AutoWashCarScene::standOnFloor(KXTouchableSprite* arm) {
     if (arm) arm->setAnchorPoint(Vec2(0.5f, 0));
 }
 
-float AutoWashCarScene::bandLine(const Node* layer) {
-    // The banner's band: 50 points of the window's top edge.
-    const Size win = Director::getInstance()->getWinSize();
-    return layer->convertToNodeSpace(Vec2(0, win.height - kBannerBand)).y;
+float AutoWashCarScene::bandLine(const Node* layer) const {
+    // The lower edge of the banner's band along the window's top.
+    const StationFrame now = frame();
+    const float line = now.banner.size.height > 0 ? now.banner.minY() : now.visible.maxY();
+    return layer->convertToNodeSpace(Vec2(0, line)).y;
 }
 
 float AutoWashCarScene::hangingArmY() const {
@@ -56,10 +52,21 @@ void AutoWashCarScene::addSign() {
     if (!m_pSign) return;
     // Over the hall's windows, between the spray head and the brush; behind the car, so a tall
     // car drives in front of it.
-    const float half = m_pSign->getContentSize().height / 2;
-    m_pSign->setPosition(0.51f * m_tDesignSize.width,
-                         std::min(0.706f * m_tDesignSize.height, bandLine(m_pCarLayer) - half));
     m_pCarLayer->addChild(m_pSign, 0);
+}
+
+void AutoWashCarScene::placeUnderBanner() {
+    if (m_pSign) {
+        const float half = m_pSign->getContentSize().height / 2;
+        m_pSign->setPosition(0.51f * m_tDesignSize.width,
+                             std::min(0.706f * m_tDesignSize.height, bandLine(m_pCarLayer) - half));
+    }
+    if (m_pSprayHead) {
+        // Hung under the banner's band (at 0.84 h all of it would be under the banner).
+        const float above = (1 - 0.11f) * m_pSprayHead->getContentSize().height;
+        m_pSprayHead->setPosition(0.27f * m_tDesignSize.width, std::min(0.84f * m_tDesignSize.height, bandLine(m_pToolLayer) - above));
+    }
+    if (m_pUpperWaterArm) m_pUpperWaterArm->setPositionY(hangingArmY());
 }
 
 Vec2 AutoWashCarScene::convert(const Node* from, Vec2 p, const Node* to) {
@@ -68,9 +75,7 @@ Vec2 AutoWashCarScene::convert(const Node* from, Vec2 p, const Node* to) {
 
 Scene* AutoWashCarScene::scene() {
     Scene* scene = beginStationScene("bg1.png");
-    AutoWashCarScene* layer = create();
-    addStationLayers(scene, layer, layer ? &layer->m_pendingCarLayer : nullptr,
-                     layer ? &layer->m_pendingToolLayer : nullptr, layer ? &layer->m_pendingUILayer : nullptr);
+    if (AutoWashCarScene* layer = create()) layer->addToScene(scene);
     return scene;
 }
 
@@ -82,29 +87,24 @@ AutoWashCarScene::~AutoWashCarScene() = default;
 
 bool AutoWashCarScene::init() {
     if (!SHStageScene::init()) return false;
-    DDAD::showAD(true);
+    setStationName("autowash", "automatic wash");
     // At the top: at the bottom it would cover the lower ends of the arms the child drags.
-    DDAD::setADPositionUp();
+    showBanner(BannerEdge::kTop);
 
     m_nPhase = GameSharedService::getGameInstance()->m_nAutoWashPhase == 2 ? 2 : 1;
     m_pFadingDrops.clear();
-    m_pUILayer = Layer::create();
-    m_pCarLayer = Layer::create();
-    m_pToolLayer = Layer::create();
-    m_pendingUILayer = m_pUILayer;
-    m_pendingCarLayer = m_pCarLayer;
-    m_pendingToolLayer = m_pToolLayer;
-    m_tDesignSize = kSizeDevice;
+    // Over the station: the car, the machine's arms, then the upper rail.
+    m_pUILayer = holdLayer(3);
+    m_pCarLayer = holdLayer(1);
+    m_pToolLayer = holdLayer(2);
     m_nSwingAngle = 0;
     m_nBrushFrame = 0;
     m_fWheelAngle = 0;
     m_bSwingUp = false;
     m_bDropsShown = false;
-    for (Layer* layer : {m_pUILayer, m_pCarLayer, m_pToolLayer})
-        SHUtilities::scaleLayerToMiddleTop(layer, m_tDesignSize);
-    SHUtilities::scaleLayerToLeftTop(this, m_tDesignSize);
-
-    SHUtilities::addFloor(this, m_tDesignSize.height);
+    // The layers are fitted before the floor is put down under the window's middle.
+    anchorLayers();
+    m_pFloor = SHUtilities::addFloor(this, m_tDesignSize.height);
     m_pTopRail = addRail(m_pUILayer, 0.92f, 1, true);
     addSign();
     adoptCarNode();
@@ -130,7 +130,21 @@ bool AutoWashCarScene::init() {
         to = from + Vec2((m_nPhase == 1 ? 0.25f : -0.25f) * m_tDesignSize.width, 0);
         return true;
     }), 100);
+    layout();
     return true;
+}
+
+void AutoWashCarScene::anchorLayers() {
+    for (Layer* layer : {m_pUILayer, m_pCarLayer, m_pToolLayer}) SHUtilities::scaleLayerToMiddleTop(layer, m_tDesignSize);
+    SHUtilities::scaleLayerToLeftTop(this, m_tDesignSize);
+}
+
+void AutoWashCarScene::layout() {
+    anchorLayers();
+    SHStationPictures::placeFloor(m_pFloor, this, m_tDesignSize.height);
+    stretchRail(m_pTopRail);
+    stretchRail(m_pLowerRail);
+    placeUnderBanner();
 }
 
 Sprite* AutoWashCarScene::addRail(Node* layer, float y, int z, bool flipped) {
@@ -138,13 +152,17 @@ Sprite* AutoWashCarScene::addRail(Node* layer, float y, int z, bool flipped) {
     if (!rail) return nullptr;
     if (flipped) rail->setScaleY(-1);
     rail->setPosition(0.5f * m_tDesignSize.width, y * m_tDesignSize.height);
-    // Layers carry the fit scale, so the rail is stretched back out to the window's edges.
-    const float railWidth = m_pTopRail ? m_pTopRail->getContentSize().width : rail->getContentSize().width;
-    if (railWidth > 0)
-        rail->setScaleX(Director::getInstance()->getWinSize().width / railWidth /
-                        SHUtilities::calculateFitScaleTimes(m_tDesignSize));
+    stretchRail(rail);
     layer->addChild(rail, z);
     return rail;
+}
+
+void AutoWashCarScene::stretchRail(Sprite* rail) const {
+    if (!rail) return;
+    // Layers carry the fit scale, so the rail is stretched back out to the window's edges.
+    const StationFrame now = frame();
+    const float railWidth = m_pTopRail ? m_pTopRail->getContentSize().width : rail->getContentSize().width;
+    if (railWidth > 0) rail->setScaleX(now.visible.size.width / railWidth / now.fitScale);
 }
 
 void AutoWashCarScene::adoptCarNode() {
@@ -212,9 +230,6 @@ void AutoWashCarScene::initPassOne() {
     m_pSprayHead = loadSprite("pentou.png");
     if (m_pSprayHead) {
         m_pSprayHead->setAnchorPoint(Vec2(0.446f, 0.11f));
-        // Hung under the banner's band (at 0.84 h all of it would be under the banner).
-        const float above = (1 - 0.11f) * m_pSprayHead->getContentSize().height;
-        m_pSprayHead->setPosition(0.27f * w, std::min(0.84f * h, bandLine(m_pToolLayer) - above));
         m_pToolLayer->addChild(m_pSprayHead, 5);
     }
 

@@ -28,6 +28,9 @@ public:
     static AutoWashCarScene* create();
     bool init() override;
     ~AutoWashCarScene() override;
+    // Fits the layers, the floor and the rails to the window, and hangs what hangs from the top
+    // under the banner's band; again whenever the window changes.
+    void layout() override;
     // Pass 1 starts the bubbles of the spray head here.
     void onEnter() override;
 
@@ -99,18 +102,20 @@ public:
     float getWheelAngle() const { return m_fWheelAngle; }
 
 private:
-    // A sprite from a picture, or null with the file logged once: the station goes on without it.
-    static engine::Sprite* loadSprite(const char* file);
     static KXTouchableSprite* loadTool(const char* file);
     static void standOnFloor(KXTouchableSprite* arm);
     // The lower edge of the banner's band at the window's top, in layer's space.
-    static float bandLine(const engine::Node* layer);
+    float bandLine(const engine::Node* layer) const;
+    // The sign, the spray head and the hanging arm, each held clear of the banner's band.
+    void placeUnderBanner();
+    void anchorLayers();
+    // A rail spans the whole window whatever its fit.
+    void stretchRail(engine::Sprite* rail) const;
     // Where the hanging arm's top is held, in the tool layer: under the banner's band.
     float hangingArmY() const;
     // The hall's sign, behind the car, under the banner's band.
     void addSign();
     static constexpr float kFloorArmY = 0.01f;  // of the height: the floor arms' feet
-    static constexpr float kBannerBand = 50;    // points at the top of the window
     // Converts a point of `from`'s space through world space into `to`'s space.
     static engine::Vec2 convert(const engine::Node* from, engine::Vec2 p, const engine::Node* to);
 
@@ -145,9 +150,7 @@ private:
     engine::Layer* m_pUILayer = nullptr;
     engine::Layer* m_pCarLayer = nullptr;
     engine::Layer* m_pToolLayer = nullptr;
-    // The three layers above, held until scene() has added them.
-    engine::RefPtr<engine::Layer> m_pendingUILayer, m_pendingCarLayer, m_pendingToolLayer;
-    engine::Size m_tDesignSize;
+    engine::Sprite* m_pFloor = nullptr;
     engine::Sprite* m_pTopRail = nullptr;
     engine::Sprite* m_pLowerRail = nullptr;
     // Held: the next pass's scene takes the node from our layer while we still run.
@@ -179,5 +182,4 @@ private:
     KXTouchableSprite* m_pClothArm = nullptr;
     engine::Sprite* m_pCloth = nullptr;
     float m_fWheelAngle = 0;
-    bool m_bLeaving = false;
 };

@@ -29,7 +29,7 @@ const char* const kBrushFrames[12] = {"10022.png", "10015.png", "10016.png", "10
 int AutoWashCarScene::getRandom(int low, int high) { return WaterDrops::random(low, high); }
 
 void AutoWashCarScene::initErasers() {
-    auto make = [](const char* file, float scale) {
+    auto make = [this](const char* file, float scale) {
         RefPtr<Sprite> eraser = loadSprite(file);
         if (eraser) {
             eraser->setScale(scale);
@@ -140,7 +140,7 @@ void AutoWashCarScene::wipeWithCloth() {
 
 void AutoWashCarScene::dropsAppears() {
     WaterDrops::appear(m_pCarNode.get(), m_pCarSprite ? m_pCarSprite->getContentSize() : Size(),
-                       [](const char* file) { return loadSprite(file); });
+                       [this](const char* file) { return loadSprite(file); });
 }
 
 void AutoWashCarScene::dropsDisAppear(const Rect& rect) {
@@ -153,7 +153,7 @@ void AutoWashCarScene::removeElement(Node* node) { WaterDrops::remove(node, m_pF
 void AutoWashCarScene::endPass(bool first) {
     unschedule(first ? &AutoWashCarScene::updateBubbleCarStatus : &AutoWashCarScene::updateCarStatus);
     if (m_bLeaving) return;
-    m_bLeaving = true;
+    m_bLeaving = true;  // the pass ends at once, not through a timer
     // The wheels now belong to the next scene; two timers turning them would fight.
     unschedule(&AutoWashCarScene::CheLunRotationSchedule);
     GameSharedService::getGameInstance()->m_tCarProgress.autoWashPasses = first ? 1 : 2;

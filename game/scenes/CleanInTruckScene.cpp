@@ -34,15 +34,9 @@ constexpr int kToolReturnTag = 571;
 const char* const rubishPi[12] = {"he.png",   "hed.png", "hed1.png", "hed2.png", "jzp.png", "jzpd.png",
                                   "jzpd1.png", "th.png",  "xj.png",   "xjd.png",  "xyt.png", "zt.png"};
 
-Sprite* CleanInTruckScene::loadSprite(const char* file) {
-    Sprite* sprite = Sprite::create(file);
-    if (!sprite) logOnce(std::string("interior:") + file, "interior cleaning: missing picture %s", file);
-    return sprite;
-}
-
 Scene* CleanInTruckScene::scene() {
     Scene* scene = beginStationScene();
-    addStationLayers(scene, create());
+    if (CleanInTruckScene* layer = create()) layer->addToScene(scene);
     return scene;
 }
 
@@ -52,9 +46,8 @@ CleanInTruckScene::~CleanInTruckScene() = default;
 
 bool CleanInTruckScene::init() {
     if (!SHStageScene::init()) return false;
-    DDAD::showAD(false);
-
-    m_tDesignSize = kSizeDevice;
+    setStationName("interior", "interior cleaning");
+    showBanner(BannerEdge::kNone);
     SHUtilities::scaleLayerToMiddleBottom(this, m_tDesignSize);
     const float w = m_tDesignSize.width, h = m_tDesignSize.height;
 
@@ -114,7 +107,13 @@ bool CleanInTruckScene::init() {
         to = Vec2(0.5f * m_tDesignSize.width, 0.7f * m_tDesignSize.height);
         return true;
     }), 100);
+    layout();
     return true;
+}
+
+void CleanInTruckScene::layout() {
+    SHUtilities::scaleLayerToMiddleBottom(this, m_tDesignSize);
+    placeTopCorner(m_pNextItem, true);
 }
 
 void CleanInTruckScene::initRenderTextureLayer() {
@@ -224,9 +223,8 @@ void CleanInTruckScene::initMaBu() {
 }
 
 void CleanInTruckScene::initNextButton() {
+    // In the top-right corner (layout() puts it).
     m_pNextItem = MenuItemImage::create("next1.png", "next2.png", [this](Ref* sender) { OnNextMenuClick(sender); });
-    const Size next = SHUtilities::growToFinger(m_pNextItem, SHUtilities::calculateFitScaleTimes(m_tDesignSize));
-    m_pNextItem->setPosition(kSizeDevice.width - next.width / 2, m_tDesignSize.height - next.height / 2);
     Menu* menu = Menu::createWithItems({m_pNextItem});
     menu->setPosition(0, 0);
     addChild(menu, 8);
@@ -305,9 +303,7 @@ void CleanInTruckScene::didEndMovingSprite(KXTouchableSprite* sprite) {
 
 void CleanInTruckScene::OnNextMenuClick(Ref*) {
     AudioEngine::instance().playEffect("sub_button.wav");
-    if (m_bLeaving) return;
-    m_bLeaving = true;
-    scheduleOnce(&CleanInTruckScene::goNext, 0.1f);
+    leaveOnce(&CleanInTruckScene::goNext);
 }
 
 void CleanInTruckScene::goNext(float) {

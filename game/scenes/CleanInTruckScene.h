@@ -33,6 +33,9 @@ public:
     // Null when the base initialisation fails.
     static CleanInTruckScene* create();
     bool init() override;
+    // Fits the station to the window and puts the next button in its corner; again whenever
+    // the window changes.
+    void layout() override;
     ~CleanInTruckScene() override;
 
     // Grabbing the vacuum starts its sound and the 3 s repeat; releasing it stops both.
@@ -66,9 +69,6 @@ public:
     bool isSucked(const engine::Sprite* item) const;
 
 private:
-    // A sprite from a picture, or null with the file logged once.
-    static engine::Sprite* loadSprite(const char* file);
-
     void initRenderTextureLayer();
     // One dirt picture hanging from the top border, drawn once into `into`.
     engine::Sprite* drawDirt(engine::RenderTexture* into, const char* file);
@@ -94,7 +94,6 @@ private:
     std::vector<engine::RefPtr<engine::Sprite>> m_pSuckedRubbish;
     engine::RefPtr<engine::Sprite> m_pDirtSpriteA;
     engine::RefPtr<engine::Sprite> m_pDirtSpriteB;
-    engine::Size m_tDesignSize;
     engine::RenderTexture* m_pDirtTextureA = nullptr;
     engine::RenderTexture* m_pDirtTextureB = nullptr;
     engine::Sprite* m_pInteriorSprite = nullptr;
@@ -103,5 +102,4 @@ private:
     unsigned m_nCleanerSoundId = 0;
     SHToolSound m_tClothSound;
     engine::MenuItem* m_pNextItem = nullptr;
-    bool m_bLeaving = false;
 };

@@ -28,15 +28,19 @@ void DisplayScene::buildDrawButton() {
     m_pDrawRing->runAction(RepeatForever::create(RotateBy::create(4, 360)));
     m_pDrawItem =
         MenuItemImage::create("ui_draw_button1.png", "ui_draw_button2.png", [this](Ref*) { clickDrawButton(); });
-    // The ring grows with the button.
-    SHUtilities::growToFinger(m_pDrawItem, SHUtilities::calculateFitScaleTimes(m_tDesignSize));
-    m_pDrawRing->setScale(m_pDrawItem->getScale());
     m_pDrawMenu = Menu::createWithItems({m_pDrawItem});
     m_pDrawMenu->setPosition(at);
     // On screen with the other buttons, so a child can reach the doodle screen; the ring turns
     // behind the button.
     m_pUILayer->addChild(m_pDrawRing, 0);
     m_pUILayer->addChild(m_pDrawMenu, 1);
+}
+
+void DisplayScene::placeDrawButton() {
+    // The ring grows with the button.
+    m_pDrawItem->setScale(1);
+    SHUtilities::growToFinger(m_pDrawItem, frame().fitScale);
+    m_pDrawRing->setScale(m_pDrawItem->getScale());
 }
 
 void DisplayScene::clickDrawButton() {

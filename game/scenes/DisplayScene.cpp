@@ -64,21 +64,12 @@ Scene* DisplayScene::scene(Layer* carLayer) {
     Scene* scene = beginStationScene();
     DisplayScene* layer = create();
     if (!layer) return scene;
-    // Each layer goes in once the scene can hold it; the station then drops its own reference.
-    auto add = [scene](RefPtr<Layer>& held) {
-        scene->addChild(held.get());
-        held.reset();
-    };
+    // The sky, the clouds, the station, then the road, the stage, the flowers, the buttons and
+    // the portal.
     layer->m_pSkyLayer = SHBgLayer::layerWithFile("xunhuanyun.png");
     scene->addChild(layer->m_pSkyLayer);
-    add(layer->m_pendingCloudLayer);
-    scene->addChild(layer);
-    add(layer->m_pendingRoadLayer);
-    add(layer->m_pendingStageLayer);
-    add(layer->m_pendingFlowerLayer);
+    layer->addToScene(scene);
     layer->takeCarLayer(carLayer);
-    add(layer->m_pendingUILayer);
-    add(layer->m_pendingPromoLayer);
     layer->schedule(&DisplayScene::CheLunRotationSchedule, 0.001f);
     return scene;
 }
@@ -115,17 +106,16 @@ void DisplayScene::takeCarLayer(Layer* carLayer) {
 
 bool DisplayScene::init() {
     if (!SHStageScene::init()) return false;
-    DDAD::showAD(false);
+    showBanner(BannerEdge::kNone);
     scheduleOnce(&DisplayScene::loadCB, 1.2f);
 
-    m_tDesignSize = kSizeDevice;
     const float W = m_tDesignSize.width, H = m_tDesignSize.height;
-    m_pendingStageLayer = m_pStageLayer = Layer::create();
-    m_pendingUILayer = m_pUILayer = Layer::create();
-    m_pendingPromoLayer = m_pPromoLayer = Layer::create();
-    m_pendingRoadLayer = m_pRoadLayer = Layer::create();
-    m_pendingCloudLayer = m_pCloudLayer = Layer::create();
-    m_pendingFlowerLayer = m_pFlowerLayer = Layer::create();
+    m_pStageLayer = holdLayer(2);
+    m_pUILayer = holdLayer(4);
+    m_pPromoLayer = holdLayer(5);
+    m_pRoadLayer = holdLayer(1);
+    m_pCloudLayer = holdLayer(-1);
+    m_pFlowerLayer = holdLayer(3);
     m_pStageNode = Node::create();
     m_pStageNode->setContentSize(kSizeDevice);
     m_pStageNode->setAnchorPoint(Vec2(0.5f, 0.5f));
@@ -136,20 +126,43 @@ bool DisplayScene::init() {
     buildClouds();
     initFlowerArry();
 
-    for (Node* layer :
-         {static_cast<Node*>(m_pStageLayer), static_cast<Node*>(m_pUILayer), static_cast<Node*>(m_pPromoLayer)})
-        SHUtilities::scaleLayerToMiddleTop(layer, m_tDesignSize);
-    for (Node* layer : {static_cast<Node*>(this), static_cast<Node*>(m_pRoadLayer), static_cast<Node*>(m_pCloudLayer)})
-        SHUtilities::scaleLayerToLeftTop(layer, m_tDesignSize);
-    SHUtilities::scaleLayerToLeftbottom(m_pFlowerLayer, m_tDesignSize);
-
     buildButtons();
     buildDrawButton();
     m_pDoodleNode = Node::create();
     m_pStageLayer->addChild(m_pDoodleNode, 100);
     buildPortalButton();
     scheduleOnce(&DisplayScene::particleEffect, 1.0f);
+    layout();
     return true;
+}
+
+void DisplayScene::layout() {
+    for (Node* layer : {static_cast<Node*>(m_pStageLayer), static_cast<Node*>(m_pUILayer), static_cast<Node*>(m_pPromoLayer)})
+        SHUtilities::scaleLayerToMiddleTop(layer, m_tDesignSize);
+    SHUtilities::scaleLayerToLeftTop(this, m_tDesignSize);
+    // The strips keep how far they have scrolled from where they are fitted.
+    auto fitScrolled = [this](Layer* layer, float& fittedX, bool top) {
+        const float scrolled = layer->getPositionX() - fittedX;
+        if (top) SHUtilities::scaleLayerToLeftTop(layer, m_tDesignSize);
+        else SHUtilities::scaleLayerToLeftbottom(layer, m_tDesignSize);
+        fittedX = layer->getPositionX();
+        layer->setPositionX(fittedX + scrolled);
+    };
+    fitScrolled(m_pRoadLayer, m_fRoadFittedX, true);
+    fitScrolled(m_pCloudLayer, m_fCloudFittedX, true);
+    fitScrolled(m_pFlowerLayer, m_fFlowerFittedX, false);
+
+    // Grown on short windows, the row rises just enough to stay on screen.
+    const float fit = frame().fitScale;
+    float tallest = 0;
+    for (MenuItem* item : {m_pHomeItem, m_pPhotoItem, m_pMailItem, m_pFacebookItem}) {
+        if (!item) continue;
+        item->setScale(1);
+        tallest = std::max(tallest, SHUtilities::growToFinger(item, fit).height);
+    }
+    m_pButtonMenu->setPosition(m_tDesignSize.width * 0.5f, std::max(m_tDesignSize.height * 0.1f, tallest / 2));
+    m_pButtonMenu->alignItemsHorizontallyWithPadding(20);
+    placeDrawButton();
 }
 
 void DisplayScene::buildRoad() {
@@ -189,7 +202,6 @@ void DisplayScene::initFlowerArry() {
 }
 
 void DisplayScene::buildButtons() {
-    const float W = m_tDesignSize.width, H = m_tDesignSize.height;
     m_pHomeItem = MenuItemImage::create("home1.png", "home2.png", [this](Ref* s) { replayClickCallBack(s); });
     std::vector<MenuItem*> items{m_pHomeItem};
     if (picturesSupported()) {
@@ -199,13 +211,8 @@ void DisplayScene::buildButtons() {
             MenuItemImage::create("facebook1.png", "facebook2.png", [this](Ref* s) { facebookClickCallBack(s); });
         items.insert(items.end(), {m_pPhotoItem, m_pMailItem, m_pFacebookItem});
     }
-    // Grown on short windows, the row rises just enough to stay on screen.
-    float tallest = 0;
-    for (MenuItem* item : items)
-        tallest = std::max(tallest, SHUtilities::growToFinger(item, SHUtilities::calculateFitScaleTimes(m_tDesignSize)).height);
+    // A row along the bottom (layout() grows and places it).
     m_pButtonMenu = Menu::createWithArray(items);
-    m_pButtonMenu->setPosition(W * 0.5f, std::max(H * 0.1f, tallest / 2));
-    m_pButtonMenu->alignItemsHorizontallyWithPadding(20);
     m_pUILayer->addChild(m_pButtonMenu);
 }
 

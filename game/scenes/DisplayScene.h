@@ -46,6 +46,9 @@ public:
     // Null when init fails.
     static DisplayScene* create();
     bool init() override;
+    // Fits the layers to the window (the scrolling strips keep how far they have gone), grows
+    // the buttons to a fingertip and lines up the bottom row; again whenever the window changes.
+    void layout() override;
     // Restarts the scrolling and the bounce; also runs again when a pushed scene pops.
     void onEnter() override;
 
@@ -130,13 +133,13 @@ private:
     void buildButtons();
     void buildPortalButton();
     void buildDrawButton();
+    void placeDrawButton();
     // One scroll step of a layer: move it left, and wrap its first tile to the back once that
     // tile has left the screen. Returns the wrapped tile, or null.
     engine::Sprite* scrollTiles(engine::Layer* layer, std::vector<engine::Sprite*>& tiles, float speed);
     std::vector<engine::Node*> pictureLayers(bool stripOverCar) const;
 
-    engine::Size m_tDesignSize;
-    // Held until the scene has taken them, then plain pointers into the scene.
+    // Plain pointers into the scene once scene() has added the layers.
     SHBgLayer* m_pSkyLayer = nullptr;
     engine::Layer* m_pStageLayer = nullptr;
     engine::Layer* m_pUILayer = nullptr;
@@ -144,8 +147,8 @@ private:
     engine::Layer* m_pRoadLayer = nullptr;
     engine::Layer* m_pCloudLayer = nullptr;
     engine::Layer* m_pFlowerLayer = nullptr;
-    engine::RefPtr<engine::Layer> m_pendingStageLayer, m_pendingUILayer, m_pendingPromoLayer, m_pendingRoadLayer,
-        m_pendingCloudLayer, m_pendingFlowerLayer;
+    // Where the scrolling strips' layers were last fitted: they scroll from there.
+    float m_fRoadFittedX = 0, m_fCloudFittedX = 0, m_fFlowerFittedX = 0;
     // Nodes of this station's tree; not owned.
     engine::Sprite* m_pRoadSign = nullptr;
     engine::Sprite* m_pRoadPoles = nullptr;

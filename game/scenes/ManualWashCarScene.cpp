@@ -25,21 +25,14 @@
 #include "game/support/SHIdleHint.h"
 #include "game/support/SHReward.h"
 #include "game/support/Constants.h"
+#include "game/support/SHStationPictures.h"
 #include "game/support/SHUtilities.h"
 
 using namespace engine;
 
-Sprite* ManualWashCarScene::loadSprite(const std::string& file) {
-    Sprite* sprite = Sprite::create(file);
-    if (!sprite) logOnce("manualwash:" + file, "manual wash: missing picture %s", file.c_str());
-    return sprite;
-}
-
 Scene* ManualWashCarScene::scene() {
     Scene* scene = beginStationScene("bg.png");
-    ManualWashCarScene* layer = create();
-    addStationLayers(scene, layer, layer ? &layer->m_pendingCarLayer : nullptr,
-                     layer ? &layer->m_pendingToolLayer : nullptr, layer ? &layer->m_pendingUILayer : nullptr);
+    if (ManualWashCarScene* layer = create()) layer->addToScene(scene);
     return scene;
 }
 
@@ -49,27 +42,23 @@ ManualWashCarScene::~ManualWashCarScene() = default;
 
 bool ManualWashCarScene::init() {
     if (!SHStageScene::init()) return false;
-    DDAD::showAD(true);
-    DDAD::setADPostionDown();
+    setStationName("manualwash", "manual wash");
+    showBanner(BannerEdge::kBottom);
 
     m_pFadingDrops.clear();
-    m_tDesignSize = kSizeDevice;
     const float w = m_tDesignSize.width, h = m_tDesignSize.height;
-
-    m_pUILayer = Layer::create();
-    m_pCarLayer = Layer::create();
-    m_pToolLayer = Layer::create();
-    m_pendingUILayer = m_pUILayer;
-    m_pendingCarLayer = m_pCarLayer;
-    m_pendingToolLayer = m_pToolLayer;
-    for (Layer* layer : {m_pUILayer, m_pCarLayer, m_pToolLayer}) SHUtilities::scaleLayerToMiddleTop(layer, m_tDesignSize);
-    SHUtilities::scaleLayerToLeftTop(this, m_tDesignSize);
+    // Over the station: the car, its tools, then the tool bar and buttons.
+    m_pUILayer = holdLayer(3);
+    m_pCarLayer = holdLayer(1);
+    m_pToolLayer = holdLayer(2);
 
     if (Sprite* bar = loadSprite("toolsbar.png")) {
         bar->setPosition(0.5f * w, 0.907f * h);
         m_pUILayer->addChild(bar, -4);
     }
-    SHUtilities::addFloor(this, h);
+    // The layers are fitted before the floor is put down under the window's middle.
+    anchorLayers();
+    m_pFloor = SHUtilities::addFloor(this, h);
     buildToolBar();
     buildCarNode();
     initSecondStep();
@@ -89,32 +78,32 @@ bool ManualWashCarScene::init() {
         from = m_pToolLayer->convertToNodeSpace(first->convertToWorldSpace(Vec2(s.width / 2, s.height / 2)));
         return true;
     }), 100);
+    layout();
     return true;
 }
 
+void ManualWashCarScene::anchorLayers() {
+    for (Layer* layer : {m_pUILayer, m_pCarLayer, m_pToolLayer}) SHUtilities::scaleLayerToMiddleTop(layer, m_tDesignSize);
+    SHUtilities::scaleLayerToLeftTop(this, m_tDesignSize);
+}
+
+void ManualWashCarScene::layout() {
+    anchorLayers();
+    SHStationPictures::placeFloor(m_pFloor, this, m_tDesignSize.height);
+    m_tToolBar.layout(m_tDesignSize, frame().fitScale);
+    const Size back = placeTopCorner(m_pBackItem, false);
+    placeTopCorner(m_pNextItem, true, m_tDesignSize.height - back.height / 2);
+}
+
 void ManualWashCarScene::buildToolBar() {
-    static const char* const kIcons[5] = {"penwu.png", "penshui_.png", "shuazi2.png", "haimian1.png", "mabu.png"};
-    for (int i = 0; i < 5; ++i) {
-        MenuItem* item = MenuItemImage::create("newanniu1.png", "newanniu2.png",
-                                               [this](Ref* sender) { selectToolMenuItemMenuCallFunc(sender); });
-        item->setTag(kToolItemTagBase + i);
-        if (Sprite* icon = loadSprite(kIcons[i])) {
-            icon->setPosition(item->getContentSize().width / 2, item->getContentSize().height / 2);
-            item->addChild(icon, 3);
-        }
-        // A short window shrinks the bar with its layer: a child's finger still needs 44 points.
-        SHUtilities::growToFinger(item, SHUtilities::calculateFitScaleTimes(m_tDesignSize));
-        m_pToolItems[i] = item;
-    }
-    // Sprayer, sponge, water gun, cloth, brush from left to right.
-    Menu* menu = Menu::createWithItems({m_pToolItems[0], m_pToolItems[3], m_pToolItems[1], m_pToolItems[4], m_pToolItems[2]});
-    menu->alignItemsHorizontallyWithPadding(-5 * sizeScale);
-    menu->setDragOutHandler([this](MenuItem* item, Touch* touch) { return pickUpTool(item, touch); });
-    // At 0.92 of the height, but never over the top edge.
-    const float itemHeight = m_pToolItems[0]->getContentSize().height * m_pToolItems[0]->getScale();
-    menu->setPosition(0.5f * m_tDesignSize.width, std::min(0.92f * m_tDesignSize.height, m_tDesignSize.height - itemHeight / 2));
-    m_fToolBarBottom = menu->getPosition().y - itemHeight / 2;
-    m_pUILayer->addChild(menu, 2);
+    // Sprayer, sponge, water gun, cloth, brush from left to right; tags 5000.. in tool order.
+    m_tToolBar.build(
+        m_pUILayer, 2,
+        {{kSprayer, "penwu.png"}, {kWaterGun, "penshui_.png"}, {kBrush, "shuazi2.png"}, {kSponge, "haimian1.png"},
+         {kCloth, "mabu.png"}},
+        {0, 3, 1, 4, 2}, kToolItemTagBase, -5 * sizeScale, [this](const std::string& file) { return loadSprite(file); },
+        [this](MenuItem* item, int) { selectToolMenuItemMenuCallFunc(item); },
+        [this](MenuItem* item, int, Touch* touch) { return pickUpTool(item, touch); });
 }
 
 Vec2 ManualWashCarScene::convert(const Node* from, Vec2 p, const Node* to) {
@@ -183,13 +172,9 @@ void ManualWashCarScene::initRenderTextureLayer() {
 }
 
 void ManualWashCarScene::buildButtons() {
-    const float h = m_tDesignSize.height;
+    // Back in the top-left corner, next in the top-right at the same height (layout() puts them).
     m_pNextItem = MenuItemImage::create("next1.png", "next2.png", [this](Ref* sender) { OnNextMenuClick(sender); });
     m_pBackItem = MenuItemImage::create("back_1.png", "back_2.png", [this](Ref* sender) { OnBackClick(sender); });
-    const float fit = SHUtilities::calculateFitScaleTimes(m_tDesignSize);
-    const Size back = SHUtilities::growToFinger(m_pBackItem, fit), next = SHUtilities::growToFinger(m_pNextItem, fit);
-    m_pBackItem->setPosition(back.width / 2, h - back.height / 2);
-    m_pNextItem->setPosition(kSizeDevice.width - next.width / 2, h - back.height / 2);
     Menu* menu = Menu::createWithItems({m_pNextItem, m_pBackItem});
     menu->setPosition(0, 0);
     m_pUILayer->addChild(menu);
@@ -230,14 +215,14 @@ KXTouchableSprite* ManualWashCarScene::getTool(int t) const {
     }
 }
 
-MenuItem* ManualWashCarScene::getToolItem(int t) const { return (t >= 1 && t <= 5) ? m_pToolItems[t - 1] : nullptr; }
+MenuItem* ManualWashCarScene::getToolItem(int t) const { return m_tToolBar.item(Tool(t)); }
 
 Vec2 ManualWashCarScene::restPosition(int t) const {
     const float x = (t == kSponge || t == kCloth) ? 0.82f : 0.8f;
     // Clear of the tool bar (grown on short windows), so a tool's tip is never under a button.
     constexpr float kBelowBar = 8;
     float y = 0.8f * m_tDesignSize.height;
-    if (m_fToolBarBottom > 0) y = std::min(y, m_fToolBarBottom - kBelowBar);
+    if (m_tToolBar.bottom() > 0) y = std::min(y, m_tToolBar.bottom() - kBelowBar);
     return Vec2(x * m_tDesignSize.width, y);
 }
 
@@ -291,7 +276,7 @@ void ManualWashCarScene::selectToolMenuItemMenuCallFunc(Ref* sender) {
     auto* item = dynamic_cast<MenuItem*>(sender);
     if (!item || m_bLeaving) return;
     AudioEngine::instance().playEffect("sub_button.wav");
-    m_nSelectedTool = item->getTag() - 4999;
+    m_nSelectedTool = m_tToolBar.toolOf(item);
 
     if (m_pToolHighlight) {
         m_pToolHighlight->setVisible(false);
@@ -431,12 +416,7 @@ void ManualWashCarScene::leaveTo(bool next) {
     removeHints();
     AudioEngine::instance().playEffect("sub_button.wav");
     moveShuizhu();
-    if (m_bLeaving) return;
-    m_bLeaving = true;
-    if (next)
-        scheduleOnce(&ManualWashCarScene::goNext, 0.1f);
-    else
-        scheduleOnce(&ManualWashCarScene::goBack, 0.1f);
+    leaveOnce(next ? &ManualWashCarScene::goNext : &ManualWashCarScene::goBack);
 }
 
 void ManualWashCarScene::goNext(float) {

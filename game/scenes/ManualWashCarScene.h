@@ -12,6 +12,7 @@
 #include "game/sprites/KXTouchableSprite.h"
 #include "game/scenes/CarNode.h"
 #include "game/scenes/DirtCount.h"
+#include "game/support/SHToolBar.h"
 #include "game/support/SHToolSound.h"
 
 namespace engine {
@@ -37,6 +38,9 @@ public:
     static ManualWashCarScene* create();
     bool init() override;
     ~ManualWashCarScene() override;
+    // Fits the layers, puts the floor under the window's middle, the tool bar along the top and
+    // the corner buttons in their corners; again whenever the window changes.
+    void layout() override;
 
     // Tool-bar press: highlights the item and brings its tool (made on first use) to rest.
     void selectToolMenuItemMenuCallFunc(engine::Ref* sender);
@@ -109,9 +113,8 @@ public:
     long dirtPixels();
 
 private:
-    // A sprite from a picture, or null with the file logged once: the station goes on without it.
-    static engine::Sprite* loadSprite(const std::string& file);
 
+    void anchorLayers();
     void buildToolBar();
     void buildCarNode();
     void initSecondStep();
@@ -151,12 +154,9 @@ private:
     engine::Layer* m_pUILayer = nullptr;
     engine::Layer* m_pCarLayer = nullptr;
     engine::Layer* m_pToolLayer = nullptr;
-    // The three layers above, held until scene() has added them.
-    engine::RefPtr<engine::Layer> m_pendingUILayer, m_pendingCarLayer, m_pendingToolLayer;
-    engine::Size m_tDesignSize;
     int m_nSelectedTool = 0;
-    engine::MenuItem* m_pToolItems[5] = {};
-    float m_fToolBarBottom = 0;  // lower edge of the tool bar, design points
+    SHToolBarOf<Tool> m_tToolBar;
+    engine::Sprite* m_pFloor = nullptr;
     engine::MenuItem* m_pSelectedToolItem = nullptr;
     engine::MenuItem* m_pNextItem = nullptr;
     engine::MenuItem* m_pBackItem = nullptr;
@@ -200,7 +200,6 @@ private:
     std::vector<engine::RefPtr<engine::Node>> m_pFadingDrops;
     unsigned m_nShowerSoundId = 0;
     SHToolSound m_tToolSound;
-    bool m_bLeaving = false;
     // Dirt pixels when the first tool was taken, and whether the clean car has had its stars.
     long m_nDirtAtStart = -1;
     DirtCount m_dirtCountA, m_dirtCountB;

@@ -17,7 +17,7 @@ int ManualWashCarScene::getRandom(int low, int high) { return WaterDrops::random
 
 void ManualWashCarScene::dropsAppears() {
     WaterDrops::appear(m_pCarNode, getCarSprite() ? getCarSprite()->getContentSize() : Size(),
-                       [](const char* file) { return loadSprite(file); });
+                       [this](const char* file) { return loadSprite(file); });
 }
 
 void ManualWashCarScene::dropsDisAppear(const Rect& rect) {

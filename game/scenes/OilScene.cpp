@@ -37,7 +37,7 @@ constexpr std::array<Vec2, kChiLunCount> kChiLunTargets{Vec2(185, 235), Vec2(454
 
 Scene* OilScene::scene() {
     Scene* scene = beginStationScene("fdjbg.png");
-    addStationLayers(scene, OilScene::create());
+    if (OilScene* layer = create()) layer->addToScene(scene);
     return scene;
 }
 
@@ -74,10 +74,11 @@ int OilScene::chiLunNumber(const KXTouchableSprite* sprite) const {
     return 0;
 }
 
+void OilScene::layout() { SHUtilities::scaleLayerToMiddleBottom(this, m_tDesignSize); }
+
 bool OilScene::init() {
     if (!SHStageScene::init()) return false;
     m_nChiLunPlaced = 0;
-    m_tDesignSize = kSizeDevice;
     m_fOilPercent = 0;
     m_fChiLunAngle = 0;
     m_fChiLunAngleReverse = 0;
@@ -197,6 +198,7 @@ bool OilScene::init() {
         }
         return false;
     }), 100);
+    layout();
     return true;
 }
 

@@ -21,6 +21,9 @@ public:
     static engine::Scene* scene();
     static OilScene* create();
     bool init() override;
+    // Fits the station to the window (everything else is in design points); again whenever
+    // the window changes.
+    void layout() override;
     // Stops the engine sound that is still playing.
     ~OilScene() override;
 
@@ -91,7 +94,6 @@ private:
     bool m_bRewarded = false;
     KXPourOutAccelerateSprite* m_pOilPourSprite = nullptr;
     engine::Sprite* m_pEngineSprite = nullptr;
-    engine::Size m_tDesignSize;
     engine::ProgressTimer* m_pOilProgress = nullptr;
     float m_fOilPercent = 0;
     engine::Vec2 m_tOilCanHome;

@@ -71,12 +71,6 @@ std::string format(const std::string& pattern, int n) {
 
 }  // namespace
 
-Sprite* OrnamentCarScene::loadSprite(const std::string& file) {
-    Sprite* sprite = Sprite::create(file);
-    if (!sprite) logOnce("ornament:" + file, "decoration: missing picture %s", file.c_str());
-    return sprite;
-}
-
 Color3B OrnamentCarScene::setNailPolishColor(int n) {
     if (n < 1 || n > kColourCount) return Color3B{255, 255, 255};
     return kColours[n - 1];
@@ -84,13 +78,7 @@ Color3B OrnamentCarScene::setNailPolishColor(int n) {
 
 Scene* OrnamentCarScene::scene() {
     Scene* scene = beginStationScene("xunhuanyun.png");
-    OrnamentCarScene* layer = create();
-    if (!layer) return scene;
-    // The background strip draws under the station's ground, so it goes in first.
-    scene->addChild(layer->m_pendingBackgroundLayer.get(), 0);
-    layer->m_pendingBackgroundLayer.reset();
-    addStationLayers(scene, layer, &layer->m_pendingCarLayer, &layer->m_pendingToolLayer,
-                     &layer->m_pendingForegroundLayer, &layer->m_pendingUILayer);
+    if (OrnamentCarScene* layer = create()) layer->addToScene(scene);
     return scene;
 }
 
@@ -102,30 +90,21 @@ OrnamentCarScene::~OrnamentCarScene() = default;
 
 bool OrnamentCarScene::init() {
     if (!SHStageScene::init()) return false;
-    DDAD::showAD(true);
+    setStationName("ornament", "decoration");
     // Its tool bar runs along the top.
-    DDAD::setADPostionDown();
+    showBanner(BannerEdge::kBottom);
 
-    m_pBackgroundLayer = Layer::create();
-    m_pUILayer = Layer::create();
-    m_pCarLayer = Layer::create();
-    m_pToolLayer = Layer::create();
-    m_pForegroundLayer = Layer::create();
-    m_pendingBackgroundLayer = m_pBackgroundLayer;
-    m_pendingUILayer = m_pUILayer;
-    m_pendingCarLayer = m_pCarLayer;
-    m_pendingToolLayer = m_pToolLayer;
-    m_pendingForegroundLayer = m_pForegroundLayer;
+    // The background strip draws under the station's ground; then the car, its tools, the
+    // foreground strip and the tool bar.
+    m_pBackgroundLayer = holdLayer(-1);
+    m_pUILayer = holdLayer(4);
+    m_pCarLayer = holdLayer(1);
+    m_pToolLayer = holdLayer(2);
+    m_pForegroundLayer = holdLayer(3);
     m_nSelectedCategory = -100;
     m_pRanSeTool = m_pPenHuiTool = nullptr;
-    m_tDesignSize = kSizeDevice;
     m_fWheelAngle = 0;
-
-    for (Layer* layer : {m_pUILayer, m_pCarLayer, m_pToolLayer})
-        SHUtilities::scaleLayerToMiddleTop(layer, m_tDesignSize);
-    SHUtilities::scaleLayerToLeftTop(m_pBackgroundLayer, m_tDesignSize);
-    SHUtilities::scaleLayerToLeftTop(this, m_tDesignSize);
-    SHUtilities::scaleLayerToLeftbottom(m_pForegroundLayer, m_tDesignSize);
+    anchorLayers();
 
     buildStrips();
     buildToolBar();
@@ -163,6 +142,7 @@ bool OrnamentCarScene::init() {
         from = to = m_pUILayer->convertToNodeSpace(colour->convertToWorldSpace(Vec2(s.width / 2, s.height / 2)));
         return true;
     }), 100);
+    layout();
     return true;
 }
 
@@ -185,33 +165,30 @@ void OrnamentCarScene::buildStrips() {
     row(m_pForegroundLayer, "down2_zd.png", 0.46f * h, 0, true);
 }
 
-void OrnamentCarScene::buildToolBar() {
-    static const char* const kIcons[4] = {"shuazi.png", "penhuix.png", "zhangzi.png", "lz3.png"};
-    for (int i = 0; i < 4; ++i) {
-        MenuItem* item = MenuItemImage::create("newanniu1.png", "newanniu2.png",
-                                               [this](Ref* sender) { selectToolMenuItemMenuCallFunc(sender); });
-        item->setTag(kToolItemTagBase + i);
-        if (Sprite* icon = loadSprite(kIcons[i])) {
-            icon->setPosition(item->getContentSize().width / 2, item->getContentSize().height / 2);
-            if (i == 3) icon->setScale(0.6f);
-            item->addChild(icon, 3);
-        }
-        // A short window shrinks the bar with its layer: a child's finger still needs 44 points.
-        SHUtilities::growToFinger(item, SHUtilities::calculateFitScaleTimes(m_tDesignSize));
-        m_pToolItems[i] = item;
-    }
-    Menu* menu = Menu::createWithItems({m_pToolItems[0], m_pToolItems[1], m_pToolItems[2], m_pToolItems[3]});
-    menu->alignItemsHorizontallyWithPadding(0);
-    menu->setDragOutHandler([this](MenuItem* item, Touch* touch) { return pickUpTool(item, touch); });
-    // At 0.92 of the height, but never over the top edge.
-    const float itemHeight = m_pToolItems[0]->getContentSize().height * m_pToolItems[0]->getScale();
-    menu->setPosition(0.5f * m_tDesignSize.width, std::min(0.92f * m_tDesignSize.height, m_tDesignSize.height - itemHeight / 2));
-    m_pUILayer->addChild(menu, 2);
+void OrnamentCarScene::anchorLayers() {
+    for (Layer* layer : {m_pUILayer, m_pCarLayer, m_pToolLayer}) SHUtilities::scaleLayerToMiddleTop(layer, m_tDesignSize);
+    SHUtilities::scaleLayerToLeftTop(m_pBackgroundLayer, m_tDesignSize);
+    SHUtilities::scaleLayerToLeftTop(this, m_tDesignSize);
+    SHUtilities::scaleLayerToLeftbottom(m_pForegroundLayer, m_tDesignSize);
 }
 
-MenuItem* OrnamentCarScene::getToolItem(int category) const {
-    return (category >= 1 && category <= 4) ? m_pToolItems[category - 1] : nullptr;
+void OrnamentCarScene::layout() {
+    anchorLayers();
+    m_tToolBar.layout(m_tDesignSize, frame().fitScale);
+    placeTopCorner(m_pNextItem, true);
 }
+
+void OrnamentCarScene::buildToolBar() {
+    // Colours, patterns, stickers, wheels from left to right; tags 5000.. in that order.
+    m_tToolBar.build(
+        m_pUILayer, 2,
+        {{kColour, "shuazi.png"}, {kPattern, "penhuix.png"}, {kSticker, "zhangzi.png"}, {kWheels, "lz3.png", 0.6f}},
+        {0, 1, 2, 3}, kToolItemTagBase, 0, [this](const std::string& file) { return loadSprite(file); },
+        [this](MenuItem* item, int) { selectToolMenuItemMenuCallFunc(item); },
+        [this](MenuItem* item, int, Touch* touch) { return pickUpTool(item, touch); });
+}
+
+MenuItem* OrnamentCarScene::getToolItem(int category) const { return m_tToolBar.item(Category(category)); }
 
 void OrnamentCarScene::buildCarNode() {
     GameSharedService* shared = GameSharedService::getGameInstance();
@@ -243,9 +220,8 @@ Vec2 OrnamentCarScene::carEndPosition() const {
 }
 
 void OrnamentCarScene::buildNextButton() {
+    // In the top-right corner (layout() puts it).
     m_pNextItem = MenuItemImage::create("next1.png", "next2.png", [this](Ref* sender) { OnNextMenuClick(sender); });
-    const Size next = SHUtilities::growToFinger(m_pNextItem, SHUtilities::calculateFitScaleTimes(m_tDesignSize));
-    m_pNextItem->setPosition(m_tDesignSize.width - next.width / 2, m_tDesignSize.height - next.height / 2);
     Menu* menu = Menu::createWithItems({m_pNextItem});
     menu->setPosition(0, 0);
     m_pUILayer->addChild(menu);
@@ -261,8 +237,7 @@ void OrnamentCarScene::selectToolMenuItemMenuCallFunc(Ref* sender) {
     auto* item = dynamic_cast<MenuItem*>(sender);
     if (!item || m_bLeaving) return;
     AudioEngine::instance().playEffect("main_button.wav");
-    const int tag = item->getTag();
-    m_nPickerCategory = tag - (kToolItemTagBase - 1);
+    m_nPickerCategory = m_tToolBar.toolOf(item);
     if (m_nPickerCategory < kColour || m_nPickerCategory > kWheels) return;
     if (m_nPickerCategory == kColour || m_nPickerCategory == kPattern) flattenPaint();
 
@@ -330,7 +305,7 @@ void OrnamentCarScene::selectCellInScrollItemMenuCallFunc(Ref* sender) {
 
 KXTouchableSprite* OrnamentCarScene::pickUpTool(MenuItem* item, Touch* touch) {
     if (!item || m_bLeaving) return nullptr;
-    const int category = item->getTag() - (kToolItemTagBase - 1);
+    const int category = m_tToolBar.toolOf(item);
     if (category < kColour || category > kSticker || m_nLastPick[category - 1] <= 0) return nullptr;
     if (category == kColour || category == kPattern) flattenPaint();
     applyPick(category, m_nLastPick[category - 1]);
@@ -388,10 +363,9 @@ void OrnamentCarScene::applyPick(int category, int n) {
 void OrnamentCarScene::OnNextMenuClick(Ref*) {
     AudioEngine::instance().playEffect("sub_button.wav");
     if (m_bLeaving) return;
-    m_bLeaving = true;
     fixStickers();
     parkCar();
-    scheduleOnce(&OrnamentCarScene::goNext, 0.1f);
+    leaveOnce(&OrnamentCarScene::goNext);
 }
 
 void OrnamentCarScene::parkCar() {

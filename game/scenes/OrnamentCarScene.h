@@ -12,6 +12,7 @@
 #include "engine/scene/Layer.h"
 #include "game/app/SHStageScene.h"
 #include "game/sprites/KXTouchableSprite.h"
+#include "game/support/SHToolBar.h"
 #include "game/support/SHToolSound.h"
 #include "game/support/SHPickerItems.h"
 #include "game/support/SHScrollView.h"
@@ -48,6 +49,9 @@ public:
     static OrnamentCarScene* create();
     bool init() override;
     ~OrnamentCarScene() override;
+    // Fits the layers to the window, the tool bar along the top and the next button in its
+    // corner; again whenever the window changes.
+    void layout() override;
 
     // Paint colour n (1…80) of the picker; out-of-range numbers give white.
     static engine::Color3B setNailPolishColor(int n);
@@ -120,9 +124,8 @@ public:
     engine::Vec2 brushAwayPosition() const;
 
 private:
-    // A sprite, or null with the file logged once: the station goes on without the picture.
-    static engine::Sprite* loadSprite(const std::string& file);
 
+    void anchorLayers();
     void buildStrips();
     void buildToolBar();
     void buildCarNode();
@@ -145,12 +148,8 @@ private:
     engine::Layer* m_pCarLayer = nullptr;
     engine::Layer* m_pToolLayer = nullptr;
     engine::Layer* m_pForegroundLayer = nullptr;
-    // The five layers above, held until scene() has added them.
-    engine::RefPtr<engine::Layer> m_pendingBackgroundLayer, m_pendingUILayer, m_pendingCarLayer, m_pendingToolLayer,
-        m_pendingForegroundLayer;
-    engine::Size m_tDesignSize;
     int m_nSelectedCategory = -100;
-    engine::MenuItem* m_pToolItems[4] = {};
+    SHToolBarOf<Category> m_tToolBar;
     engine::MenuItem* m_pNextItem = nullptr;
 
     engine::Node* m_pCarNode = nullptr;
@@ -183,5 +182,4 @@ private:
     int m_nCarSeries = 1;
     int m_nCarIndex = 1;
     int m_nCarNumber = 1;
-    bool m_bLeaving = false;
 };

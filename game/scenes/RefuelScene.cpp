@@ -25,17 +25,18 @@ constexpr int kNozzleReturnTag = 301;
 
 Scene* RefuelScene::scene() {
     Scene* scene = beginStationScene();
-    addStationLayers(scene, RefuelScene::create());
+    if (RefuelScene* layer = create()) layer->addToScene(scene);
     return scene;
 }
 
 RefuelScene* RefuelScene::create() { return createStation<RefuelScene>(); }
 
+void RefuelScene::layout() { SHUtilities::scaleLayerToMiddleBottom(this, m_tDesignSize); }
+
 bool RefuelScene::init() {
     if (!SHStageScene::init()) return false;
-    DDAD::showAD(false);
+    showBanner(BannerEdge::kNone);
 
-    m_tDesignSize = kSizeDevice;
     m_fFuelLevel = 0;
     m_nFuelSoundId = unsigned(-1);
     SHUtilities::scaleLayerToMiddleBottom(this, m_tDesignSize);
@@ -104,6 +105,7 @@ bool RefuelScene::init() {
         to = Vec2(target.midX(), target.midY());
         return true;
     }), 100);
+    layout();
     return true;
 }
 

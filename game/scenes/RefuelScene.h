@@ -18,6 +18,9 @@ public:
     static engine::Scene* scene();
     static RefuelScene* create();
     bool init() override;
+    // Fits the station to the window (everything else is in design points); again whenever
+    // the window changes.
+    void layout() override;
 
     void didStartMovingSprite(KXTouchableSprite* sprite) override;
     void didMoveSprite(KXTouchableSprite* sprite) override;
@@ -45,7 +48,6 @@ private:
     void filled();
 
     // Node pointers into this layer's own tree; not owned.
-    engine::Size m_tDesignSize;
     engine::Sprite* m_pBackground = nullptr;
     KXTouchableSprite* m_pNozzle = nullptr;
     engine::Sprite* m_pTankMask = nullptr;

@@ -22,6 +22,7 @@
 #include "game/support/Constants.h"
 #include "game/support/SHIndicatorScale.h"
 #include "game/support/SHScrollPageScale.h"
+#include "game/support/SHStationPictures.h"
 #include "game/support/SHUtilities.h"
 
 using namespace engine;
@@ -36,8 +37,7 @@ std::string carFile(int carNumber) {
 
 Scene* SelectCarScene::scene() {
     Scene* scene = beginStationScene("bg.png");
-    SelectCarScene* layer = SelectCarScene::create();
-    if (layer) addStationLayers(scene, layer, &layer->m_pBottomLayer, &layer->m_pTopLayer);
+    if (SelectCarScene* layer = create()) layer->addToScene(scene);
     return scene;
 }
 
@@ -45,25 +45,22 @@ SelectCarScene* SelectCarScene::create() { return createStation<SelectCarScene>(
 
 bool SelectCarScene::init() {
     if (!SHStageScene::init()) return false;
-    DDAD::showAD(true);
     // Its back and next buttons and the cars reach up under the top band on wide phones.
-    DDAD::setADPostionDown();
+    showBanner(BannerEdge::kBottom);
     DDSpread::loadChartBoost();
 
-    m_pBottomLayer = Layer::create();
-    m_pTopLayer = Layer::create();
-    m_tDesignSize = kSizeDevice;
+    m_pBottomLayer = holdLayer(1);
+    m_pTopLayer = holdLayer(2);
     m_nSeries = GameSharedService::getGameInstance()->m_nCarSeries;
-    SHUtilities::scaleLayerToLeftTop(this, m_tDesignSize);
-    SHUtilities::scaleLayerToMiddleBottom(m_pBottomLayer.get(), m_tDesignSize);
-    SHUtilities::scaleLayerToMiddleTop(m_pTopLayer.get(), m_tDesignSize);
+    // The layers are fitted before the floor is put down under the window's middle.
+    anchorLayers();
     const float W = m_tDesignSize.width, H = m_tDesignSize.height;
 
     m_pBoard = SHUtilities::spriteOrEmpty("selectcar.png");
     m_pBoard->setPosition(0.5f * W, 0.57f * H);
     m_pBottomLayer->addChild(m_pBoard);
 
-    SHUtilities::addFloor(this, H);
+    m_pFloor = SHUtilities::addFloor(this, H);
 
     buildButtons();
     getScrollPage();
@@ -73,32 +70,46 @@ bool SelectCarScene::init() {
         else upStepCallBack(nullptr);
     }, m_pScrollPage);
     if (m_pSwipe) addChild(m_pSwipe);
+    layout();
     return true;
+}
+
+void SelectCarScene::anchorLayers() {
+    SHUtilities::scaleLayerToLeftTop(this, m_tDesignSize);
+    SHUtilities::scaleLayerToMiddleBottom(m_pBottomLayer, m_tDesignSize);
+    SHUtilities::scaleLayerToMiddleTop(m_pTopLayer, m_tDesignSize);
+}
+
+void SelectCarScene::layout() {
+    anchorLayers();
+    SHStationPictures::placeFloor(m_pFloor, this, m_tDesignSize.height);
+    const Size back = placeTopCorner(m_pBackItem, false);
+    placeTopCorner(m_pNextItem, true, m_tDesignSize.height - back.height / 2);
+    const float fit = frame().fitScale;
+    for (MenuItem* arrow : {m_pLeftItem, m_pRightItem}) {
+        arrow->setScale(1);
+        SHUtilities::growToFinger(arrow, fit);
+    }
+    // Flush with the sides of the 480-point screen: 435 points apart for 22-point arrows.
+    const float arrowsWide = (m_pLeftItem->getContentSize().width + m_pRightItem->getContentSize().width) * m_pLeftItem->getScale();
+    m_pArrows->alignItemsHorizontallyWithPadding(std::min(sizeScale * 870, kSizeDevice.width - 1 - arrowsWide));
 }
 
 void SelectCarScene::buildButtons() {
     const float W = m_tDesignSize.width, H = m_tDesignSize.height;
 
-    MenuItem* back = MenuItemImage::create("back_1.png", "back_2.png", [this](Ref* s) { goBack(s); });
-    MenuItem* next = MenuItemImage::create("next1.png", "next2.png", [this](Ref* s) { clickNext(s); });
-    const float fit = SHUtilities::calculateFitScaleTimes(m_tDesignSize);
-    const Size b = SHUtilities::growToFinger(back, fit), n = SHUtilities::growToFinger(next, fit);
-    back->setPosition(b.width / 2, H - b.height / 2);
-    next->setPosition(kSizeDevice.width - n.width / 2, H - b.height / 2);
-    Menu* corners = Menu::createWithItems({back, next});
+    // Back and next in the top corners, the arrows either side of the carousel (layout() puts them).
+    m_pBackItem = MenuItemImage::create("back_1.png", "back_2.png", [this](Ref* s) { goBack(s); });
+    m_pNextItem = MenuItemImage::create("next1.png", "next2.png", [this](Ref* s) { clickNext(s); });
+    Menu* corners = Menu::createWithItems({m_pBackItem, m_pNextItem});
     corners->setPosition(0, 0);
     m_pTopLayer->addChild(corners);
 
     m_pLeftItem = MenuItemImage::create("left.png", "left1.png", [this](Ref* s) { upStepCallBack(s); });
     m_pRightItem = MenuItemImage::create("right.png", "right1.png", [this](Ref* s) { nextStepCallBack(s); });
-    SHUtilities::growToFinger(m_pLeftItem, fit);
-    SHUtilities::growToFinger(m_pRightItem, fit);
-    Menu* arrows = Menu::createWithItems({m_pLeftItem, m_pRightItem});
-    arrows->setPosition(0.5f * W, 0.57f * H);
-    // Flush with the sides of the 480-point screen: 435 points apart for 22-point arrows.
-    const float arrowsWide = (m_pLeftItem->getContentSize().width + m_pRightItem->getContentSize().width) * m_pLeftItem->getScale();
-    arrows->alignItemsHorizontallyWithPadding(std::min(sizeScale * 870, kSizeDevice.width - 1 - arrowsWide));
-    m_pBottomLayer->addChild(arrows);
+    m_pArrows = Menu::createWithItems({m_pLeftItem, m_pRightItem});
+    m_pArrows->setPosition(0.5f * W, 0.57f * H);
+    m_pBottomLayer->addChild(m_pArrows);
 }
 
 SHScrollPageScale* SelectCarScene::getScrollPage() {

@@ -8,6 +8,7 @@
 
 namespace engine {
 class Layer;
+class Menu;
 class MenuItem;
 class Scene;
 class Sprite;
@@ -24,6 +25,9 @@ public:
     // Null when init fails.
     static SelectCarScene* create();
     bool init() override;
+    // Fits the layers to the window, puts the floor under its middle, back and next in the top
+    // corners and the arrows either side of the carousel; again whenever the window changes.
+    void layout() override;
 
     // Built on first call, the same object afterwards.
     virtual SHScrollPageScale* getScrollPage();
@@ -51,12 +55,17 @@ public:
     static constexpr int kCarsPerSeries = 5;
 
 private:
+    void anchorLayers();
     void buildButtons();
 
-    engine::Size m_tDesignSize;
     int m_nSeries = 1;
-    engine::RefPtr<engine::Layer> m_pBottomLayer;
-    engine::RefPtr<engine::Layer> m_pTopLayer;
+    // Held by the scene once scene() has added them.
+    engine::Layer* m_pBottomLayer = nullptr;
+    engine::Layer* m_pTopLayer = nullptr;
+    engine::Sprite* m_pFloor = nullptr;
+    engine::MenuItem* m_pBackItem = nullptr;
+    engine::MenuItem* m_pNextItem = nullptr;
+    engine::Menu* m_pArrows = nullptr;
     engine::Sprite* m_pBoard = nullptr;
     SHScrollPageScale* m_pScrollPage = nullptr;
     SHSwipeWatcher* m_pSwipe = nullptr;

@@ -21,6 +21,7 @@
 #include "game/scenes/SelectCarScene.h"
 #include "game/support/Constants.h"
 #include "game/support/SHPlunkoSprite.h"
+#include "game/support/SHStationPictures.h"
 #include "game/support/SHUtilities.h"
 
 using namespace engine;
@@ -38,8 +39,7 @@ constexpr std::array<std::array<float, 5>, 4> kCarIconHeights{{
 
 Scene* StartScene::scene() {
     Scene* scene = beginStationScene("bg.png");
-    StartScene* layer = StartScene::create();
-    if (layer) addStationLayers(scene, layer, &layer->m_pBottomLayer, &layer->m_pLeftTopLayer, &layer->m_pRightTopLayer);
+    if (StartScene* layer = create()) layer->addToScene(scene);
     return scene;
 }
 
@@ -47,16 +47,13 @@ StartScene* StartScene::create() { return createStation<StartScene>(); }
 
 bool StartScene::init() {
     if (!SHStageScene::init()) return false;
-    DDAD::showAD(false);
+    showBanner(BannerEdge::kNone);
 
-    m_tDesignSize = kSizeDevice;
-    m_pBottomLayer = Layer::create();
-    m_pLeftTopLayer = Layer::create();
-    m_pRightTopLayer = Layer::create();
-    SHUtilities::scaleLayerToMiddleBottom(m_pBottomLayer.get(), m_tDesignSize);
-    SHUtilities::scaleLayerToLeftTop(this, m_tDesignSize);
-    SHUtilities::scaleLayerToLeftTop(m_pLeftTopLayer.get(), m_tDesignSize);
-    SHUtilities::scaleLayerToRightTop(m_pRightTopLayer.get(), m_tDesignSize);
+    m_pBottomLayer = holdLayer(1);
+    m_pLeftTopLayer = holdLayer(2);
+    m_pRightTopLayer = holdLayer(3);
+    // The layers are fitted before the floor is put down under the window's middle.
+    anchorLayers();
     const float W = m_tDesignSize.width, H = m_tDesignSize.height;
 
     Sprite* title = SHUtilities::spriteOrEmpty("loadingtitle.png");
@@ -65,7 +62,7 @@ bool StartScene::init() {
     m_pBottomLayer->addChild(title, 1);
     title->runAction(Spawn::create(MoveTo::create(0.3f, Vec2(0.5f * W, 0.77f * H)), ScaleTo::create(0.3f, 1.0f)));
 
-    SHUtilities::addFloor(this, H);
+    m_pFloor = SHUtilities::addFloor(this, H);
 
     buildMenus();
 
@@ -74,16 +71,30 @@ bool StartScene::init() {
         portal->setPosition(kSizeDevice.width - 0.7f * faceWidth, 0.78f * H);
         m_pRightTopLayer->addChild(portal, 1);
     }
+    layout();
     return true;
+}
+
+void StartScene::anchorLayers() {
+    SHUtilities::scaleLayerToMiddleBottom(m_pBottomLayer, m_tDesignSize);
+    SHUtilities::scaleLayerToLeftTop(this, m_tDesignSize);
+    SHUtilities::scaleLayerToLeftTop(m_pLeftTopLayer, m_tDesignSize);
+    SHUtilities::scaleLayerToRightTop(m_pRightTopLayer, m_tDesignSize);
+}
+
+void StartScene::layout() {
+    anchorLayers();
+    SHStationPictures::placeFloor(m_pFloor, this, m_tDesignSize.height);
+    placeTopCorner(m_pMusicItem, false);
+    m_pPlayItem->setScale(1);
+    SHUtilities::growToFinger(m_pPlayItem, frame().fitScale);
 }
 
 void StartScene::buildMenus() {
     const float W = m_tDesignSize.width, H = m_tDesignSize.height;
 
+    // In the top-left corner (layout() puts it).
     m_pMusicItem = MenuItemImage::create("sound1.png", "sound2.png", [this](Ref* s) { musicItemClick(s); });
-    const float fit = SHUtilities::calculateFitScaleTimes(m_tDesignSize);
-    const Size music = SHUtilities::growToFinger(m_pMusicItem, fit);
-    m_pMusicItem->setPosition(music.width / 2, kSizeDevice.height - music.height / 2);
     Menu* musicMenu = Menu::createWithItems({m_pMusicItem});
     musicMenu->setPosition(0, 0);
     m_pLeftTopLayer->addChild(musicMenu, 5);
@@ -94,7 +105,6 @@ void StartScene::buildMenus() {
 
     m_pPlayItem = MenuItemImage::create("play1.png", "play2.png", [this](Ref* s) { onStart(s); });
     m_pPlayItem->setPosition(0.5f * W, 0.37f * H);
-    SHUtilities::growToFinger(m_pPlayItem, fit);
     Menu* playMenu = Menu::createWithItems({m_pPlayItem});
     playMenu->setPosition(0, 0);
     m_pBottomLayer->addChild(playMenu, 10);
@@ -157,7 +167,8 @@ void StartScene::resetMenuEnabled() {
 
 void StartScene::menuCallBack(Ref* sender) {
     AudioEngine::instance().playEffect("sub_button.wav");
-    GameSharedService::getGameInstance()->m_nCarSeries = static_cast<Node*>(sender)->getTag() - 4999;
+    for (int s = 1; s <= 4; ++s)
+        if (getSeriesItem(s) == sender) GameSharedService::getGameInstance()->m_nCarSeries = s;
     Director::getInstance()->replaceScene(TransitionSlideInR::create(0.3f, SelectCarScene::scene()));
 }
 

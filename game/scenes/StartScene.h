@@ -11,6 +11,7 @@ class Layer;
 class Menu;
 class MenuItem;
 class Scene;
+class Sprite;
 }  // namespace engine
 
 class StartScene : public SHStageScene {
@@ -20,6 +21,10 @@ public:
     // Null when init fails.
     static StartScene* create();
     bool init() override;
+    // Fits the layers to the window's corners, puts the floor under its middle, the music
+    // button in its corner and grows the play button to a fingertip; again whenever the
+    // window changes.
+    void layout() override;
 
     // Play: hides itself and slides the cards up; they are enabled when the slide ends.
     void onStart(engine::Ref* sender);
@@ -41,13 +46,15 @@ public:
     static constexpr int kSeriesTagBase = 5000;
 
 private:
+    void anchorLayers();
     void buildMenus();
     void buildSeriesCards();
 
-    engine::Size m_tDesignSize;
-    engine::RefPtr<engine::Layer> m_pBottomLayer;
-    engine::RefPtr<engine::Layer> m_pLeftTopLayer;
-    engine::RefPtr<engine::Layer> m_pRightTopLayer;
+    // Held by the scene once scene() has added them.
+    engine::Layer* m_pBottomLayer = nullptr;
+    engine::Layer* m_pLeftTopLayer = nullptr;
+    engine::Layer* m_pRightTopLayer = nullptr;
+    engine::Sprite* m_pFloor = nullptr;
     engine::MenuItem* m_pMusicItem = nullptr;
     engine::MenuItem* m_pPlayItem = nullptr;
     engine::MenuItem* m_pSeriesItem1 = nullptr;

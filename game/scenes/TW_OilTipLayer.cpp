@@ -35,20 +35,15 @@ bool TW_OilTipLayer::init(int type) {
     m_pPopLayer = SHUI::SHPopLayer::create();
     if (!m_pPopLayer) return false;
     m_pPopLayer->setIsSelfDismiss(false);
-    SHUtilities::scaleLayerToMiddleTop(m_pPopLayer, kSizeDevice);
-    const float s = SHUtilities::calculateFitScaleTimes(kSizeDevice);
-    const Size win = Director::getInstance()->getWinSize();
 
-    // Sized and placed in the pop layer's scaled space so that it lands on the whole window.
-    LayerColor* dimmer = LayerColor::create(Color4B{0, 0, 0, 0}, win.width / s, win.height / s);
-    dimmer->setPosition(480 * 0.5f - win.width * 0.5f / s, 320 - win.height / s);
-    m_pPopLayer->addChild(dimmer);
-    dimmer->runAction(FadeTo::create(0.3f, 150));
+    m_pDimmer = LayerColor::create(Color4B{0, 0, 0, 0}, kSizeDevice.width, kSizeDevice.height);
+    m_pPopLayer->addChild(m_pDimmer);
+    m_pDimmer->runAction(FadeTo::create(0.3f, 150));
 
     Sprite* panel = Sprite::create("bar.png");
     if (!panel) panel = Sprite::create();  // keeps the OK button reachable without the picture
     panel->setAnchorPoint(Vec2(0.5f, 0.5f));
-    panel->setPosition(240, 160);
+    panel->setPosition(kSizeDevice.width / 2, kSizeDevice.height / 2);
     m_pPopLayer->addChild(panel);
     const Size ps = panel->getContentSize();
 
@@ -67,10 +62,9 @@ bool TW_OilTipLayer::init(int type) {
                                                                   ScaleTo::create(0.5f, shown.scale))));
         panel->addChild(picture, 1, kNextPictureTag + i);
     }
-    MenuItemImage* ok = MenuItemImage::create("ok1.png", "ok2.png", [this](Ref* sender) { clickStart(sender); });
-    ok->setPosition(ps.width * 0.5f, ps.height * 0.25f);
-    SHUtilities::growToFinger(ok, s);
-    Menu* menu = Menu::createWithItems({ok});
+    m_pOk = MenuItemImage::create("ok1.png", "ok2.png", [this](Ref* sender) { clickStart(sender); });
+    m_pOk->setPosition(ps.width * 0.5f, ps.height * 0.25f);
+    Menu* menu = Menu::createWithItems({m_pOk});
     menu->setPosition(0, 0);
     panel->addChild(menu);
 
@@ -78,7 +72,19 @@ bool TW_OilTipLayer::init(int type) {
     panel->runAction(ScaleTo::create(0.3f, 1.0f));
 
     addChild(m_pPopLayer);
+    layout();
     return true;
+}
+
+void TW_OilTipLayer::layout() {
+    SHUtilities::scaleLayerToMiddleTop(m_pPopLayer, kSizeDevice);
+    const float s = SHUtilities::calculateFitScaleTimes(kSizeDevice);
+    const Size win = Director::getInstance()->getWinSize();
+    // Sized and placed in the pop layer's scaled space so that it lands on the whole window.
+    m_pDimmer->setContentSize(Size(win.width / s, win.height / s));
+    m_pDimmer->setPosition(kSizeDevice.width * 0.5f - win.width * 0.5f / s, kSizeDevice.height - win.height / s);
+    m_pOk->setScale(1);
+    SHUtilities::growToFinger(m_pOk, s);
 }
 
 void TW_OilTipLayer::clickStart(Ref* sender) {

@@ -3,19 +3,23 @@
 // It dims the window, blocks every touch to the station beneath, and its OK button leads on:
 // type 1 to the automatic wash, any other type to the manual wash.
 #include "engine/scene/Layer.h"
+#include "game/support/SHLaidOut.h"
 
 namespace engine {
+class LayerColor;
 class MenuItem;
 }
 namespace SHUI {
 class SHPopLayer;
 }
 
-class TW_OilTipLayer : public engine::Layer {
+class TW_OilTipLayer : public engine::Layer, public SHLaidOut {
 public:
     // Add the result to the running scene at z-order 10, above the station's layers.
     static TW_OilTipLayer* create(int type);
     bool init(int type);
+    // Fits the panel to the window, the dimmer over all of it; again whenever the window changes.
+    void layout() override;
 
     // OK button target: disables the button and leaves 0.1 s later, so a double press counts once.
     void clickStart(engine::Ref* sender);
@@ -38,4 +42,6 @@ public:
 private:
     int m_nType = 2;
     SHUI::SHPopLayer* m_pPopLayer = nullptr;  // child of this layer
+    engine::LayerColor* m_pDimmer = nullptr;
+    engine::MenuItem* m_pOk = nullptr;
 };

@@ -26,8 +26,8 @@ Sprite* addBleed(Node* layer, const std::string& file, const Size& designSize, i
     return bleed;
 }
 
-Sprite* addFloor(Node* layer, float designHeight) {
-    Sprite* floor = spriteOrEmpty("down.png");
+void placeFloor(Sprite* floor, const Node* layer, float designHeight) {
+    if (!floor) return;
     // The layer may pin the design box to a window edge (a left-top layer on a 20:9 phone):
     // the floor's middle goes under the window's middle so its bleed reaches both sides.
     const float scale = layer && layer->getScaleX() > 0 ? layer->getScaleX() : 1;
@@ -35,6 +35,11 @@ Sprite* addFloor(Node* layer, float designHeight) {
     const float middle = layer ? (windowWidth / 2 - layer->getPositionX()) / scale : kSizeDevice.width / 2;
     floor->setAnchorPoint(Vec2(0.5f, 1));
     floor->setPosition(middle, 0.38f * designHeight);
+}
+
+Sprite* addFloor(Node* layer, float designHeight) {
+    Sprite* floor = spriteOrEmpty("down.png");
+    placeFloor(floor, layer, designHeight);
     layer->addChild(floor, 5);
     Sprite* shade = spriteOrEmpty("down_zd.png");
     // On the design's part of the floor: its top, whatever the floor bleeds below.

@@ -19,6 +19,9 @@ engine::Sprite* spriteOrEmpty(const std::string& file);
 // design height, added to `layer` at z 5. Its middle lies under the window's middle (call it once
 // the layer is scaled and placed); the rest bleeds past both sides.
 engine::Sprite* addFloor(engine::Node* layer, float designHeight);
+// Puts a floor made by addFloor where addFloor puts it, for the layer as it is scaled and placed
+// now: a station's layout runs it again when the window changes.
+void placeFloor(engine::Sprite* floor, const engine::Node* layer, float designHeight);
 // The larger picture that continues a station picture past the 480 × 320 box, centred on the box
 // in `layer` at z. Null, and nothing added, where the box covers the window.
 engine::Sprite* addBleed(engine::Node* layer, const std::string& file, const engine::Size& designSize, int z);
