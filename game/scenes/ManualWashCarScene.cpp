@@ -20,7 +20,9 @@
 #include "game/app/StationFactory.h"
 #include "game/bridge/DDAD.h"
 #include "game/scenes/CleanInTruckScene.h"
+#include "game/scenes/ManualWashEffects.h"
 #include "game/scenes/SelectCarScene.h"
+#include "game/scenes/WaterDrops.h"
 #include "game/sprites/ToeSprite.h"
 #include "game/support/SHIdleHint.h"
 #include "game/support/SHReward.h"
@@ -428,4 +430,35 @@ void ManualWashCarScene::goNext(float) {
 void ManualWashCarScene::goBack(float) {
     if (Scene* back = SelectCarScene::scene())
         Director::getInstance()->replaceScene(TransitionSlideInR::create(0.3f, back));
+}
+
+int ManualWashCarScene::getRandom(int low, int high) { return WaterDrops::random(low, high); }
+
+void ManualWashCarScene::dropsAppears() {
+    WaterDrops::appear(m_pCarNode, m_pCarSprite ? m_pCarSprite->getContentSize() : Size(),
+                       [this](const char* file) { return loadSprite(file); });
+}
+
+void ManualWashCarScene::dropsDisAppear(const Rect& rect) {
+    WaterDrops::wipe(m_pCarNode, rect, m_pToolLayer, m_pFadingDrops, [this](Node* n) { removeElement(n); });
+}
+
+void ManualWashCarScene::removeElement(Node* node) { WaterDrops::remove(node, m_pFadingDrops); }
+
+void ManualWashCarScene::moveShuizhu() { WaterDrops::removeAll(m_pCarNode, m_pFadingDrops); }
+
+void ManualWashCarScene::waterEffect() {
+    ManualWashEffects::spray(m_pShuiQiang, [this](const char* file) { return loadSprite(file); });
+}
+
+void ManualWashCarScene::penWuEffect(float) {
+    if (!m_pPenWu) return;
+    AudioEngine::instance().playEffect("ranfa.mp3");
+    ManualWashEffects::puff(m_pPenWu);
+    // Already scheduled: only the interval is kept, so one timer runs while the sprayer is held.
+    schedule(&ManualWashCarScene::penWuEffect, 0.7f);
+}
+
+void ManualWashCarScene::soundLinYuSchedule(float) {
+    m_nShowerSoundId = AudioEngine::instance().playEffect("shower.mp3");
 }

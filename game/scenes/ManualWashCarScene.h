@@ -55,7 +55,7 @@ public:
     void didMoveSprite(KXTouchableSprite* sprite) override;
     void didEndMovingSprite(KXTouchableSprite* sprite) override;
 
-    // Effects of the tools (ManualWashEffects.cpp).
+    // Effects of the tools (the drops are WaterDrops', the sprays ManualWashEffects').
     // An int in low..high-1 from lrand48(), drawn again while below low.
     static int getRandom(int low, int high);
     // Eight new drops on the car, fading in while they run down a little.

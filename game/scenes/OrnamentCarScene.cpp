@@ -1,9 +1,7 @@
 #include "game/scenes/OrnamentCarScene.h"
 
 #include <algorithm>
-
-#include "game/scenes/CarNode.h"
-
+#include <cmath>
 #include <cstdio>
 
 #include "engine/action/Actions.h"
@@ -20,6 +18,7 @@
 #include "game/app/GameSharedService.h"
 #include "game/app/StationFactory.h"
 #include "game/bridge/DDAD.h"
+#include "game/scenes/CarNode.h"
 #include "game/scenes/DisplayScene.h"
 #include "game/sprites/ToeSprite.h"
 #include "game/support/Constants.h"
@@ -111,11 +110,6 @@ bool OrnamentCarScene::init() {
     buildCarNode();
     schedule(&OrnamentCarScene::CheLunRotationSchedule, 0.001f);
 
-    // The pattern layer lies on the paint layer's box: the car's.
-    m_pPatternTexture = m_pPaintTexture ? sameBoxTexture(m_pPaintTexture) : nullptr;
-    if (m_pPatternTexture) {
-        m_pCarSprite->addChild(m_pPatternTexture, -3);
-    }
     initRenderTextureLayer();
 
     m_pEraser = loadSprite("mouth.png");
@@ -199,11 +193,10 @@ void OrnamentCarScene::buildCarNode() {
     const CarParts car = ::buildCarNode(description, CarLook::kDecoration);
     m_pCarNode = car.node;
     m_pCarSprite = car.body;
-    m_pPaintTexture = car.paint;
     m_pWheel1 = car.wheels[0];
     m_pWheel2 = car.wheels[1];
     m_pWheel3 = car.wheels[2];
-    m_pBodyMask = car.bodyMask;
+    m_tPaint.attach(car.body, car.paint, car.bodyMask);
     m_pCarLayer->addChild(m_pCarNode, 1, OrnamentTag::kCarNode);
     shared->m_pCarNode = m_pCarNode;  // the shared state gives up the previous node and keeps this one
 
@@ -378,4 +371,91 @@ void OrnamentCarScene::goNext(float) {
     // The showcase takes the car layer out of this scene and keeps it.
     if (Scene* next = DisplayScene::scene(m_pCarLayer))
         Director::getInstance()->replaceScene(TransitionFade::create(0.3f, next));
+}
+
+// The paint job's steps as the station takes them (OrnamentPaint does the drawing).
+void OrnamentCarScene::initRenderTextureLayer() { m_tPaint.startAsArrived(); }
+
+void OrnamentCarScene::setNewColor() { m_tPaint.clearPattern(); }
+
+void OrnamentCarScene::changeColorRenderTexture(int n) {
+    if (m_nSelectedCategory == kColour) m_tPaint.tint(setNailPolishColor(n));
+}
+
+void OrnamentCarScene::flattenPaint() { m_tPaint.flatten(); }
+
+void OrnamentCarScene::loadPattern(int n) { m_tPaint.layPattern(loadSprite(format("peihui_%d.png", n))); }
+
+void OrnamentCarScene::fixStickers() { m_tPaint.fixStickers(); }
+
+KXTouchableSprite* OrnamentCarScene::makeBrush(const char* file) {
+    KXTouchableSprite* brush = KXTouchableSprite::spriteWithFileName(file);
+    if (!brush) return nullptr;  // logged by the sprite
+    brush->setAnchorPoint(Vec2(0.156f, 0.769f));
+    // The tip paints, so the tip goes under the finger wherever the brush is taken.
+    brush->setHeldAtAnchor(true);
+    brush->setPosition(1.5f * m_tDesignSize.width, 0.7f * m_tDesignSize.height);
+    m_pToolLayer->addChild(brush, 7);
+    brush->setDelegate(this);
+    return brush;
+}
+
+void OrnamentCarScene::initRanSeTool() {
+    if (m_pRanSeTool) return;
+    m_pRanSeTool = makeBrush("penqishuazi.png");
+    if (!m_pRanSeTool) return;
+    m_pRanSeToolTip = loadSprite("penqishuaziys.png");
+    if (m_pRanSeToolTip) {
+        const Size s = m_pRanSeTool->getContentSize();
+        m_pRanSeToolTip->setPosition(s.width / 2, s.height / 2);
+        m_pRanSeTool->addChild(m_pRanSeToolTip, 2);
+    }
+}
+
+void OrnamentCarScene::initPenHuiTool() {
+    if (!m_pPenHuiTool) m_pPenHuiTool = makeBrush("tuanshuazi.png");
+}
+
+void OrnamentCarScene::addSticker(int n) {
+    const std::string file = format("tuan_%d.png", n);
+    KXTouchableSprite* sticker = KXTouchableSprite::spriteWithFileName(file.c_str());
+    if (!sticker) return;  // logged by the sprite
+    const Size body = m_pCarSprite->getContentSize();
+    sticker->setPosition(body.width / 2, body.height / 2);
+    m_pCarNode->addChild(sticker, 20);
+    sticker->setDelegate(this);
+    playActionSound("sticker.wav");
+    m_pCarSprite->getSprites().emplace_back(sticker);
+}
+
+Vec2 OrnamentCarScene::toBodySpace(const Node* sprite) const {
+    const Node* parent = sprite->getParent();
+    const Vec2 world = parent ? parent->convertToWorldSpace(sprite->getPosition()) : sprite->getPosition();
+    return m_pCarSprite->convertToNodeSpace(world);
+}
+
+void OrnamentCarScene::didStartMovingSprite(KXTouchableSprite* sprite) {
+    // The finger owns the brush now: a slide still running would pull it away.
+    if (sprite == m_pRanSeTool || sprite == m_pPenHuiTool) sprite->stopAllActions();
+    m_tLastPaintPoint = toBodySpace(sprite);
+}
+
+void OrnamentCarScene::didMoveSprite(KXTouchableSprite* sprite) {
+    const bool positioned = m_nSelectedCategory >= kColour && m_nSelectedCategory <= kSticker;
+    const Vec2 p = positioned ? toBodySpace(sprite) : Vec2(0, 0);
+    const Vec2 d = p - m_tLastPaintPoint;
+    const float dist = std::hypot(d.x, d.y);
+    const bool brush = sprite == m_pRanSeTool || sprite == m_pPenHuiTool;
+    const bool painting = m_nSelectedCategory == kColour || m_nSelectedCategory == kPattern;
+    if (brush && painting && dist > 1 && m_tPaint.paint() && m_pEraser) {
+        m_tPaint.stroke(m_tLastPaintPoint, p, m_pEraser);
+        m_tToolSound.moved("roller.wav");
+    }
+    m_tLastPaintPoint = p;
+}
+
+void OrnamentCarScene::didEndMovingSprite(KXTouchableSprite* sprite) {
+    m_tToolSound.stop();
+    if (sprite == m_pRanSeTool || sprite == m_pPenHuiTool) sprite->setPosition(brushRestPosition());
+    else playActionSound("sticker.wav");  // a sticker put down in its new place
 }

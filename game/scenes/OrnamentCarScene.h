@@ -17,6 +17,7 @@
 #include "game/support/SHPickerItems.h"
 #include "game/support/SHScrollView.h"
 #include "game/scenes/CarNode.h"
+#include "game/scenes/OrnamentPaint.h"
 
 namespace engine {
 class MenuItem;
@@ -79,7 +80,7 @@ public:
     engine::Size sizeOfCellInScrollView(SHScrollView* view) override { return m_tPickerCellSize; }
     engine::MenuItem* itemInScrollViewAtIndex(SHScrollView* view, int index) override;
 
-    // Paint operations (OrnamentPaint.cpp).
+    // The paint job (drawn by OrnamentPaint).
     // Fills the paint layer with the look the car arrived with.
     void initRenderTextureLayer();
     // Empties the pattern layer.
@@ -106,8 +107,8 @@ public:
     engine::Node* getCarNode() const { return m_pCarNode; }
     ToeSprite* getCarSprite() const { return m_pCarSprite; }
     engine::Sprite* getWheel(int k) const { return k == 1 ? m_pWheel1 : k == 2 ? m_pWheel2 : m_pWheel3; }
-    engine::RenderTexture* getPaintTexture() const { return m_pPaintTexture; }
-    engine::RenderTexture* getPatternTexture() const { return m_pPatternTexture; }
+    engine::RenderTexture* getPaintTexture() const { return m_tPaint.paint(); }
+    engine::RenderTexture* getPatternTexture() const { return m_tPaint.pattern(); }
     KXTouchableSprite* getColourBrush() const { return m_pRanSeTool; }
     KXTouchableSprite* getPatternBrush() const { return m_pPenHuiTool; }
     engine::Sprite* getColourBrushTip() const { return m_pRanSeToolTip; }
@@ -136,10 +137,6 @@ private:
     // A 0.3 s move of a brush that exists; the newer move replaces a running one.
     void moveBrush(KXTouchableSprite* brush, engine::Vec2 to);
     engine::Vec2 toBodySpace(const engine::Node* sprite) const;
-    engine::Sprite* colourLayer() const;
-    // An empty render texture of `like`'s size and place, in the same parent's points.
-    static engine::RenderTexture* sameBoxTexture(const engine::RenderTexture* like);
-    engine::Vec2 maskCentre() const;
     void goNext(float dt);
 
     // Node pointers into the station's own tree are not owned.
@@ -157,9 +154,7 @@ private:
     engine::Sprite* m_pWheel1 = nullptr;
     engine::Sprite* m_pWheel2 = nullptr;
     engine::Sprite* m_pWheel3 = nullptr;
-    engine::RefPtr<engine::Sprite> m_pBodyMask;
     engine::Vec2 m_tLastPaintPoint;
-    engine::RenderTexture* m_pPatternTexture = nullptr;
 
     int m_nPickerCategory = 0;
     int m_nPickerCellCount = 0, m_nPickerCellsPerRow = 1;
@@ -171,7 +166,7 @@ private:
     // The item last picked in each category, 0 before the first.
     int m_nLastPick[4] = {};
 
-    engine::RenderTexture* m_pPaintTexture = nullptr;
+    OrnamentPaint m_tPaint;
     engine::RefPtr<engine::Sprite> m_pEraser;
     KXTouchableSprite* m_pRanSeTool = nullptr;
     KXTouchableSprite* m_pPenHuiTool = nullptr;
