@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/platform/RasteriserThreads.h"
 #include "game/app/NativeEntry.h"
 #include "game/scenes/DisplayScene.h"
 #include "hosts/desktop/DesktopHost.h"
@@ -198,10 +199,7 @@ int main(int argc, char** argv) {
     carcare::installQuitSignalHandlers();
     if (options.headless) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        // Headless frames are drawn by Mesa's software renderer, whose rasterizer threads race
-        // with fence clean-up after render-target switches (seen corrupting the heap); drawing on
-        // the main thread only avoids it. A value the caller set is kept.
-        setenv("LP_NUM_THREADS", "0", 0);
+        engine::settleRasteriserThreads();
     }
     SDL_InitSubSystem(SDL_INIT_VIDEO);
     carcare::Driver driver(options);
