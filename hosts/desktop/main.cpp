@@ -3,6 +3,10 @@
 // typo never produces a half-played run with misleading pictures.
 #include <SDL2/SDL.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -94,6 +98,14 @@ int runMonkey(carcare::Driver& driver, unsigned long long seed, int frames, cons
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // Pictures are decoded into buffers of megabytes and freed once uploaded, and a software GL
+    // keeps textures in the heap too: with glibc's sliding threshold such blocks soon come from
+    // the heap itself, and the holes they leave stay with the process (30-40 MB at the peak of a
+    // play-through at 2400 x 1080). Fixed thresholds hand them back to the system.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
+#endif
     carcare::DriverOptions options;
     options.headless = false;
     std::string scriptPath;
