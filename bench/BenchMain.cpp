@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/platform/RasteriserThreads.h"
 
 namespace {
 
@@ -41,6 +42,8 @@ Spread spread(std::vector<double> v) {
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("CARCARE_AUDIO", "silent", 0);
+    engine::settleRasteriserThreads();
+    std::printf("software rasteriser: %s\n", engine::rasteriserThreadsSetting());
     engine::setLogQuiet(true);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -12,6 +12,7 @@
 
 #include "AllocationCount.h"
 #include "engine/core/Log.h"
+#include "engine/platform/RasteriserThreads.h"
 #include "game/app/NativeEntry.h"
 #include "hosts/desktop/driver/Driver.h"
 #include "hosts/desktop/driver/Script.h"
@@ -132,6 +133,7 @@ void registerAll() {
 
 void printTable() {
     if (g_rows.empty()) return;
+    std::printf("\nsoftware rasteriser: %s\n", engine::rasteriserThreadsSetting());
     std::printf("\n%-15s %-10s %15s %15s %15s %11s %13s %12s\n", "activity", "window", "frame ms p50/99",
                 "draw ms p50/99", "gpu ms p50/99", "calls p50/max", "overdraw p50/max", "allocs/frame");
     for (const Row& r : g_rows)
@@ -145,6 +147,7 @@ void printTable() {
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("CARCARE_AUDIO", "silent", 0);
+    engine::settleRasteriserThreads();
     engine::setLogQuiet(true);
     registerAll();
     benchmark::Initialize(&argc, argv);

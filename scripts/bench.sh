@@ -11,7 +11,8 @@ if [ "${1:-}" != "--no-build" ]; then
   cmake --build --preset release --target carcare station_bench carcare_bench >/dev/null
 fi
 bin=build/release
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy CARCARE_AUDIO=silent
+# The one setting of the software rasteriser's threads (engine/platform/RasteriserThreads.h).
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy CARCARE_AUDIO=silent LP_NUM_THREADS="${LP_NUM_THREADS:-0}"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 
@@ -19,7 +20,7 @@ echo "machine: $(nproc) cores,$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f
 echo quit > "$tmp/quit.script"
 renderer="$("$bin/hosts/desktop/carcare" --headless --demo --size 64x64 --script "$tmp/quit.script" \
   --frame-stats "$tmp/stats.csv" 2>&1 | sed -n 's/.*GL renderer //p' | head -1)"
-echo "GL renderer: ${renderer:-unknown}; LP_NUM_THREADS=${LP_NUM_THREADS:-unset}"
+echo "GL renderer: ${renderer:-unknown}; LP_NUM_THREADS=${LP_NUM_THREADS}"
 echo
 
 taskset -c "$cores" "$bin/bench/station_bench" --benchmark_filter='^Station/' --benchmark_format=console 2>/dev/null |

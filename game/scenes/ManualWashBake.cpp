@@ -9,9 +9,24 @@
 
 using namespace engine;
 
+namespace {
+// The scratch picture's height in bands of a quarter of the cover's width: narrower openings
+// take more bands, each as cheap.
+constexpr float kBakeTextureBands = 4;
+}  // namespace
+
+RenderTexture* ManualWashCarScene::bakeTexture() {
+    if (m_pBakeTexture || !m_pCoverTexture) return m_pBakeTexture.get();
+    const Size cover = m_pCoverTexture->getSprite()->getContentSize();
+    const float scale = m_pCoverTexture->getPixelScale();
+    const float rows = std::ceil(kBakeTextureBands * m_fBakeBandPixels / (cover.width * scale * scale));
+    m_pBakeTexture = RenderTexture::create(int(cover.width), int(std::min(cover.height, rows)), scale);
+    return m_pBakeTexture.get();
+}
+
 void ManualWashCarScene::rebakeCover() {
     finishBake();
-    if (!m_pBakeTexture || !m_pCoverTexture) return;
+    if (!m_pCoverTexture || !bakeTexture()) return;
     // What the tools opened: elsewhere the old cover lies over the foam too, so baking the
     // released foam changes nothing there.
     const Rect region = m_pCoverTexture->getChangedRect();
@@ -25,18 +40,29 @@ void ManualWashCarScene::rebakeCover() {
 
 void ManualWashCarScene::bakeBand() {
     if (!isBaking()) return;
-    // Whole rows of points from the top, as many as the budget holds (at least one).
+    RenderTexture* bake = m_pBakeTexture.get();
+    // Whole rows of points from the top, as many as the budget and the scratch picture hold.
     const float scale = m_pCoverTexture->getPixelScale();
-    const float rows = std::clamp(std::floor(m_fBakeBandPixels / (m_tBakeLeft.size.width * scale * scale)), 1.0f,
-                                  m_tBakeLeft.size.height);
+    const float fit = std::floor(m_fBakeBandPixels / (m_tBakeLeft.size.width * scale * scale));
+    const float rows = std::clamp(std::min(fit, bake->getSprite()->getContentSize().height), 1.0f, m_tBakeLeft.size.height);
     const Rect band(m_tBakeLeft.minX(), m_tBakeLeft.maxY() - rows, m_tBakeLeft.size.width, rows);
     m_tBakeLeft.size.height -= rows;
     if (m_tBakeLeft.size.height <= 0) m_tBakeLeft = Rect();
-    m_pBakeTexture->beginWithClear(0, 0, 0, 0, band);
-    if (m_pFoamTexture) m_pFoamTexture->visit();  // draws nothing unless released foam waits
-    m_pCoverTexture->visit();
-    m_pBakeTexture->end();
-    composeCover(m_pBakeTexture, band);
+    // A band above the scratch picture's top lands on its top rows: the cover and the foam are
+    // drawn moved down by whole points, and the scratch picture is put back over the band.
+    const Size bakeSize = bake->getSprite()->getContentSize();
+    const Vec2 down(0, std::max(0.0f, band.maxY() - bakeSize.height));
+    bake->setPosition(Vec2(bakeSize.width / 2, down.y + bakeSize.height / 2));
+    bake->beginWithClear(0, 0, 0, 0, Rect(band.minX(), band.minY() - down.y, band.size.width, rows));
+    for (RenderTexture* layer : {m_pFoamTexture, m_pCoverTexture}) {
+        if (!layer) continue;  // the foam draws nothing unless released foam waits
+        const Vec2 at = layer->getPosition();
+        layer->setPosition(at - down);
+        layer->visit();
+        layer->setPosition(at);
+    }
+    bake->end();
+    composeCover(bake, band);
     if (isBaking()) {
         // The rows still to do go on showing the layers under the cover.
         m_pCoverTexture->markChanged(m_tBakeLeft);

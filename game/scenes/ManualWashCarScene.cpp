@@ -163,12 +163,6 @@ void ManualWashCarScene::initSecondStep() {
 }
 
 void ManualWashCarScene::initRenderTextureLayer() {
-    // The cover's scratch copy for the re-bake, the cover's size and place.
-    if (m_pCoverTexture) {
-        const Size cover = m_pCoverTexture->getSprite()->getContentSize();
-        m_pBakeTexture = RenderTexture::create(int(cover.width), int(cover.height));
-        if (m_pBakeTexture) m_pBakeTexture->setPosition(m_pCoverTexture->getPosition());
-    }
     m_pEraser = loadSprite("mouth.png");
     if (m_pEraser) m_pEraser->setBlendFunc(BlendFunc::erase());
 }

@@ -106,7 +106,7 @@ public:
     // Render-texture pixels one step of the re-bake composes (each about eight passes), so a
     // release or a frame never waits long for it.
     static constexpr float kBakeBandPixels = 120000;
-    // Another budget (tests: a huge one bakes everything at the release).
+    // Another budget, before the first release (tests: a huge one bakes everything at the release).
     void setBakeBandPixels(float pixels) { m_fBakeBandPixels = pixels; }
     // Pixels of both dirt layers that still show dirt (alpha above 24), as the station counts
     // them for its stars: what the tools went over is read again.
@@ -144,6 +144,8 @@ private:
     // of it. Only what changed is baked again, a band of rows at a time (ManualWashBake.cpp).
     void rebakeCover();
     void bakeBand();
+    // The scratch picture, made when first needed (null when it cannot be).
+    engine::RenderTexture* bakeTexture();
     void continueBake(float dt);
     // Bakes what is left at once: before the cover or the dirt changes again, and when leaving.
     void finishBake();
@@ -182,7 +184,7 @@ private:
     engine::RenderTexture* m_pTyreTexture1 = nullptr;
     engine::RenderTexture* m_pTyreTexture2 = nullptr;
     engine::RenderTexture* m_pTyreTexture3 = nullptr;
-    // The cover's scratch copy for the re-bake at release, made once per visit.
+    // The re-bake's scratch picture, one band of the cover high, made at the first release.
     engine::RefPtr<engine::RenderTexture> m_pBakeTexture;
     // The cover's points still to be baked, and whether the foam hides once they are.
     engine::Rect m_tBakeLeft;

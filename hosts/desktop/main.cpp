@@ -3,6 +3,10 @@
 // typo never produces a half-played run with misleading pictures.
 #include <SDL2/SDL.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/platform/RasteriserThreads.h"
 #include "game/app/NativeEntry.h"
 #include "game/scenes/DisplayScene.h"
 #include "hosts/desktop/DesktopHost.h"
@@ -93,6 +98,14 @@ int runMonkey(carcare::Driver& driver, unsigned long long seed, int frames, cons
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // Pictures are decoded into buffers of megabytes and freed once uploaded, and a software GL
+    // keeps textures in the heap too: with glibc's sliding threshold such blocks soon come from
+    // the heap itself, and the holes they leave stay with the process (30-40 MB at the peak of a
+    // play-through at 2400 x 1080). Fixed thresholds hand them back to the system.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
+#endif
     carcare::DriverOptions options;
     options.headless = false;
     std::string scriptPath;
@@ -198,10 +211,7 @@ int main(int argc, char** argv) {
     carcare::installQuitSignalHandlers();
     if (options.headless) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        // Headless frames are drawn by Mesa's software renderer, whose rasterizer threads race
-        // with fence clean-up after render-target switches (seen corrupting the heap); drawing on
-        // the main thread only avoids it. A value the caller set is kept.
-        setenv("LP_NUM_THREADS", "0", 0);
+        engine::settleRasteriserThreads();
     }
     SDL_InitSubSystem(SDL_INIT_VIDEO);
     carcare::Driver driver(options);

@@ -9,6 +9,7 @@
 #include "EngineTest.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
+#include "engine/platform/RasteriserThreads.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
@@ -45,7 +46,7 @@ void ensureEngine() {
     static bool ready = [] {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("CARCARE_AUDIO", "silent", 0);
-        setenv("LP_NUM_THREADS", "0", 0);
+        engine::settleRasteriserThreads();
         if (!testsupport::ensureSurface(64, 64)) std::abort();
         engine::Director* d = engine::Director::getInstance();
         d->setFrameSize(engine::Size(480, 320));

@@ -8,6 +8,8 @@
 #include <string>
 #include <system_error>
 
+#include "engine/platform/RasteriserThreads.h"
+
 namespace {
 struct TestEnvironment {
     TestEnvironment() {
@@ -18,7 +20,7 @@ struct TestEnvironment {
         // destroys a frame fence while its thread may still be signalling it (ThreadSanitizer
         // shows it after render-target switches), which under load corrupted the heap of the
         // tests that switch targets most (the automatic wash).
-        setenv("LP_NUM_THREADS", "0", 1);
+        engine::settleRasteriserThreads();
         setenv("CARCARE_ASSETS", CARCARE_TEST_ASSETS, 0);
         setenv("CARCARE_SOURCE_DIR", CARCARE_TEST_SOURCE_DIR, 0);
         // Settings and pictures go to a folder of this process: test programs run side by side
