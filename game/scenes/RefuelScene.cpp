@@ -178,9 +178,10 @@ void RefuelScene::filled() {
     unschedule(&RefuelScene::soundJiaYouSchedule);
     AudioEngine::instance().stopEffect(m_nFuelSoundId);
     unschedule(&RefuelScene::oilAction);
-    // Well done: over the tip that follows, so the stars still show when it arrives.
+    // Well done: the stars burst over the station, just under the tip that follows (z 10), so
+    // the tip's panel comes up over them and its text and OK button stay clear.
     Node* running = Director::getInstance()->getRunningScene();
-    SHReward::show(running ? running : this, Vec2(m_tDesignSize.width * 0.5f, m_tDesignSize.height * 0.6f), 11);
+    SHReward::show(running ? running : this, Vec2(m_tDesignSize.width * 0.5f, m_tDesignSize.height * 0.6f), 9);
 
     TW_OilTipLayer* tip = TW_OilTipLayer::create(2);
     if (!tip) return;
