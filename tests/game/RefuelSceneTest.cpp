@@ -254,8 +254,11 @@ TEST_F(RefuelSceneTest, FillsInHundredTicksThenShowsTheTipAndAsksForTheAd) {
     Node* burst = Director::getInstance()->getRunningScene()->getChildByTag(SHReward::kTag);
     ASSERT_NE(burst, nullptr);
     EXPECT_EQ(probe::countRewards(burst), 1);
-    for (Node* other : burst->getParent()->getChildren())
-        if (other != burst && other != shown) EXPECT_LT(other->getZOrder(), burst->getZOrder()) << "over the station";
+    for (Node* other : burst->getParent()->getChildren()) {
+        if (other != burst && other != shown) {
+            EXPECT_LT(other->getZOrder(), burst->getZOrder()) << "over the station";
+        }
+    }
     EXPECT_LT(burst->getZOrder(), shown->getZOrder());
     const uint64_t fullAt = Director::getInstance()->getTotalFrames();
     int waited = 0;
