@@ -80,7 +80,8 @@ bool RefuelScene::init() {
 
     Sprite* gauge = SHUtilities::spriteOrEmpty("yb.png");
     gauge->setAnchorPoint(Vec2(0.5f, 0));
-    gauge->setPosition(0.18f * bg.width, 0);
+    // Lifted off the window's edge, which would cut the dial's rim.
+    gauge->setPosition(0.18f * bg.width, sizeScale * 16);
     m_pBackground->addChild(gauge);
     m_pGaugeNeedle = SHUtilities::spriteOrEmpty("zz.png");
     m_pGaugeNeedle->setAnchorPoint(Vec2(0.5f, 0));
@@ -134,8 +135,18 @@ void RefuelScene::didMoveSprite(KXTouchableSprite* sprite) {
     m_pNozzle->setTouchEnabled(false);
     const Size ms = m_pTankMask->getContentSize();
     if (ParticleSystem* fuel = ParticleSystem::create("oil_particle.plist")) {
-        fuel->setAnchorPoint(Vec2(0.5f, 1));
-        fuel->setPosition(0.8f * ms.width, sizeScale * 10);
+        // The fuel runs into the filler hole: drops born around it are drawn in and shrink away,
+        // where falling from the cap they would read as a leak.
+        fuel->setPosition(0.5f * ms.width, 0.5f * ms.height);
+        fuel->setPosVar(Vec2(0.2f * ms.width, 0.2f * ms.height));
+        fuel->setGravity(Vec2(0, 0));
+        fuel->setSpeed(0);
+        fuel->setSpeedVar(0);
+        fuel->setRadialAccel(-400);
+        fuel->setRadialAccelVar(60);
+        fuel->setLife(0.4f);
+        fuel->setLifeVar(0.05f);
+        fuel->setEndSize(0);
         fuel->setAutoRemoveOnFinish(true);
         m_pTankMask->addChild(fuel);
     }
@@ -178,9 +189,10 @@ void RefuelScene::filled() {
     unschedule(&RefuelScene::soundJiaYouSchedule);
     AudioEngine::instance().stopEffect(m_nFuelSoundId);
     unschedule(&RefuelScene::oilAction);
-    // Well done: over the tip that follows, so the stars still show when it arrives.
+    // Well done: the stars burst over the station, just under the tip that follows (z 10), so
+    // the tip's panel comes up over them and its text and OK button stay clear.
     Node* running = Director::getInstance()->getRunningScene();
-    SHReward::show(running ? running : this, Vec2(m_tDesignSize.width * 0.5f, m_tDesignSize.height * 0.6f), 11);
+    SHReward::show(running ? running : this, Vec2(m_tDesignSize.width * 0.5f, m_tDesignSize.height * 0.6f), 9);
 
     TW_OilTipLayer* tip = TW_OilTipLayer::create(2);
     if (!tip) return;

@@ -1,6 +1,7 @@
 #include "game/scenes/SelectCarScene.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <cstdio>
 #include <string>
@@ -28,6 +29,13 @@
 using namespace engine;
 
 namespace {
+// The carousel on the board: where it starts, its cards' middle and their scale beside the
+// current one, and how far a neighbour's middle lies from the current one's.
+const float kCarouselLeft = sizeScale * 60, kCarouselBottom = sizeScale * 60, kCarouselWidth = sizeScale * 840;
+const float kCardMiddle = sizeScale * 380 * 0.46f;
+constexpr float kSmallCardScale = 0.58f;
+const float kNeighbourOffset = kCarouselWidth * 5 / 12;
+
 std::string carFile(int carNumber) {
     char name[32];
     std::snprintf(name, sizeof name, "che%d.png", carNumber);
@@ -90,9 +98,33 @@ void SelectCarScene::layout() {
         arrow->setScale(1);
         SHUtilities::growToFinger(arrow, fit);
     }
+    placeArrows(fit);
+}
+
+void SelectCarScene::placeArrows(float fit) {
+    const float W = m_tDesignSize.width, H = m_tDesignSize.height;
+    m_pArrows->setPosition(0.5f * W, 0.57f * H);
     // Flush with the sides of the 480-point screen: 435 points apart for 22-point arrows.
-    const float arrowsWide = (m_pLeftItem->getContentSize().width + m_pRightItem->getContentSize().width) * m_pLeftItem->getScale();
-    m_pArrows->alignItemsHorizontallyWithPadding(std::min(sizeScale * 870, kSizeDevice.width - 1 - arrowsWide));
+    const float arrowW = m_pLeftItem->getContentSize().width * m_pLeftItem->getScale();
+    const float arrowH = m_pLeftItem->getContentSize().height * m_pLeftItem->getScale();
+    m_pArrows->alignItemsHorizontallyWithPadding(std::min(sizeScale * 870, kSizeDevice.width - 1 - 2 * arrowW));
+    // Never over the neighbouring cards: beside them where the window leaves room, else under
+    // them, at the same distance from the sides.
+    const Size card = SHUtilities::spriteOrEmpty("selectcarbar1.png")->getContentSize() * kSmallCardScale;
+    const float cardOuter = kNeighbourOffset + card.width / 2, gap = 2;
+    const float carouselMid = m_pBoard->getPositionX() - m_pBoard->getContentSize().width / 2 + kCarouselLeft +
+                              kCarouselWidth / 2;
+    const float shift = carouselMid - 0.5f * W;
+    // From a neighbour's outer edge to the window's side, on the narrower side.
+    const float room = 0.5f * frame().visible.size.width / fit - cardOuter - std::abs(shift);
+    if (room >= arrowW + gap) {
+        m_pLeftItem->setPositionX(shift - (cardOuter + gap + arrowW / 2));
+        m_pRightItem->setPositionX(shift + cardOuter + gap + arrowW / 2);
+    } else {
+        const float cardBottom = m_pBoard->getPositionY() - m_pBoard->getContentSize().height / 2 +
+                                 kCarouselBottom + kCardMiddle - card.height / 2;
+        m_pArrows->setPositionY(cardBottom - gap - arrowH / 2);
+    }
 }
 
 void SelectCarScene::buildButtons() {
@@ -114,7 +146,7 @@ void SelectCarScene::buildButtons() {
 
 SHScrollPageScale* SelectCarScene::getScrollPage() {
     if (m_pScrollPage) return m_pScrollPage;
-    const Size view(sizeScale * 840, sizeScale * 380);
+    const Size view(kCarouselWidth, sizeScale * 380);
     Layer* container = Layer::create();
     container->setPosition(0, 0);
     container->setContentSize(view);
@@ -122,10 +154,10 @@ SHScrollPageScale* SelectCarScene::getScrollPage() {
     m_pScrollPage = SHScrollPageScale::create(view, container);
     if (!m_pScrollPage) return nullptr;
     m_pScrollPage->setContentSize(view);
-    m_pScrollPage->setPosition(sizeScale * 60, sizeScale * 60);
+    m_pScrollPage->setPosition(kCarouselLeft, kCarouselBottom);
     m_pScrollPage->setDirection(ScrollViewDirection::Horizontal);
     m_pScrollPage->setBigScale(0.86f);
-    m_pScrollPage->setSmallScale(0.58f);
+    m_pScrollPage->setSmallScale(kSmallCardScale);
     m_pScrollPage->setIndicatorDelegate(this);
     m_pBoard->addChild(m_pScrollPage);
 
@@ -138,7 +170,7 @@ SHScrollPageScale* SelectCarScene::getScrollPage() {
         MenuItem* car =
             MenuItemImage::create("selectcarbar1.png", "selectcarbar2.png", [this](Ref* s) { menuCallBack(s); });
         car->setTag(kCarTagBase + k);
-        car->setPosition(pageSize.width / 2, pageSize.height * 0.46f);
+        car->setPosition(pageSize.width / 2, kCardMiddle);
         Menu* menu = Menu::createWithItems({car});
         menu->setPosition(0, 0);
         page->addChild(menu);
@@ -156,8 +188,7 @@ SHIndicatorScale* SelectCarScene::getIndicator() {
     const int pages = m_pScrollPage ? m_pScrollPage->getPagesNumber() : 0;
     m_pIndicator = SHIndicatorScale::create("dian1.png", "dian2.png", pages, 0, 5);
     if (!m_pIndicator) return nullptr;
-    const float carouselY = m_pScrollPage ? m_pScrollPage->getPositionY() : sizeScale * 60;
-    m_pIndicator->setPosition(m_pBoard->getContentSize().width / 2, carouselY - 10);
+    m_pIndicator->setPosition(m_pBoard->getContentSize().width / 2, kCarouselBottom - 10);
     m_pBoard->addChild(m_pIndicator);
     return m_pIndicator;
 }

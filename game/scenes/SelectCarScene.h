@@ -57,6 +57,8 @@ public:
 private:
     void anchorLayers();
     void buildButtons();
+    // The page arrows beside or under the neighbouring cards, in a bottom layer at `fit`.
+    void placeArrows(float fit);
 
     int m_nSeries = 1;
     // Held by the scene once scene() has added them.

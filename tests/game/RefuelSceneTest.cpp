@@ -250,7 +250,16 @@ TEST_F(RefuelSceneTest, FillsInHundredTicksThenShowsTheTipAndAsksForTheAd) {
     EXPECT_EQ(shown->getZOrder(), 10);
     EXPECT_EQ(shown->getType(), 2);
     EXPECT_EQ(frameOf("audio playEffect yay.wav"), stopLine) << "well done, the moment the tank is full";
-    EXPECT_EQ(probe::rewardsOnStage(), 1);
+    // The stars burst over the station but under the tip, whose panel they must not cover.
+    Node* burst = Director::getInstance()->getRunningScene()->getChildByTag(SHReward::kTag);
+    ASSERT_NE(burst, nullptr);
+    EXPECT_EQ(probe::countRewards(burst), 1);
+    for (Node* other : burst->getParent()->getChildren()) {
+        if (other != burst && other != shown) {
+            EXPECT_LT(other->getZOrder(), burst->getZOrder()) << "over the station";
+        }
+    }
+    EXPECT_LT(burst->getZOrder(), shown->getZOrder());
     const uint64_t fullAt = Director::getInstance()->getTotalFrames();
     int waited = 0;
     while (countTrace("host showADInterstritial") == 0 && waited < 120) {

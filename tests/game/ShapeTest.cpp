@@ -290,8 +290,6 @@ protected:
 // reach: a control is out of reach above the bottom tenth). A look is left out where its fault
 // is open, and comes back in when the fix lands.
 const std::map<std::string, std::string> kOpen = {
-    {"select", "overlap cover"},   // the page arrows over the neighbouring car cards
-    {"steptip", "panel"},          // the reward's stars over the "Tank is full!" panel
     {"wash", "overlap"},           // 20:9: the corner buttons on the tool bar's ends
     {"watergun", "overlap"},       // the same, and the tool bar's buttons in their picked state
     {"autowash", "car cover"},     // the body undrawn where the cover was wiped; the arm under the rail
