@@ -40,7 +40,8 @@ bool Surface::open(int width, int height, bool headless, const std::string& titl
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
 #endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    Uint32 flags = SDL_WINDOW_OPENGL | (headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    // A high-density screen gives its own pixels: the drawable is then larger than the window.
+    Uint32 flags = SDL_WINDOW_OPENGL | (headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
     m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!m_window) {
         log("surface: cannot open a %dx%d window: %s", width, height, SDL_GetError());
@@ -54,6 +55,7 @@ bool Surface::open(int width, int height, bool headless, const std::string& titl
         return false;
     }
     SDL_GL_SetSwapInterval(headless ? 0 : 1);
+    if (!headless) takeDrawableSize();
     return true;
 }
 
@@ -82,6 +84,39 @@ bool Surface::recreateContext() {
     if (m_context) SDL_GL_DeleteContext(m_context);
     m_context = nullptr;
     return createContext();
+}
+
+bool Surface::resize(int width, int height) {
+    if (!m_window || width <= 0 || height <= 0) return false;
+    if (!m_headless) {
+        SDL_SetWindowSize(m_window, width, height);
+        takeDrawableSize();
+        return true;
+    }
+    // The offscreen driver keeps the pixels a window was opened with: the same context moves
+    // to a new window of the new size, so every GL object lives on.
+    SDL_Window* next = SDL_CreateWindow(SDL_GetWindowTitle(m_window), 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!next || SDL_GL_MakeCurrent(next, m_context) != 0) {
+        log("surface: cannot take %dx%d pixels: %s", width, height, SDL_GetError());
+        if (next) SDL_DestroyWindow(next);
+        SDL_GL_MakeCurrent(m_window, m_context);
+        return false;
+    }
+    SDL_DestroyWindow(m_window);
+    m_window = next;
+    m_width = width;
+    m_height = height;
+    return true;
+}
+
+bool Surface::takeDrawableSize() {
+    if (!m_window) return false;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(m_window, &w, &h);
+    if (w <= 0 || h <= 0 || (w == m_width && h == m_height)) return false;
+    m_width = w;
+    m_height = h;
+    return true;
 }
 
 void Surface::swap() {

@@ -31,6 +31,12 @@ public:
     // that comes back from the background.
     bool recreateContext();
     void swap();
+    // The window takes a new size in pixels (headless too); width() and height() follow it.
+    // False, and the old size kept, when the window system refuses.
+    bool resize(int width, int height);
+    // The window's drawable size read again after the window system changed it (a dragged
+    // border, full screen): true when it differs from what width() and height() said.
+    bool takeDrawableSize();
     // The default framebuffer as the player sees it: RGBA8, rows top to bottom.
     std::vector<uint8_t> readFramebuffer() const;
 

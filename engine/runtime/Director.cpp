@@ -85,6 +85,20 @@ Vec2 Director::getVisibleOrigin() const {
     return Vec2((m_designSize.width - v.width) / 2, (m_designSize.height - v.height) / 2);
 }
 
+Rect Director::getFrameRectInPoints() const {
+    return Rect(-m_viewport.origin.x / m_scaleX, -m_viewport.origin.y / m_scaleY, m_frameSize.width / m_scaleX,
+                m_frameSize.height / m_scaleY);
+}
+
+void Director::layoutScenesAgain() {
+    // Copies: a handler may start a scene change.
+    std::vector<RefPtr<Scene>> scenes = m_sceneStack;
+    if (m_runningScene) scenes.emplace_back(m_runningScene);
+    if (m_nextScene) scenes.emplace_back(m_nextScene);
+    for (auto it = scenes.begin(); it != scenes.end(); ++it)
+        if (std::find(scenes.begin(), it, *it) == it) (*it)->layoutAgain();
+}
+
 Vec2 Director::convertToGL(Vec2 p) const {
     return Vec2((p.x - m_viewport.origin.x) / m_scaleX,
                 (m_frameSize.height - p.y - m_viewport.origin.y) / m_scaleY);
@@ -193,8 +207,18 @@ void Director::mainLoop(float dt) {
     if (sceneChanged) setNextScene();
     const auto drawStart = Clock::now();
     Renderer& renderer = Renderer::instance();
-    renderer.beginFrame(m_frameSize, m_viewport, m_designSize, m_clearColor);
+    // ShowAll draws over the whole frame, the design box centred in it, so what a scene draws
+    // past the box fills the sides instead of leaving bars.
+    const bool around = m_policy == ResolutionPolicy::ShowAll;
+    if (around) {
+        const Rect all = getFrameRectInPoints();
+        renderer.beginFrame(m_frameSize, Rect(0, 0, m_frameSize.width, m_frameSize.height), all.size, m_clearColor);
+        renderer.pushTransform(AffineTransform::translation(-all.origin.x, -all.origin.y));
+    } else {
+        renderer.beginFrame(m_frameSize, m_viewport, m_designSize, m_clearColor);
+    }
     if (m_runningScene) m_runningScene->visit();
+    if (around) renderer.popTransform();
     renderer.endFrame();
     AutoreleasePool::instance().drain();
     const auto end = Clock::now();

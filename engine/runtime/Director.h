@@ -44,6 +44,9 @@ public:
     // The part of the design box that is on screen (smaller than getWinSize() when cropped).
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
+    // The whole frame in design points: larger than the design box where ShowAll leaves room
+    // around it (what is drawn there still shows), smaller where NoBorder crops.
+    Rect getFrameRectInPoints() const;
     // Pixels per point, x and y.
     float getScaleX() const { return m_scaleX; }
     float getScaleY() const { return m_scaleY; }
@@ -71,6 +74,9 @@ public:
     void popScene();
     Scene* getRunningScene() const { return m_runningScene; }
     Scene* getNextScene() const { return m_nextScene; }
+    // Runs the layout handlers of every scene there is (running, next, pushed under) again:
+    // for a design size changed under the running game.
+    void layoutScenesAgain();
     std::size_t sceneStackDepth() const { return m_sceneStack.size(); }
     // Used by transitions while they own both scenes.
     bool isSendCleanupToScene() const { return m_sendCleanupToScene; }

@@ -256,6 +256,11 @@ void Node::onExit() {
         if (child->m_parent == this) child->onExit();
 }
 
+void Node::layoutAgain() {
+    if (m_layoutHandler) m_layoutHandler();
+    for (auto& child : childrenSnapshot()) child->layoutAgain();
+}
+
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllSelectors();

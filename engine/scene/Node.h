@@ -175,6 +175,13 @@ public:
     // For dumps and logs: the demangled C++ class name.
     std::string className() const;
 
+    // Placement that follows the window (a corner, a fill): the handler runs again, parent
+    // first, each time the design size changes under the running game. One handler a node.
+    void setLayoutHandler(std::function<void()> handler) { m_layoutHandler = std::move(handler); }
+    bool hasLayoutHandler() const { return bool(m_layoutHandler); }
+    // Runs this node's handler, then its children's (what a handler adds is laid out too).
+    virtual void layoutAgain();
+
     Node();
 
 protected:
@@ -199,6 +206,7 @@ protected:
     int m_tag = kNodeTagInvalid;
     unsigned long m_arrival = 0;
     Node* m_parent = nullptr;
+    std::function<void()> m_layoutHandler;
     mutable std::vector<Node*> m_children;
     mutable bool m_childrenDirty = false;
     Ref* m_userObject = nullptr;

@@ -16,6 +16,35 @@ std::vector<RenderTexture*>& registry() {
     static auto* all = new std::vector<RenderTexture*>();
     return *all;
 }
+
+// RGBA rows scaled to another size: a bilinear sample going up, the mean of each pixel's
+// footprint going down (a thin stroke at 3 px a point must not vanish between samples at 1).
+std::vector<uint8_t> resampled(const std::vector<uint8_t>& in, int sw, int sh, int dw, int dh) {
+    std::vector<uint8_t> out(std::size_t(dw) * dh * 4);
+    const float fx = float(sw) / dw, fy = float(sh) / dh;
+    auto at = [&](int x, int y, int c) { return float(in[(std::size_t(y) * sw + x) * 4 + c]); };
+    for (int y = 0; y < dh; ++y)
+        for (int x = 0; x < dw; ++x) {
+            float sum[4] = {0, 0, 0, 0};
+            if (fx > 1 && fy > 1) {
+                const int x0 = int(x * fx), x1 = std::max(x0 + 1, std::min(sw, int(std::ceil((x + 1) * fx))));
+                const int y0 = int(y * fy), y1 = std::max(y0 + 1, std::min(sh, int(std::ceil((y + 1) * fy))));
+                for (int j = y0; j < y1; ++j)
+                    for (int i = x0; i < x1; ++i)
+                        for (int c = 0; c < 4; ++c) sum[c] += at(i, j, c);
+                for (float& v : sum) v /= float((x1 - x0) * (y1 - y0));
+            } else {
+                const float sx = std::clamp((x + 0.5f) * fx - 0.5f, 0.f, float(sw - 1));
+                const float sy = std::clamp((y + 0.5f) * fy - 0.5f, 0.f, float(sh - 1));
+                const int i = int(sx), j = int(sy), i1 = std::min(i + 1, sw - 1), j1 = std::min(j + 1, sh - 1);
+                const float u = sx - i, v = sy - j;
+                for (int c = 0; c < 4; ++c)
+                    sum[c] = (at(i, j, c) * (1 - u) + at(i1, j, c) * u) * (1 - v) + (at(i, j1, c) * (1 - u) + at(i1, j1, c) * u) * v;
+            }
+            for (int c = 0; c < 4; ++c) out[(std::size_t(y) * dw + x) * 4 + c] = uint8_t(std::lround(std::clamp(sum[c], 0.f, 255.f)));
+        }
+    return out;
+}
 }  // namespace
 
 RenderTexture* RenderTexture::create(int width, int height, float pixelScale) {
@@ -23,6 +52,7 @@ RenderTexture* RenderTexture::create(int width, int height, float pixelScale) {
 }
 
 bool RenderTexture::init(int width, int height, float pixelScale) {
+    m_followsDensity = pixelScale == 0;
     if (pixelScale == 0) pixelScale = float(Director::getInstance()->getContentScaleFactor());
     if (width <= 0 || height <= 0 || !(pixelScale > 0)) return false;
     if (!Renderer::instance().isReady()) Renderer::instance().initGL();
@@ -180,6 +210,33 @@ std::size_t RenderTexture::savedBytes() {
     std::size_t bytes = 0;
     for (const RenderTexture* rt : registry()) bytes += rt->m_snapshot.capacity();
     return bytes;
+}
+
+void RenderTexture::followDensity(int density) {
+    for (RenderTexture* rt : registry())
+        if (rt->m_followsDensity) rt->setPixelScale(float(density));
+}
+
+bool RenderTexture::setPixelScale(float pixelScale) {
+    if (!(pixelScale > 0) || m_beginDepth > 0) return false;
+    const int wide = int(std::lround(m_width * pixelScale)), high = int(std::lround(m_height * pixelScale));
+    if (wide == m_pixelsWide && high == m_pixelsHigh) return true;
+    std::vector<uint8_t> pixels;
+    if (!isBlank()) pixels = resampled(readPixels(), m_pixelsWide, m_pixelsHigh, wide, high);
+    if (m_framebuffer) glDeleteFramebuffers(1, &m_framebuffer);
+    m_framebuffer = 0;
+    m_pixelsWide = wide;
+    m_pixelsHigh = high;
+    if (!m_texture->initAsRenderTarget(wide, high, Size(float(m_width), float(m_height)))) return false;
+    if (!pixels.empty()) m_texture->uploadPixels(pixels.data());
+    createFramebuffer();
+    m_cells.reset(wide, high, int(std::lround(4 * pixelScale)));
+    // What held pixels before still does, so an eraser does not skip it.
+    if (!isBlank())
+        m_cells.mark(m_used.minX() * pixelScale, m_used.minY() * pixelScale, m_used.maxX() * pixelScale,
+                     m_used.maxY() * pixelScale, true, false);
+    m_sprite->setTexture(m_texture.get());
+    return m_framebuffer != 0;
 }
 
 std::size_t RenderTexture::liveCount() { return registry().size(); }

@@ -55,6 +55,13 @@ public:
     // Memory the copies kept for a context loss hold now (none once restored), in bytes.
     static std::size_t savedBytes();
     static std::size_t liveCount();
+    // A new window density: every render texture made at the director's density is made again
+    // at `density` from what it held (resampled, so earlier work may look soft; what is drawn
+    // next is sharp). Those made at a fixed scale keep it.
+    static void followDensity(int density);
+    // Makes the texture again at pixelScale pixels a point, its picture resampled into it.
+    // The texture and sprite objects stay the same, so whoever shows them goes on showing them.
+    bool setPixelScale(float pixelScale);
 
     // The part that can hold pixels, in the texture's points (origin bottom-left): what was
     // drawn since the last clear to transparent. Empty means blank; only this part is drawn.
@@ -80,6 +87,7 @@ private:
     RefPtr<Sprite> m_sprite;
     std::vector<uint8_t> m_snapshot;
     int m_beginDepth = 0;
+    bool m_followsDensity = false;
     Rect m_used;
     Rect m_changed;
     // What may hold pixels, cell by cell: erasing skips the rest.

@@ -50,6 +50,12 @@ void TransitionScene::cleanup() {
     if (Director::getInstance()->isSendCleanupToScene()) m_outScene->cleanup();
 }
 
+void TransitionScene::layoutAgain() {
+    Scene::layoutAgain();
+    if (m_inScene) m_inScene->layoutAgain();
+    if (m_outScene) m_outScene->layoutAgain();
+}
+
 void TransitionScene::finish() {
     unscheduleUpdate();
     m_inScene->setVisible(true);

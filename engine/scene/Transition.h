@@ -19,6 +19,8 @@ public:
     void onEnter() override;
     void onExit() override;
     void cleanup() override;
+    // Both scenes it shows follow the window too.
+    void layoutAgain() override;
 
 protected:
     // Called once the effect is over: hand the stage to the incoming scene.

@@ -6,6 +6,7 @@
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/app/GameSharedService.h"
+#include "game/app/GameSurface.h"
 #include "game/app/StationLaunch.h"
 #include "game/bridge/DDAD.h"
 #include "game/bridge/DDSpread.h"
@@ -29,9 +30,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     Director* director = Director::getInstance();
     // The design box takes the frame's aspect ratio, so nothing is cropped or stretched: the
     // world is always 480 points wide and as high as the device allows.
-    const Size frame = director->getFrameSize();
-    const float height = frame.width > 0 ? kSizeDevice.width * frame.height / frame.width : kSizeDevice.height;
-    director->setDesignResolutionSize(kSizeDevice.width, height, ResolutionPolicy::NoBorder);
+    applyDesignForFrame();
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60);
 

@@ -1,5 +1,7 @@
 #include "game/support/SHBgLayer.h"
 
+#include <algorithm>
+
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Sprite.h"
@@ -26,9 +28,17 @@ bool SHBgLayer::initWithTexture(Texture2D* texture) {
     m_pBackgroundSprite = Sprite::createWithTexture(texture);
     if (!m_pBackgroundSprite) return true;
     addChild(m_pBackgroundSprite);
+    fill();
+    setLayoutHandler([this] { fill(); });
+    return true;
+}
+
+void SHBgLayer::fill() {
     const Size win = Director::getInstance()->getWinSize();
     m_pBackgroundSprite->setPosition(win.width * 0.5f, win.height * 0.5f);
-    // Background pictures are drawn for the design box, whatever their pixel size.
-    m_pBackgroundSprite->setScale(SHUtilities::calculateFillScaleTimes(kSizeDevice));
-    return true;
+    // Background pictures are drawn for the design box, whatever their pixel size; where the
+    // window is shaped past 4:3 or 20:9 the box is centred and the picture covers the rest.
+    const Rect frame = Director::getInstance()->getFrameRectInPoints();
+    const float around = std::max(frame.size.width / kSizeDevice.width, frame.size.height / kSizeDevice.height);
+    m_pBackgroundSprite->setScale(std::max(SHUtilities::calculateFillScaleTimes(kSizeDevice), around));
 }

@@ -25,5 +25,7 @@ public:
     engine::Sprite* getBackgroundSprite() const { return m_pBackgroundSprite; }
 
 protected:
+    // Centres the picture and scales it to cover the window.
+    void fill();
     engine::Sprite* m_pBackgroundSprite = nullptr;  // a child; not owned
 };

@@ -14,6 +14,7 @@
 #include "game/app/NativeEntry.h"
 #include "game/scenes/DisplayScene.h"
 #include "hosts/desktop/DesktopHost.h"
+#include "hosts/desktop/WindowSettings.h"
 #include "hosts/desktop/driver/Driver.h"
 #include "hosts/desktop/driver/Monkey.h"
 #include "hosts/desktop/driver/Script.h"
@@ -24,7 +25,7 @@ void usage() {
     std::puts(
         "usage: carcare [--headless] [--size WxH] [--script FILE] [--trace FILE]\n"
         "               [--assets DIR] [--writable DIR] [--demo] [--no-banner] [--station NAME]\n"
-        "               [--frame-stats FILE]\n"
+        "               [--frame-stats FILE] [--fullscreen | --windowed]\n"
         "               [--pictures | --no-pictures]\n"
         "               [--monkey SEED [--frames N] [--monkey-out FILE] [--monkey-skip RULE]]\n"
         "  --station NAME begins there with the first car (start, select, refuel, wash, interior,\n"
@@ -35,14 +36,17 @@ void usage() {
         "  --monkey plays seeded random input for N frames (3000) and checks the game's rules\n"
         "    every frame; --monkey-out writes what it did as a script; --monkey-skip leaves a rule\n"
         "    (controls, way on, audio loops, dialogs) unchecked\n"
+        "  --fullscreen / --windowed: the window fills the screen or not (F11 switches; the choice\n"
+        "    and the window's size are kept for the next launch)\n"
         "  --demo runs the engine demo instead of the game\n"
         "  --no-banner draws no strip where the advertising banner would be\n"
         "  --pictures shows the showcase's photo and mail buttons (the default in a window;\n"
         "             headless runs leave them off unless asked), --no-pictures hides them\n"
-        "  mouse = finger, Escape/Backspace = back, F1 = menu, arrows = tilt, close = quit\n"
+        "  mouse = finger, Escape/Backspace = back, F1 = menu, F11 = full screen, arrows = tilt,\n"
+        "  close = quit\n"
         "  script commands, one a line ('#' comments; points, origin bottom-left):\n"
         "    wait S | tap X Y | down X Y | move X Y | up X Y | drag X1 Y1 X2 Y2 [S]\n"
-        "    key back|menu | tilt X Y Z | background | foreground | recreate-surface\n"
+        "    key back|menu | tilt X Y Z | background | foreground | recreate-surface | resize W H\n"
         "    shot FILE.png | dump FILE.json | quit\n"
         "    tap-node NODE | drag-node NODE X Y [S] | drag-node NODE onto NODE [DX DY] [S]\n"
         "    scrub-node NODE over NODE [ROWS [S]] | expect-node NODE [S]\n"
@@ -103,6 +107,8 @@ int main(int argc, char** argv) {
     int monkeyFrames = 3000;
     std::string monkeyOut;
     std::vector<std::string> monkeySkip;
+    bool sizeGiven = false;
+    std::optional<bool> fullscreen;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> const char* {
@@ -113,7 +119,9 @@ int main(int argc, char** argv) {
             return argv[++i];
         };
         if (arg == "--headless") options.headless = true;
+        else if (arg == "--fullscreen" || arg == "--windowed") fullscreen = arg == "--fullscreen";
         else if (arg == "--size") {
+            sizeGiven = true;
             const char* v = value();
             if (!parseSize(v, &options.width, &options.height)) {
                 std::fprintf(stderr, "carcare: bad --size '%s' (want WxH, e.g. 960x640)\n", v);
@@ -161,6 +169,10 @@ int main(int argc, char** argv) {
     if (!options.headless && !hasDisplay()) {
         std::puts("carcare: no display found, running headless");
         options.headless = true;
+    }
+    if (!options.headless) {
+        WindowSettings::apply(options, sizeGiven, fullscreen.has_value());
+        if (fullscreen) options.fullscreen = *fullscreen;
     }
     if (!demo) {
         options.surfaceCreated = carcareNativeInit;

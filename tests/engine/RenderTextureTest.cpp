@@ -132,6 +132,41 @@ TEST_F(RenderTextureTest, ContextLossRestoresTexturesAndRenderTexturePixels) {
     sprite->release();
 }
 
+// A window of another density: the picture is made again at the new pixels with what it held,
+// in the same texture and sprite objects; one made at a fixed scale keeps its pixels.
+TEST_F(RenderTextureTest, ANewDensityRemakesThePictureAtItsPixelsWithWhatItHeld) {
+    RenderTexture* follows = RenderTexture::create(40, 30);
+    RenderTexture* fixed = RenderTexture::create(40, 30, 2);
+    for (RenderTexture* rt : {follows, fixed}) {
+        rt->beginWithClear(0, 0, 0, 0);
+        square("paint", 10, Color4B{255, 0, 0, 255}, Vec2(12, 12))->visit();
+        rt->end();
+    }
+    Texture2D* texture = follows->getTexture();
+    Sprite* shown = follows->getSprite();
+    for (int density : {3, 1, 2}) {
+        SCOPED_TRACE(density);
+        RenderTexture::followDensity(density);
+        ASSERT_EQ(follows->getPixelsWide(), 40 * density);
+        ASSERT_EQ(follows->getPixelsHigh(), 30 * density);
+        EXPECT_EQ(fixed->getPixelsWide(), 80);
+        EXPECT_EQ(follows->getTexture(), texture);
+        EXPECT_EQ(follows->getSprite(), shown);
+        EXPECT_FLOAT_EQ(texture->getContentSize().width, 40);
+        // Inside the square, outside it, at the same points.
+        for (RenderTexture* rt : {follows, fixed}) {
+            const int s = int(rt->getPixelScale());
+            EXPECT_EQ(pixelAt(rt, 12 * s, 12 * s), (std::vector<int>{255, 0, 0, 255}));
+            EXPECT_EQ(pixelAt(rt, 30 * s, 25 * s)[3], 0);
+        }
+        // Drawing goes on at the new pixels.
+        follows->begin();
+        square("dot", 2, Color4B{0, 0, 255, 255}, Vec2(30, 5))->visit();
+        follows->end();
+        EXPECT_EQ(pixelAt(follows, 30 * density, 5 * density), (std::vector<int>{0, 0, 255, 255}));
+    }
+}
+
 TEST_F(RenderTextureTest, BadPicturesAreLoggedOnceAndGiveNull) {
     std::string dir = ::testing::TempDir();
     std::string truncated = dir + "/truncated.png";

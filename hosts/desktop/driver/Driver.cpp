@@ -105,6 +105,11 @@ bool Driver::start() {
         engine::log("driver: frame statistics to %s, GL renderer %s", m_options.frameStatsPath.c_str(),
                     renderer ? renderer : "unknown");
     }
+    if (m_options.resizable && !m_options.headless) {
+        SDL_SetWindowResizable(m_surface.window(), SDL_TRUE);
+        // Below this the stations' controls would crowd each other past a finger's size.
+        SDL_SetWindowMinimumSize(m_surface.window(), kMinWindowWidth, kMinWindowHeight);
+    }
     // The renderer may still name objects of another context (a test's surface).
     engine::Renderer::instance().invalidateGL();
     m_framesAtStart = Director::getInstance()->getTotalFrames();
@@ -112,6 +117,13 @@ bool Driver::start() {
     m_lastTicks = SDL_GetPerformanceCounter();
     m_background = m_quit = m_swapPending = m_mouseDown = false;
     m_fingersDown = 0;
+    m_fullscreen = false;
+    // Full screen before the launch, so the game lays itself out once, for the screen.
+    if (m_options.fullscreen && !m_options.headless) {
+        if (SDL_SetWindowFullscreen(m_surface.window(), SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) m_fullscreen = true;
+        else engine::log("window: full screen refused: %s", SDL_GetError());
+        m_surface.takeDrawableSize();
+    }
     if (m_options.surfaceCreated) m_options.surfaceCreated(m_surface.width(), m_surface.height());
     else defaultSurfaceCreated(m_surface.width(), m_surface.height());
     return true;
@@ -323,6 +335,32 @@ bool Driver::recreateSurface() {
     return true;
 }
 
+bool Driver::resize(int width, int height) {
+    if (!isStarted() || width <= 0 || height <= 0) return false;
+    if (!m_surface.resize(width, height)) return false;
+    takeWindowSize();
+    return true;
+}
+
+void Driver::takeWindowSize() {
+    m_surface.takeDrawableSize();
+    // The game cancels the fingers; the driver forgets them as the view did.
+    m_fingersDown = 0;
+    m_mouseDown = false;
+    carcareNativeSurfaceChanged({m_surface.width(), m_surface.height(), 0});
+    if (m_options.windowChanged) m_options.windowChanged(m_surface.width(), m_surface.height(), m_fullscreen);
+}
+
+void Driver::setFullscreen(bool on) {
+    if (!isStarted() || m_surface.isHeadless() || on == m_fullscreen) return;
+    if (SDL_SetWindowFullscreen(m_surface.window(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        engine::log("window: full screen refused: %s", SDL_GetError());
+        return;
+    }
+    m_fullscreen = on;
+    takeWindowSize();
+}
+
 std::vector<uint8_t> Driver::readWindow() {
     if (!isStarted()) return {};
     return m_surface.readFramebuffer();
@@ -476,6 +514,8 @@ void Driver::pollEvents() {
                 if (!e.key.repeat) key(Key::Back);
             } else if (k == SDLK_F1) {
                 if (!e.key.repeat) key(Key::Menu);
+            } else if (k == SDLK_F11) {
+                if (!e.key.repeat) setFullscreen(!m_fullscreen);
             } else if (k == SDLK_LEFT || k == SDLK_RIGHT || k == SDLK_UP || k == SDLK_DOWN) {
                 // Each press tilts the device a little further, as holding a phone at an angle.
                 if (k == SDLK_LEFT) m_tiltX -= 0.1;
@@ -495,6 +535,7 @@ void Driver::pollEvents() {
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) background();
             else if (e.window.event == SDL_WINDOWEVENT_RESTORED) foreground();
             else if (e.window.event == SDL_WINDOWEVENT_CLOSE) m_quit = true;
+            else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) takeWindowSize();
             break;
         default: break;
         }

@@ -28,6 +28,9 @@ void installQuitSignalHandlers();
 // The signal that asked to quit, 0 when none did.
 int quitSignal();
 
+// The least a resizable window may be made, in window units.
+constexpr int kMinWindowWidth = 320, kMinWindowHeight = 200;
+
 struct DriverOptions {
     int width = 960;
     int height = 640;
@@ -61,6 +64,12 @@ struct DriverOptions {
     // keep that edge for their gesture bar; 0.1 is a tenth): a touch aimed there lands on the
     // band's top edge instead, and is counted (fingersHeldAboveBand()).
     float fingerBand = 0;
+    // A window the person can resize (windowed runs), opened full screen when asked.
+    bool resizable = false;
+    bool fullscreen = false;
+    // Called after the window took a new size or left or entered full screen (the program keeps
+    // them in the settings for the next launch).
+    std::function<void(int width, int height, bool fullscreen)> windowChanged;
 };
 
 // What one frame cost: CPU times, the wait for the GPU, and the renderer's counters.
@@ -129,6 +138,12 @@ public:
     void background();
     void foreground();
     bool recreateSurface();
+    // The window takes width × height pixels and the game hears of it as a phone's surface
+    // change (fingers down end as cancelled). False when the size is empty or refused.
+    bool resize(int width, int height);
+    // Full screen on or off (windowed runs; headless ones have no screen to fill).
+    void setFullscreen(bool on);
+    bool isFullscreen() const { return m_fullscreen; }
     bool isInBackground() const { return m_background; }
 
     // The last drawn frame as the player sees it: RGBA8, rows top to bottom.
@@ -176,6 +191,9 @@ private:
     bool sendTouchInView(engine::TouchPhase phase, engine::Vec2 viewPixels, int finger);
 
     DriverOptions m_options;
+    bool m_fullscreen = false;
+    // Reads the window's drawable size after the window system changed it, and tells the game.
+    void takeWindowSize();
     engine::Surface m_surface;
     FrameRecord m_lastFrame;
     std::FILE* m_frameStats = nullptr;

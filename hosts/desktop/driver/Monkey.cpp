@@ -218,6 +218,14 @@ void Monkey::plan() {
                 emit(buf);
             });
         }
+    } else if (roll < 838) {  // the phone turned, split or unfolded; a window dragged
+        // As wide as the run began, shaped 3:2, 20:9, 4:3, 16:9, past 20:9 or square.
+        constexpr double kAspects[] = {1.5, 20.0 / 9, 4.0 / 3, 16.0 / 9, 2.6, 1.0};
+        const int width = m_driver.options().width;
+        const int height = std::max(1, int(std::lround(width / kAspects[below(6)])));
+        at(0).push_back([this, width, height] {
+            if (m_driver.resize(width, height)) emit("resize " + std::to_string(width) + " " + std::to_string(height));
+        });
     } else {  // the child looks at the screen
         at(std::size_t(below(40)));
     }

@@ -32,6 +32,7 @@ constexpr Syntax kSyntax[] = {
     {"background", ScriptCommand::Kind::Background, 0, 0, false},
     {"foreground", ScriptCommand::Kind::Foreground, 0, 0, false},
     {"recreate-surface", ScriptCommand::Kind::RecreateSurface, 0, 0, false},
+    {"resize", ScriptCommand::Kind::Resize, 2, 2, false},
     {"shot", ScriptCommand::Kind::Shot, 0, 0, true},
     {"dump", ScriptCommand::Kind::Dump, 0, 0, true},
     {"quit", ScriptCommand::Kind::Quit, 0, 0, false},
@@ -40,6 +41,9 @@ constexpr Syntax kSyntax[] = {
     {"scrub-node", ScriptCommand::Kind::ScrubNode, 0, 0, true},
     {"expect-node", ScriptCommand::Kind::ExpectNode, 0, 1, true},
 };
+
+// A window side no GL driver here is asked for (16384 is the most any offers).
+constexpr int kMaxResizePixels = 8192;
 
 // scrub-node's passes and seconds when the line leaves them out.
 constexpr double kScrubRows = 5, kScrubSeconds = 2;
@@ -143,6 +147,10 @@ std::optional<ScriptCommand> parseScriptLine(const std::string& raw, int lineNum
         cmd.numbers.push_back(v);
     }
     if (cmd.kind == ScriptCommand::Kind::Wait && cmd.numbers[0] < 0) return fail("wait needs a time >= 0");
+    if (cmd.kind == ScriptCommand::Kind::Resize)
+        for (double v : cmd.numbers)
+            if (v != std::floor(v) || v < 1 || v > kMaxResizePixels)
+                return fail("resize takes whole pixels from 1 to " + std::to_string(kMaxResizePixels));
     if (cmd.numbers.size() == 3 && (cmd.kind == ScriptCommand::Kind::Down || cmd.kind == ScriptCommand::Kind::Move ||
                                     cmd.kind == ScriptCommand::Kind::Up)) {
         const double f = cmd.numbers[2];
@@ -192,7 +200,8 @@ std::string fingerError(const ScriptCommand& c, std::vector<bool>& down) {
         }
         return "";
     case K::Background:
-        // Going to the background cancels every touch.
+    case K::Resize:
+        // Going to the background or a new window size cancels every touch.
         std::fill(down.begin(), down.end(), false);
         return "";
     default: return "";
@@ -250,6 +259,12 @@ bool runScript(Driver& driver, const Script& script) {
         case K::Tilt: driver.tilt(n[0], n[1], n[2]); break;
         case K::Background: driver.background(); break;
         case K::Foreground: driver.foreground(); break;
+        case K::Resize:
+            if (!driver.resize(int(n[0]), int(n[1]))) {
+                std::fprintf(stderr, "script line %d: resize %g %g failed\n", c.line, n[0], n[1]);
+                ok = false;
+            }
+            break;
         case K::RecreateSurface:
             if (!driver.recreateSurface()) {
                 std::fprintf(stderr, "script line %d: recreate-surface failed\n", c.line);

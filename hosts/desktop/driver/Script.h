@@ -24,7 +24,7 @@ class Driver;
 
 struct ScriptCommand {
     enum class Kind {
-        Wait, Tap, Down, Move, Up, Drag, Key, Tilt, Background, Foreground, RecreateSurface, Shot, Dump, Quit,
+        Wait, Tap, Down, Move, Up, Drag, Key, Tilt, Background, Foreground, RecreateSurface, Resize, Shot, Dump, Quit,
         TapNode, DragNode, ScrubNode, ExpectNode
     };
     Kind kind = Kind::Wait;

@@ -68,6 +68,35 @@ TEST(DriverProgramTest, HeadlessScriptWritesScreenshotAndDumpOfTheDemo) {
         EXPECT_NE(json.find(std::string("\"class\":") + cls), std::string::npos) << cls;
 }
 
+// The game in the program, its window made wider than any phone in the middle of play: the shot
+// has the new size and the station's picture reaches both sides of the centred 20:9 box.
+TEST(DriverProgramTest, TheWindowTakesANewSizeAndTheGameFillsIt) {
+    fs::path dir = freshDir("resize");
+    std::ofstream(dir / "play.txt") << "wait 0.5\nresize 1400 540\nwait 0.5\nshot " << (dir / "wide.png").string()
+                                    << "\nresize 480 640\nwait 0.5\nshot " << (dir / "tall.png").string() << "\n";
+    std::string cmd = std::string(CARCARE_BINARY) + " --headless --size 960x640 --station select --script " +
+                      (dir / "play.txt").string() + " > " + (dir / "out.txt").string() + " 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << readText(dir / "out.txt");
+    struct Shot {
+        const char* file;
+        int width, height;
+    };
+    for (const Shot& s : {Shot{"wide.png", 1400, 540}, Shot{"tall.png", 480, 640}}) {
+        SCOPED_TRACE(s.file);
+        Image shot;
+        ASSERT_TRUE(shot.initWithFile((dir / s.file).string()));
+        ASSERT_EQ(shot.getWidth(), s.width);
+        ASSERT_EQ(shot.getHeight(), s.height);
+        // Each window edge's middle: outside the box on the wide window (above and below on
+        // the tall one), drawn all the same.
+        for (auto [x, y] : {std::pair{0, s.height / 2}, std::pair{s.width - 1, s.height / 2}, std::pair{s.width / 2, 0},
+                            std::pair{s.width / 2, s.height - 1}}) {
+            const uint8_t* p = shot.pixel(x, y);
+            EXPECT_GT(p[0] + p[1] + p[2], 30) << "bare window at " << x << "," << y;
+        }
+    }
+}
+
 TEST(DriverProgramTest, BadScriptIsRefusedWithLineNumbers) {
     fs::path dir = freshDir("badscript");
     std::ofstream(dir / "bad.txt") << "wait 0.1\njump 3\n# fine\ntap 1\nshot " << (dir / "never.png").string()
@@ -109,6 +138,7 @@ TEST(ScriptTest, ParsesGoodLines) {
         {"background", K::Background, {}, ""},
         {"foreground", K::Foreground, {}, ""},
         {"recreate-surface", K::RecreateSurface, {}, ""},
+        {"resize 1200 540", K::Resize, {1200, 540}, ""},
         {"shot out/a.png", K::Shot, {}, "out/a.png"},
         {"dump scene.json", K::Dump, {}, "scene.json"},
         {"quit", K::Quit, {}, ""},
@@ -152,6 +182,10 @@ TEST(ScriptTest, RejectsBadLines) {
         {"drag 1 2 3", "drag takes 4 or 5 numbers, got 3"},
         {"drag 1 2 3 4 -1", "drag needs a time >= 0"},
         {"key home", "key must be back or menu, not 'home'"},
+        {"resize 800", "resize takes 2 numbers, got 1"},
+        {"resize 0 600", "resize takes whole pixels from 1 to 8192"},
+        {"resize 800 600.5", "resize takes whole pixels from 1 to 8192"},
+        {"resize 9000 600", "resize takes whole pixels from 1 to 8192"},
         {"key", "key takes one argument"},
         {"shot", "shot takes one argument"},
         {"dump a b", "dump takes one argument"},
