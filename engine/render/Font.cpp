@@ -4,9 +4,13 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdint>
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -32,31 +36,26 @@ bool isFontFileName(const std::string& name) {
     return ext == ".ttf" || ext == ".otf" || ext == ".ttc";
 }
 
-std::vector<char32_t> decodeUtf8(const std::string& s) {
-    std::vector<char32_t> out;
-    size_t i = 0;
-    while (i < s.size()) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        char32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
-        bool ok = extra >= 0 && i + static_cast<size_t>(extra) < s.size();
-        for (int k = 1; ok && k <= extra; ++k) {
-            unsigned char cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80) ok = false;
-            else cp = (cp << 6) | (cc & 0x3F);
-        }
-        // Overlong forms, surrogates and out-of-range values are as broken as bad bytes.
-        static const char32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
-        if (ok && (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
-        if (!ok) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += static_cast<size_t>(extra) + 1;
+// Decodes the code point at s[i] and moves i past it; a bad sequence gives U+FFFD and one byte.
+char32_t nextCodePoint(const std::string& s, size_t& i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+    char32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
+    bool ok = extra >= 0 && i + static_cast<size_t>(extra) < s.size();
+    for (int k = 1; ok && k <= extra; ++k) {
+        unsigned char cc = static_cast<unsigned char>(s[i + k]);
+        if ((cc & 0xC0) != 0x80) ok = false;
+        else cp = (cp << 6) | (cc & 0x3F);
     }
-    return out;
+    // Overlong forms, surrogates and out-of-range values are as broken as bad bytes.
+    static const char32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
+    if (ok && (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
+    if (!ok) {
+        ++i;
+        return 0xFFFD;
+    }
+    i += static_cast<size_t>(extra) + 1;
+    return cp;
 }
 
 bool isCjk(char32_t c) {
@@ -233,6 +232,34 @@ Glyph loadGlyph(const Faces& faces, char32_t cp) {
     return g;
 }
 
+// The text as indices into the glyphs it uses: each character is loaded and drawn by FreeType
+// once however often it appears, so a long text costs a few bytes a character.
+class GlyphText {
+public:
+    explicit GlyphText(const Faces& faces) : m_faces(faces) { m_ascii.fill(-1); }
+    void push(char32_t cp) { m_refs.push_back(indexOf(cp)); }
+    size_t size() const { return m_refs.size(); }
+    const Glyph& operator[](size_t i) const { return m_glyphs[m_refs[i]]; }
+
+private:
+    uint32_t indexOf(char32_t cp) {
+        if (cp < 128 && m_ascii[cp] >= 0) return static_cast<uint32_t>(m_ascii[cp]);
+        if (cp >= 128)
+            if (auto it = m_other.find(cp); it != m_other.end()) return it->second;
+        const auto index = static_cast<uint32_t>(m_glyphs.size());
+        m_glyphs.push_back(loadGlyph(m_faces, cp));
+        if (cp < 128) m_ascii[cp] = static_cast<int32_t>(index);
+        else m_other.emplace(cp, index);
+        return index;
+    }
+
+    const Faces& m_faces;
+    std::vector<Glyph> m_glyphs;
+    std::vector<uint32_t> m_refs;
+    std::array<int32_t, 128> m_ascii{};
+    std::unordered_map<char32_t, uint32_t> m_other;
+};
+
 struct Line {
     size_t begin = 0, end = 0;  // glyph range, trailing spaces excluded
     int width = 0;              // pixels, including ink that overhangs the last advance
@@ -240,28 +267,30 @@ struct Line {
 
 bool isSpace(char32_t c) { return c == ' ' || c == '\t'; }
 
-Line measure(const std::vector<Glyph>& glyphs, size_t begin, size_t end) {
+Line measure(const GlyphText& glyphs, size_t begin, size_t end) {
     while (end > begin && isSpace(glyphs[end - 1].cp)) --end;
     Line line{begin, end, 0};
     long pen = 0;
-    int ink = 0;
+    long ink = 0;
     for (size_t i = begin; i < end; ++i) {
-        ink = std::max(ink, static_cast<int>(pen >> 6) + glyphs[i].left + glyphs[i].width);
+        ink = std::max(ink, (pen >> 6) + glyphs[i].left + glyphs[i].width);
         pen += glyphs[i].advance;
     }
-    line.width = std::max(static_cast<int>((pen + 63) >> 6), ink);
+    line.width = static_cast<int>(std::min<long>(std::max((pen + 63) >> 6, ink), INT_MAX));
     return line;
 }
 
-// Greedy wrapping: break at the last space or CJK boundary that fits, else mid-word.
-void wrap(const std::vector<Glyph>& glyphs, size_t begin, size_t end, int maxWidth, std::vector<Line>& out) {
+// Greedy wrapping: break at the last space or CJK boundary that fits, else mid-word. Stops once
+// out holds maxLines lines; false when that left some of the text out.
+bool wrap(const GlyphText& glyphs, size_t begin, size_t end, int maxWidth, size_t maxLines, std::vector<Line>& out) {
+    if (out.size() >= maxLines) return false;
     if (maxWidth <= 0) {
         out.push_back(measure(glyphs, begin, end));
-        return;
+        return true;
     }
     const long limit = static_cast<long>(maxWidth) * 64;
     size_t start = begin;
-    while (true) {
+    while (out.size() < maxLines) {
         long width = 0;
         size_t breakAt = 0;  // where the next line starts; 0: no break point yet
         size_t i = start;
@@ -274,20 +303,75 @@ void wrap(const std::vector<Glyph>& glyphs, size_t begin, size_t end, int maxWid
         }
         if (i == end) {
             out.push_back(measure(glyphs, start, end));
-            return;
+            return true;
         }
         size_t next = breakAt > start ? breakAt : i;
         out.push_back(measure(glyphs, start, next));
         start = next;
         while (start < end && isSpace(glyphs[start].cp)) ++start;
-        if (start == end) return;
+        if (start == end) return true;
     }
+    return false;
+}
+
+struct Layout {
+    std::vector<Line> lines;
+    int width = 0, height = 0;
+    bool cut = false;
+};
+
+// Lines of the text as far as the clip reaches: the rest is neither loaded nor laid out, so a
+// huge text costs no more than the part that shows.
+Layout layOut(GlyphText& glyphs, const std::string& utf8, float pixelSize, const FontMetrics& metrics, int maxWidth,
+              int clipWidth, int clipHeight) {
+    Layout out;
+    const int lineHeight = std::max(1, metrics.lineHeight);
+    const size_t maxLines = clipHeight > 0 ? static_cast<size_t>((clipHeight + lineHeight - 1) / lineHeight) : SIZE_MAX;
+    // An unwrapped line is not loaded beyond the clip and a glyph's reach to the left of its pen.
+    const long stopPen = clipWidth > 0 && maxWidth <= 0 ? (static_cast<long>(clipWidth) + 2 * std::lround(pixelSize) + 2) * 64
+                                                        : LONG_MAX;
+    size_t lineStart = 0;
+    long pen = 0;
+    bool skipping = false;
+    size_t i = 0;
+    while (i < utf8.size() && out.lines.size() < maxLines) {
+        const char32_t cp = nextCodePoint(utf8, i);
+        if (cp == '\r') continue;
+        if (cp == '\n') {
+            if (!wrap(glyphs, lineStart, glyphs.size(), maxWidth, maxLines, out.lines)) out.cut = true;
+            lineStart = glyphs.size();
+            pen = 0;
+            skipping = false;
+            continue;
+        }
+        if (skipping) continue;
+        glyphs.push(cp == '\t' ? U' ' : cp);
+        pen += glyphs[glyphs.size() - 1].advance;
+        if (pen > stopPen) skipping = out.cut = true;
+    }
+    if (i < utf8.size()) out.cut = true;
+    else if (!wrap(glyphs, lineStart, glyphs.size(), maxWidth, maxLines, out.lines)) out.cut = true;
+
+    out.width = maxWidth;
+    if (out.width <= 0)
+        for (const Line& l : out.lines) out.width = std::max(out.width, l.width);
+    long height = static_cast<long>(lineHeight) * static_cast<long>(out.lines.size());
+    if (clipWidth > 0 && out.width > clipWidth) {
+        out.width = clipWidth;
+        out.cut = true;
+    }
+    if (clipHeight > 0 && height > clipHeight) {
+        height = clipHeight;
+        out.cut = true;
+    }
+    out.height = static_cast<int>(height);
+    return out;
 }
 
 }  // namespace
 
 TextBitmap renderText(const std::string& utf8, const std::string& fontName, float pixelSize, TextAlign align,
-                      int maxWidth) {
+                      int maxWidth, int clipWidth, int clipHeight) {
     TextBitmap out;
     if (utf8.empty() || !(pixelSize > 0)) return out;
     pixelSize = std::min(pixelSize, 1024.0f);
@@ -299,36 +383,26 @@ TextBitmap renderText(const std::string& utf8, const std::string& fontName, floa
         return out;
     }
     FontMetrics metrics = metricsOf(faces.primary);
-
-    std::vector<Glyph> glyphs;
-    std::vector<Line> lines;
-    size_t lineStart = 0;
-    for (char32_t cp : decodeUtf8(utf8)) {
-        if (cp == '\r') continue;
-        if (cp == '\n') {
-            wrap(glyphs, lineStart, glyphs.size(), maxWidth, lines);
-            lineStart = glyphs.size();
-            continue;
-        }
-        glyphs.push_back(loadGlyph(faces, cp == '\t' ? U' ' : cp));
-    }
-    wrap(glyphs, lineStart, glyphs.size(), maxWidth, lines);
-
-    int width = maxWidth;
-    if (width <= 0)
-        for (const Line& l : lines) width = std::max(width, l.width);
-    out.width = width;
-    out.height = metrics.lineHeight * static_cast<int>(lines.size());
+    GlyphText glyphs(faces);
+    const Layout layout = layOut(glyphs, utf8, pixelSize, metrics, maxWidth, clipWidth, clipHeight);
+    out.width = layout.width;
+    out.height = layout.height;
+    out.cut = layout.cut;
     out.alpha.assign(static_cast<size_t>(out.width) * out.height, 0);
 
-    for (size_t li = 0; li < lines.size(); ++li) {
-        const Line& line = lines[li];
-        int x0 = align == TextAlign::Left ? 0 : align == TextAlign::Right ? width - line.width : (width - line.width) / 2;
+    for (size_t li = 0; li < layout.lines.size(); ++li) {
+        const Line& line = layout.lines[li];
+        const int width = out.width;
+        // A line cut by the clip shows its start, whatever the alignment.
+        int x0 = (clipWidth > 0 && line.width > clipWidth) || align == TextAlign::Left ? 0
+                 : align == TextAlign::Right ? width - line.width
+                                             : (width - line.width) / 2;
         int baseline = static_cast<int>(li) * metrics.lineHeight + metrics.ascender;
         long pen = 0;
         for (size_t gi = line.begin; gi < line.end; ++gi) {
             const Glyph& g = glyphs[gi];
             int gx = x0 + static_cast<int>(pen >> 6) + g.left;
+            if (gx >= out.width && g.left >= 0) break;
             int gy = baseline - g.top;
             for (int y = 0; y < g.rows; ++y) {
                 int ty = gy + y;
@@ -344,6 +418,20 @@ TextBitmap renderText(const std::string& utf8, const std::string& fontName, floa
         }
     }
     return out;
+}
+
+TextExtent measureText(const std::string& utf8, const std::string& fontName, float pixelSize, int maxWidth,
+                       int clipWidth, int clipHeight) {
+    TextExtent out;
+    if (utf8.empty() || !(pixelSize > 0)) return out;
+    pixelSize = std::min(pixelSize, 1024.0f);
+    auto& lib = FontLibrary::instance();
+    std::lock_guard lock(lib.mutex);
+    Faces faces = facesFor(lib, fontName, pixelSize);
+    if (!faces.primary) return out;
+    GlyphText glyphs(faces);
+    const Layout layout = layOut(glyphs, utf8, pixelSize, metricsOf(faces.primary), maxWidth, clipWidth, clipHeight);
+    return TextExtent{layout.width, layout.height, layout.cut};
 }
 
 FontMetrics fontMetrics(const std::string& fontName, float pixelSize) {

@@ -15,6 +15,13 @@ enum class TextAlign { Left, Center, Right };
 struct TextBitmap {
     int width = 0, height = 0;
     std::vector<uint8_t> alpha;
+    bool cut = false;  // some of the text lay beyond the clip and is not drawn
+};
+
+// The size renderText() gives the same text, without drawing it.
+struct TextExtent {
+    int width = 0, height = 0;
+    bool cut = false;
 };
 
 struct FontMetrics {
@@ -26,8 +33,14 @@ struct FontMetrics {
 // Draws UTF-8 text, one line per '\n'. With maxWidth > 0 lines wrap at spaces (or between
 // CJK characters) and the bitmap is maxWidth wide with each line aligned in it; otherwise it
 // is as wide as the widest line. An unknown font name falls back to "default" (logged once).
+// clipWidth and clipHeight (0: none) bound the bitmap: text beyond them is cut off, a line cut
+// at the right showing its start whatever the alignment, and is not even laid out, so a huge
+// text costs no more than what shows.
 TextBitmap renderText(const std::string& utf8, const std::string& fontName, float pixelSize,
-                      TextAlign align = TextAlign::Center, int maxWidth = 0);
+                      TextAlign align = TextAlign::Center, int maxWidth = 0, int clipWidth = 0,
+                      int clipHeight = 0);
+TextExtent measureText(const std::string& utf8, const std::string& fontName, float pixelSize, int maxWidth = 0,
+                       int clipWidth = 0, int clipHeight = 0);
 
 // The line metrics renderText() uses for this font and size.
 FontMetrics fontMetrics(const std::string& fontName, float pixelSize);

@@ -35,7 +35,23 @@ Texture2D::~Texture2D() {
     }
 }
 
+int Texture2D::maxSize() {
+    static int size = 0;
+    if (size > 0) return size;
+    GLint reported = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &reported);
+    if (reported > 0) size = reported;
+    // Without a context yet, what every phone the game runs on can hold; asked again later.
+    return reported > 0 ? size : 2048;
+}
+
 bool Texture2D::upload(const uint8_t* pixels) {
+    if (m_pixelsWide > maxSize() || m_pixelsHigh > maxSize()) {
+        // GL would refuse it and leave an invalid texture behind, failing every frame it is drawn.
+        log("texture: %dx%d is larger than the largest texture (%d), not made", m_pixelsWide, m_pixelsHigh,
+            maxSize());
+        return false;
+    }
     if (!m_name) glGenTextures(1, &m_name);
     Renderer::instance().bindTexture(m_name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

@@ -56,6 +56,9 @@ public:
     // Recreates the GL object from the remembered source. Returns false if the file is gone.
     bool reload();
 
+    // The largest width or height, in pixels, a texture may have on this GL (asked once).
+    static int maxSize();
+
     // Every texture alive, for reload after a context loss.
     static const std::vector<Texture2D*>& allTextures();
     // The GL memory of every texture alive (RGBA8), in bytes.

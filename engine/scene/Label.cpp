@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/render/Image.h"
+#include "engine/render/Texture2D.h"
 #include "engine/runtime/Director.h"
 
 namespace engine {
@@ -66,28 +67,42 @@ void Label::setVerticalAlignment(TextVAlign align) {
     rebuild();
 }
 
+// A label's texture is never bigger than the largest texture nor than this many pixels (four
+// screens' worth at the densest set): the rest of a longer text is cut off.
+constexpr long kMaxLabelPixels = 4096L * 4096L;
+
 void Label::rebuild() {
-    const int boxW = std::max(0, int(m_dimensions.width + 0.5f));
-    const int boxH = std::max(0, int(m_dimensions.height + 0.5f));
+    const int density = Director::getInstance()->getContentScaleFactor();
+    const int maxPoints = std::max(1, Texture2D::maxSize() / density);
+    const int boxW = std::clamp(int(std::min(m_dimensions.width + 0.5f, 1e9f)), 0, maxPoints);
+    const int boxH = std::clamp(int(std::min(m_dimensions.height + 0.5f, 1e9f)), 0, maxPoints);
     // The size in points comes from the text laid out at one pixel a point, so a label is as
     // big on every screen; its pixels are drawn again at the screen's density.
-    TextBitmap bitmap = m_text.empty() ? TextBitmap{} : renderText(m_text, m_fontName, m_fontSize, m_hAlign, boxW);
-    const int pointsW = boxW > 0 ? boxW : bitmap.width;
-    const int pointsH = boxH > 0 ? boxH : bitmap.height;
-    if (bitmap.width <= 0 || bitmap.height <= 0 || pointsW <= 0 || pointsH <= 0) {
+    const TextExtent extent =
+        m_text.empty() ? TextExtent{} : measureText(m_text, m_fontName, m_fontSize, boxW, maxPoints, maxPoints);
+    const int pointsW = boxW > 0 ? boxW : extent.width;
+    int pointsH = boxH > 0 ? boxH : extent.height;
+    if (pointsW > 0) pointsH = int(std::min<long>(pointsH, kMaxLabelPixels / (long(pointsW) * density * density)));
+    const bool cut = extent.cut || pointsH < extent.height;
+    if (extent.width <= 0 || extent.height <= 0 || pointsW <= 0 || pointsH <= 0) {
         setTexture(nullptr);
         setTextureRect(Rect(0, 0, float(pointsW), float(pointsH)));
         return;
     }
-    const int density = Director::getInstance()->getContentScaleFactor();
-    if (density > 1) bitmap = renderText(m_text, m_fontName, m_fontSize * float(density), m_hAlign, boxW * density);
     const int w = pointsW * density, h = pointsH * density;
+    // At the density the text may come out a few pixels off its point size, so the bitmap may
+    // be a little larger than the texture: twice its size bounds it.
+    const int clipW = cut ? w : std::min(2 * w, Texture2D::maxSize());
+    const int clipH = cut ? h : std::min(2 * h, Texture2D::maxSize());
+    TextBitmap bitmap = renderText(m_text, m_fontName, m_fontSize * float(density), m_hAlign, boxW * density, clipW, clipH);
     int top = 0;
     // Without a fixed height the text at the density may be a pixel off its point size: centre it.
-    if (m_vAlign == TextVAlign::Center || boxH == 0) top = (h - bitmap.height) / 2;
+    // Cut text shows its start.
+    if (cut) top = 0;
+    else if (m_vAlign == TextVAlign::Center || boxH == 0) top = (h - bitmap.height) / 2;
     else if (m_vAlign == TextVAlign::Bottom) top = h - bitmap.height;
     int left = 0;
-    if (bitmap.width != w) {
+    if (bitmap.width != w && !cut) {
         if (m_hAlign == TextAlign::Center) left = (w - bitmap.width) / 2;
         else if (m_hAlign == TextAlign::Right) left = w - bitmap.width;
     }

@@ -17,6 +17,7 @@ public:
     static Label* create(const std::string& text, const std::string& fontName, float fontSize);
     // With dimensions the label is that big: width > 0 wraps lines at it, height > 0 fixes the
     // height (text placed by vAlign, overflow cut off). A zero component follows the text.
+    // Text bigger than the largest texture GL holds is cut to it, its start shown.
     static Label* create(const std::string& text, const std::string& fontName, float fontSize, Size dimensions,
                          TextAlign hAlign = TextAlign::Center, TextVAlign vAlign = TextVAlign::Top);
 

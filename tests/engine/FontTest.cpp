@@ -155,4 +155,30 @@ TEST_F(FontTest, AlignmentPlacesShortLines) {
     EXPECT_GT(right.minX, 3 * width / 4);
 }
 
+TEST_F(FontTest, ClipCutsTheBitmapAndShowsTheTextsStart) {
+    const int lineHeight = engine::fontMetrics("default", 24).lineHeight;
+    const std::string text = "one two three four\nfive six seven eight\nnine ten";
+    TextBitmap whole = engine::renderText(text, "default", 24, TextAlign::Left);
+    const int clipW = whole.width / 3, clipH = lineHeight + lineHeight / 2;
+    ASSERT_GT(clipW, 10);
+    for (TextAlign align : {TextAlign::Left, TextAlign::Center, TextAlign::Right}) {
+        SCOPED_TRACE(int(align));
+        TextBitmap cut = engine::renderText(text, "default", 24, align, 0, clipW, clipH);
+        ASSERT_EQ(cut.width, clipW);
+        ASSERT_EQ(cut.height, clipH);
+        EXPECT_TRUE(cut.cut);
+        engine::TextExtent extent = engine::measureText(text, "default", 24, 0, clipW, clipH);
+        EXPECT_EQ(extent.width, cut.width);
+        EXPECT_EQ(extent.height, cut.height);
+        int differing = 0;
+        for (int y = 0; y < lineHeight; ++y)
+            for (int x = 0; x < clipW; ++x)
+                differing += cut.alpha[std::size_t(y) * clipW + x] != whole.alpha[std::size_t(y) * whole.width + x];
+        EXPECT_EQ(differing, 0) << "the first line from its start, whatever the alignment";
+    }
+    TextBitmap fits = engine::renderText("short", "default", 24, TextAlign::Center, 0, 1000, 1000);
+    EXPECT_FALSE(fits.cut);
+    EXPECT_EQ(fits.alpha, engine::renderText("short", "default", 24).alpha);
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "EngineTest.h"
+#include "engine/render/GL.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/RenderTexture.h"
 
@@ -102,6 +104,60 @@ TEST_F(LabelTest, DimensionsFixTheBoxAndWrapLongText) {
     EXPECT_GT(boxed->getContentSize().height, 2 * one->getContentSize().height) << "wrapped onto several lines";
     Label* fixed = Label::create("word", "default", 20, Size(200, 100), TextAlign::Center, TextVAlign::Center);
     EXPECT_EQ(fixed->getContentSize(), Size(200, 100));
+}
+
+// A text far longer than any screen (a broken or hostile strings table) is cut to a texture GL
+// can hold: the label draws its start, never an invalid texture that fails every frame.
+TEST_F(LabelTest, HugeTextIsCutToAValidTextureThatShowsItsStart) {
+    std::string words;
+    for (int i = 0; i < 1'200'000; ++i) words += "Car Care ";  // about 10 MB
+    std::string lines;
+    for (int i = 0; i < 1'000'000; ++i) lines += "Car Care\n";
+    struct Case {
+        const char* name;
+        const std::string& text;
+        Size dimensions;
+    } cases[] = {
+        {"one long line", words, Size()},
+        {"wrapped in a box", words, Size(200, 0)},
+        {"a million lines", lines, Size()},
+        {"a box wider than any texture", words, Size(1e7f, 1e7f)},
+    };
+    const int maxSize = Texture2D::maxSize();
+    // Only the first words are compared: the short label's own end may differ by its last glyph.
+    Label* start = Label::create("Car Care", "default", 20, Size(), TextAlign::Left);
+    auto top = [](Label* label) {
+        RenderTexture* rt = RenderTexture::create(320, 160);
+        label->setAnchorPoint(Vec2(0, 1));
+        label->setPosition(0, 160);
+        rt->beginWithClear(0, 0, 0, 0);
+        label->visit();
+        rt->end();
+        return rt;
+    };
+    RenderTexture* expected = top(start);
+    const int startW = int(start->getContentSize().width), startH = int(start->getContentSize().height);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        Label* label = Label::create(c.text, "default", 20, c.dimensions, TextAlign::Left);
+        ASSERT_NE(label, nullptr);
+        Texture2D* texture = label->getTexture();
+        ASSERT_NE(texture, nullptr);
+        EXPECT_GT(texture->getName(), 0u);
+        EXPECT_LE(texture->getPixelsWide(), maxSize);
+        EXPECT_LE(texture->getPixelsHigh(), maxSize);
+        EXPECT_LE(std::size_t(texture->getPixelsWide()) * std::size_t(texture->getPixelsHigh()), 4096u * 4096u);
+        EXPECT_EQ(label->getContentSize(), texture->getContentSize());
+        RenderTexture* drawn = top(label);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        int differing = 0;
+        for (int y = 160 - startH; y < 160; ++y)
+            for (int x = 0; x < startW - 4; ++x)
+                if (pixelAt(drawn, x, y)[3] != pixelAt(expected, x, y)[3]) ++differing;
+        EXPECT_EQ(differing, 0) << "the text's start is drawn as a short label draws it";
+    }
 }
 
 }  // namespace
