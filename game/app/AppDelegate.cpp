@@ -11,6 +11,7 @@
 #include "game/bridge/DDAD.h"
 #include "game/bridge/DDSpread.h"
 #include "game/support/Constants.h"
+#include "game/support/SHGrownUpGate.h"
 
 using namespace engine;
 
@@ -26,6 +27,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     DDAD::loadAD();
     DDSpread::saveStartGameFlurryEvent();
     FileUtils::instance().setPopupNotify(false);
+    SHGrownUpGate::startOver();
 
     Director* director = Director::getInstance();
     // The design box takes the frame's aspect ratio, so nothing is cropped or stretched: the

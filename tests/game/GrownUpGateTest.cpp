@@ -11,6 +11,7 @@
 #include "engine/ui/ControlButton.h"
 #include "game/scenes/StartScene.h"
 #include "game/support/SHPlunkoSprite.h"
+#include "hosts/desktop/driver/Looks.h"
 
 using namespace engine;
 
@@ -168,6 +169,54 @@ TEST_F(GrownUpGateTest, EveryKeyIsAtLeastFortyFourPointsAndOnScreenOnTheShortest
         }
         gate->press(SHGrownUpGate::kClose);
     }
+}
+
+// A child tapping on and on: the third wrong sum in a row keeps the gate up with an hourglass and
+// no sum; the pad takes nothing, the close button works, asking again does not skip the wait, and
+// after it a new sum answered right opens the portal.
+TEST_F(GrownUpGateTest, ThreeWrongAnswersInARowPauseThePadButNotTheCloseButton) {
+    const Vec2 portal = startAndFindPortal(720, 480);
+    for (int i = 1; i <= SHGrownUpGate::kWrongBeforeWait; ++i) {
+        SCOPED_TRACE(i);
+        m_driver->tap(portal);
+        ASSERT_TRUE(SHGrownUpGate::current());
+        EXPECT_FALSE(SHGrownUpGate::current()->isWaiting());
+        ASSERT_TRUE(probe::answerGate(*m_driver, false));
+        EXPECT_EQ(SHGrownUpGate::current() != nullptr, i == SHGrownUpGate::kWrongBeforeWait);
+    }
+    SHGrownUpGate* gate = SHGrownUpGate::current();
+    ASSERT_TRUE(gate);
+    EXPECT_TRUE(gate->isWaiting());
+    const SHGateTask asked = gate->task();
+
+    m_driver->step(2);
+    Scene* scene = Director::getInstance()->getRunningScene();
+    const Rect window(Director::getInstance()->getVisibleOrigin(), Director::getInstance()->getVisibleSize());
+    const carcare::Picture screen = carcare::drawInWindow(scene, window);
+    EXPECT_GT(carcare::shownPixels(scene, screen, gate->waitSign()).fraction(), 0.9f) << "the hourglass shows";
+    for (int key : {1, 2, 3, SHGrownUpGate::kErase, SHGrownUpGate::kOk}) m_driver->tap(probe::centre(gate->keyItem(key)));
+    EXPECT_EQ(gate->typed(), "") << "the pad takes nothing in the pause";
+    EXPECT_EQ(SHGrownUpGate::current(), gate);
+
+    m_driver->runSeconds(SHGrownUpGate::kWaitSeconds / 2);
+    EXPECT_TRUE(gate->isWaiting());
+    m_driver->tap(probe::centre(gate->keyItem(SHGrownUpGate::kClose)));
+    EXPECT_EQ(SHGrownUpGate::current(), nullptr) << "the close button works in the pause";
+    EXPECT_GT(SHGrownUpGate::waitLeft(), 0.0f);
+
+    m_driver->tap(portal);
+    gate = SHGrownUpGate::current();
+    ASSERT_TRUE(gate);
+    EXPECT_TRUE(gate->isWaiting()) << "closing and asking again does not skip the pause";
+    EXPECT_LT(SHGrownUpGate::waitLeft(), SHGrownUpGate::kWaitSeconds / 2 + 0.5f);
+    m_driver->runSeconds(SHGrownUpGate::kWaitSeconds / 2 + 0.5f);
+    EXPECT_FALSE(gate->isWaiting());
+    EXPECT_FALSE(gate->task().left == asked.left && gate->task().right == asked.right) << "a new sum after the pause";
+    EXPECT_FALSE(gate->waitSign()->isVisible());
+    EXPECT_EQ(count("host openPlunkoUrl"), 0);
+    ASSERT_TRUE(probe::answerGate(*m_driver));
+    EXPECT_EQ(count("host openPlunkoUrl"), 1);
+    EXPECT_EQ(SHGrownUpGate::current(), nullptr);
 }
 
 }  // namespace

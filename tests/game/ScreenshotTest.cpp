@@ -236,9 +236,9 @@ TEST_F(ScreenshotTest, MailFreesUnusedTexturesAndHandsOverScreenPngWhileFacebook
     start(960, 640);
     ASSERT_TRUE(SHUtilities::saveScreenToFile("screen.png", {}));
     ASSERT_NE(TextureCache::instance().addImage("lz1.png"), nullptr);  // held by nothing
-    const std::size_t cached = TextureCache::instance().size();
     SHUtilities::mail(nullptr);
-    EXPECT_LT(TextureCache::instance().size(), cached);
+    // Counted by name: the gate that opens next brings pictures of its own.
+    EXPECT_EQ(TextureCache::instance().textureForKey("lz1.png"), nullptr) << "the picture nothing shows is freed";
     EXPECT_TRUE(hostCalls().empty()) << "the grown-ups' gate asks first";
     m_driver->step(1);
     ASSERT_TRUE(probe::answerGate(*m_driver));

@@ -37,6 +37,53 @@ void card(Canvas& c, Rgb col, const std::string& title) {
     label(cr, title, c.w() / 2, 12, 13, pal::white, pal::ink, 2.5);
 }
 
+// The grown-ups' gate: a key face in white that the game tints per key (its pressed and its
+// resting looks beside it), the well the answer shows in, and the wait sign: an hourglass inside
+// a ring that the game sweeps away as the pause runs out.
+void addGateJobs(Jobs& jobs) {
+    const Glyph none = [](cairo_t*, double, double, double) {};
+    addPng(jobs, "gate_key1.png", 52, 44, [none](Canvas& c) { buttonFace(c, pal::white, false, none); });
+    addPng(jobs, "gate_key2.png", 52, 44, [none](Canvas& c) { buttonFace(c, Rgb{0.84, 0.84, 0.86}, true, none); });
+    addPng(jobs, "gate_key3.png", 52, 44, [none](Canvas& c) { buttonFace(c, Rgb{0.70, 0.71, 0.74}, true, none); });
+    addPng(jobs, "gate_well.png", 40, 40, [](Canvas& c) {
+        // Nine-slice: flat middle, round corners.
+        cairo_t* cr = c.cr();
+        roundRect(cr, 2, 2, 36, 36, 12);
+        setColor(cr, pal::white);
+        cairo_fill_preserve(cr);
+        setColor(cr, pal::sky);
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+    });
+    addPng(jobs, "gate_ring.png", 76, 76, [](Canvas& c) {
+        cairo_t* cr = c.cr();
+        cairo_set_line_width(cr, 9);
+        setColor(cr, pal::ink);
+        cairo_arc(cr, 38, 38, 32, 0, 2 * M_PI);
+        cairo_stroke(cr);
+        cairo_set_line_width(cr, 6);
+        setColor(cr, pal::orange);
+        cairo_arc(cr, 38, 38, 32, 0, 2 * M_PI);
+        cairo_stroke(cr);
+    });
+    addPng(jobs, "gate_wait.png", 48, 56, [](Canvas& c) {
+        cairo_t* cr = c.cr();
+        // Glass: two bulbs meeting at a waist, sand in both halves.
+        roundPoly(cr, {{10, 8}, {38, 8}, {26, 28}, {38, 48}, {10, 48}, {22, 28}}, 4);
+        fillShaded(cr, pal::glass, 8, 48, 2.5);
+        roundPoly(cr, {{15, 14}, {33, 14}, {24, 25}}, 2);
+        setColor(cr, pal::yellow);
+        cairo_fill(cr);
+        roundPoly(cr, {{24, 35}, {35, 46}, {13, 46}}, 2);
+        setColor(cr, pal::yellow);
+        cairo_fill(cr);
+        for (double y : {3.0, 47.0}) {
+            roundRect(cr, 6, y, 36, 7, 3);
+            fillShaded(cr, pal::brown, y, y + 7, 2);
+        }
+    });
+}
+
 }  // namespace
 
 void addUiJobs(Jobs& jobs) {
@@ -191,6 +238,7 @@ void addUiJobs(Jobs& jobs) {
         label(c.cr(), "Time for a wash", 125, 44, 18, pal::blue, pal::ink, 3);
     });
     pair(jobs, "ok1.png", "ok2.png", 90, 48, pal::green, text("OK", 1.0));
+    addGateJobs(jobs);
     pair(jobs, "home1.png", "home2.png", 56, 56, pal::orange, [](cairo_t* cr, double x, double y, double s) {
         roundPoly(cr, {{x - s, y}, {x, y - s}, {x + s, y}, {x + s * 0.7, y}, {x + s * 0.7, y + s * 0.8},
                        {x - s * 0.7, y + s * 0.8}, {x - s * 0.7, y}}, 3);
