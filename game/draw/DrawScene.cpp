@@ -13,6 +13,7 @@
 #include "game/draw/DrawStampsMenu.h"
 #include "game/draw/ResourcesLoader.h"
 #include "game/support/Constants.h"
+#include "game/support/StationFrame.h"
 
 namespace VimbleDraw {
 namespace {
@@ -356,7 +357,9 @@ void DrawScene::penButtonPressedCallback(engine::Ref*, engine::ControlEvent) {
 
 engine::Rect DrawScene::chooserArea() const {
     const engine::Size size = getContentSize();
-    return engine::Rect(0, 0, size.width, size.height - s_fAdBarHeight);
+    // Above the phone's gesture band: the grid's lowest row must be reachable.
+    const float foot = StationFrame::kGestureBand * size.height;
+    return engine::Rect(0, foot, size.width, size.height - s_fAdBarHeight - foot);
 }
 
 void DrawScene::showDropDown(engine::Node* menu) {

@@ -160,7 +160,9 @@ void DisplayScene::layout() {
         item->setScale(1);
         tallest = std::max(tallest, SHUtilities::growToFinger(item, fit).height);
     }
-    m_pButtonMenu->setPosition(m_tDesignSize.width * 0.5f, std::max(m_tDesignSize.height * 0.1f, tallest / 2));
+    // Above the phone's gesture band too, where a finger cannot take them.
+    const float reach = m_pUILayer->convertToNodeSpace(Vec2(0, frame().reachBottom())).y;
+    m_pButtonMenu->setPosition(m_tDesignSize.width * 0.5f, std::max(m_tDesignSize.height * 0.1f, reach + tallest / 2 + 1));
     m_pButtonMenu->alignItemsHorizontallyWithPadding(20);
     placeDrawButton();
 }

@@ -94,7 +94,14 @@ void ManualWashCarScene::layout() {
     SHStationPictures::placeFloor(m_pFloor, this, m_tDesignSize.height);
     m_tToolBar.layout(m_tDesignSize, frame().fitScale);
     const Size back = placeTopCorner(m_pBackItem, false);
-    placeTopCorner(m_pNextItem, true, m_tDesignSize.height - back.height / 2);
+    const Size next = placeTopCorner(m_pNextItem, true, m_tDesignSize.height - back.height / 2);
+    // The tool bar fills the top of the design box: on windows wider than the box, back and
+    // next stand in the window's own corners, clear of the bar's ends.
+    const Rect window = frame().visible;
+    const float left = m_pUILayer->convertToNodeSpace(window.origin).x;
+    const float right = m_pUILayer->convertToNodeSpace(Vec2(window.maxX(), window.minY())).x;
+    if (m_pBackItem) m_pBackItem->setPositionX(std::min(m_pBackItem->getPositionX(), left + back.width / 2));
+    if (m_pNextItem) m_pNextItem->setPositionX(std::max(m_pNextItem->getPositionX(), right - next.width / 2));
 }
 
 void ManualWashCarScene::buildToolBar() {
@@ -103,7 +110,8 @@ void ManualWashCarScene::buildToolBar() {
         m_pUILayer, 2,
         {{kSprayer, "penwu.png"}, {kWaterGun, "penshui_.png"}, {kBrush, "shuazi2.png"}, {kSponge, "haimian1.png"},
          {kCloth, "mabu.png"}},
-        {0, 3, 1, 4, 2}, kToolItemTagBase, -5 * sizeScale, [this](const std::string& file) { return loadSprite(file); },
+        // 2 points apart: the picked button's highlight stands 2 points proud of it.
+        {0, 3, 1, 4, 2}, kToolItemTagBase, 2, [this](const std::string& file) { return loadSprite(file); },
         [this](MenuItem* item, int) { selectToolMenuItemMenuCallFunc(item); },
         [this](MenuItem* item, int, Touch* touch) { return pickUpTool(item, touch); });
 }
@@ -216,9 +224,13 @@ MenuItem* ManualWashCarScene::getToolItem(int t) const { return m_tToolBar.item(
 Vec2 ManualWashCarScene::restPosition(int t) const {
     const float x = (t == kSponge || t == kCloth) ? 0.82f : 0.8f;
     // Clear of the tool bar (grown on short windows), so a tool's tip is never under a button.
+    // The whole picture, not only its tip: the brush is held low and would reach up over the bar.
     constexpr float kBelowBar = 8;
     float y = 0.8f * m_tDesignSize.height;
-    if (m_tToolBar.bottom() > 0) y = std::min(y, m_tToolBar.bottom() - kBelowBar);
+    float above = 0;
+    if (const KXTouchableSprite* tool = getTool(t))
+        above = (1 - tool->getAnchorPoint().y) * tool->getContentSize().height * tool->getScaleY();
+    if (m_tToolBar.bottom() > 0) y = std::min(y, m_tToolBar.bottom() - kBelowBar - above);
     return Vec2(x * m_tDesignSize.width, y);
 }
 

@@ -56,7 +56,7 @@ bool StartScene::init() {
     anchorLayers();
     const float W = m_tDesignSize.width, H = m_tDesignSize.height;
 
-    Sprite* title = SHUtilities::spriteOrEmpty("loadingtitle.png");
+    Sprite* title = m_pTitle = SHUtilities::spriteOrEmpty("loadingtitle.png");
     title->setPosition(0.5f * W, 0.63f * H);
     title->setScale(0.1f);
     m_pBottomLayer->addChild(title, 1);
@@ -70,6 +70,7 @@ bool StartScene::init() {
         const float faceWidth = portal->getPreferredSize().width;
         portal->setPosition(kSizeDevice.width - 0.7f * faceWidth, 0.78f * H);
         m_pRightTopLayer->addChild(portal, 1);
+        m_pPortal = portal;
     }
     layout();
     return true;
@@ -88,6 +89,25 @@ void StartScene::layout() {
     placeTopCorner(m_pMusicItem, false);
     m_pPlayItem->setScale(1);
     SHUtilities::growToFinger(m_pPlayItem, frame().fitScale);
+    placePortal();
+}
+
+void StartScene::placePortal() {
+    auto* portal = dynamic_cast<ControlButton*>(m_pPortal);
+    if (!portal || !m_pTitle) return;
+    const float W = m_tDesignSize.width, H = m_tDesignSize.height;
+    const Size face = portal->getPreferredSize();
+    portal->setPosition(W - 0.7f * face.width, 0.78f * H);
+    // The title where it ends its flight in (0.5 w, 0.77 h at full size), in the portal's layer.
+    const Size t = m_pTitle->getContentSize();
+    const Vec2 titleTopRight = m_pRightTopLayer->convertToNodeSpace(
+        m_pBottomLayer->convertToWorldSpace(Vec2(0.5f * W + t.width / 2, 0.77f * H + t.height / 2)));
+    const Vec2 titleBottom = m_pRightTopLayer->convertToNodeSpace(
+        m_pBottomLayer->convertToWorldSpace(Vec2(0, 0.77f * H - t.height / 2)));
+    const bool level = portal->getPositionY() - face.height / 2 < titleTopRight.y &&
+                       portal->getPositionY() + face.height / 2 > titleBottom.y;
+    if (level && portal->getPositionX() - face.width / 2 < titleTopRight.x)
+        portal->setPositionX(std::min(W - face.width / 2, titleTopRight.x + face.width / 2));
 }
 
 void StartScene::buildMenus() {

@@ -55,6 +55,10 @@ private:
     engine::Layer* m_pLeftTopLayer = nullptr;
     engine::Layer* m_pRightTopLayer = nullptr;
     engine::Sprite* m_pFloor = nullptr;
+    engine::Sprite* m_pTitle = nullptr;
+    engine::Node* m_pPortal = nullptr;
+    // Moves the portal right, as little as it takes, off the title's right end.
+    void placePortal();
     engine::MenuItem* m_pMusicItem = nullptr;
     engine::MenuItem* m_pPlayItem = nullptr;
     engine::MenuItem* m_pSeriesItem1 = nullptr;

@@ -17,6 +17,12 @@ struct StationFrame {
     engine::Rect banner;      // the banner's band; empty without one
     int density = 1;          // pixels a point of the picture set in use
 
+    // The share of the window's height at its bottom that a phone keeps for its gesture bar: a
+    // piece a child must touch stands above it.
+    static constexpr float kGestureBand = 0.1f;
+    // The lowest a finger goes in window points: the top of the gesture band.
+    float reachBottom() const { return visible.minY() + kGestureBand * visible.size.height; }
+
     // The window now, for a station whose banner stands at `edge`.
     static StationFrame current(BannerEdge edge);
     // Where the fitted design box lies when flush with `corner` of the window, window points.

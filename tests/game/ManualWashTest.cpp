@@ -391,12 +391,13 @@ TEST_F(ManualWashTest, SeriesThreeCarIndexOneBuildsCarTwelveWithTheLayoutTable) 
 
 TEST_F(ManualWashTest, ToolBarOrderAndRestPositions) {
     enter();
-    // Sprayer, sponge, water gun, cloth, brush from left to right, overlapping by 2.5 points.
+    // Sprayer, sponge, water gun, cloth, brush from left to right, 2 points apart (the picked
+    // button's highlight stands 2 points proud of it).
     const int order[5] = {MW::kSprayer, MW::kSponge, MW::kWaterGun, MW::kCloth, MW::kBrush};
     for (int i = 0; i + 1 < 5; ++i) {
         MenuItem* a = m_wash->getToolItem(order[i]);
         MenuItem* b = m_wash->getToolItem(order[i + 1]);
-        EXPECT_NEAR(b->rect().minX() - a->rect().maxX(), -5 * sizeScale, 1e-3);
+        EXPECT_NEAR(b->rect().minX() - a->rect().maxX(), 2, 1e-3);
         EXPECT_EQ(a->getTag(), 5000 + order[i] - 1);
     }
     for (int t : order) {

@@ -290,18 +290,12 @@ protected:
 // reach: a control is out of reach above the bottom tenth). A look is left out where its fault
 // is open, and comes back in when the fix lands.
 const std::map<std::string, std::string> kOpen = {
-    {"wash", "overlap"},           // 20:9: the corner buttons on the tool bar's ends
-    {"watergun", "overlap"},       // the same, and the tool bar's buttons in their picked state
-    {"autowash", "car cover"},     // the body undrawn where the cover was wiped; the arm under the rail
-    {"autowash2", "car cover"},    // the same in the second pass
-    {"decorate", "cover"},         // a tool-bar button under another piece
-    {"colours", "reach"},          // the picker's lowest row in the bottom tenth (16:9 and wider)
+    {"colours", "reach"},  // the picker's lowest row in the bottom tenth (16:9 and wider)
     {"patterns", "reach"},
     {"stickers", "reach"},
     {"wheels", "reach"},
-    {"showcase", "reach"},         // the home button in the bottom tenth
-    {"pens", "reach"},             // the chooser's lowest row in the bottom tenth
-    {"stamps", "reach"},
+    {"autowash", "cover"},   // the sponge arm under the sponge and its foam
+    {"autowash2", "cover"},  // the same in the second pass
 };
 
 TEST_P(StationShapeTest, FillsTheWindowAndKeepsItsControlsInsideAndClearOfTheBanner) {

@@ -407,7 +407,9 @@ TEST_F(ShowcaseTest, ButtonsPortalBurstAndHostCallsAtTheirTimes) {
         enter();
         Menu* menu = m_showcase->getButtonMenu();
         EXPECT_EQ(menu->getParent(), m_showcase->getUILayer());
-        EXPECT_EQ(menu->getPosition(), Vec2(240, 32));
+        // Centred, its buttons' feet above the window's bottom tenth (the shape table holds the reach).
+        EXPECT_FLOAT_EQ(menu->getPositionX(), 240);
+        EXPECT_GT(menu->getPositionY(), 32);
         std::vector<MenuItem*> items;
         for (Node* n : menu->getChildren())
             if (auto* item = dynamic_cast<MenuItem*>(n)) items.push_back(item);
@@ -528,7 +530,7 @@ TEST_F(ShowcaseTest, MailAndFacebookWriteScreenPngWithTheStripUnderOrOverTheCar)
     // Away from the buttons (not in the pictures) the Facebook picture is the screen; the mail
     // picture differs only where the strip covers the car.
     Node* menu = m_showcase->getButtonMenu();
-    const Rect buttons(menu->getPositionX() - 2 * 76 - 2, 0, 4 * 76 + 4, 64);
+    const Rect buttons(menu->getPositionX() - 2 * 76 - 2, menu->getPositionY() - 32, 4 * 76 + 4, 64);
     const Vec2 ring = m_showcase->getDrawRing()->getPosition();
     const Rect drawButton(ring.x - 44, ring.y - 44, 88, 88);
     int facebookOff = 0, mailOff = 0, mailOffOutsideStrip = 0;
