@@ -4,7 +4,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/runtime/Director.h"
-#include "engine/runtime/NotificationCenter.h"
 #include "engine/scene/RenderTexture.h"
 #include "game/support/Constants.h"
 
@@ -44,5 +43,4 @@ void surfaceChanged(const HostSurface& surface) {
     applyDesignForFrame();
     RenderTexture::followDensity(d->getContentScaleFactor());
     d->layoutScenesAgain();
-    NotificationCenter::instance().postNotification(kLayoutChangedEvent);
 }

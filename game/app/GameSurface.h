@@ -10,10 +10,6 @@ struct HostSurface {
     float pixelsPerPoint = 0;
 };
 
-// Posted after the running game was laid out for a new window shape; a screen that places
-// things of its own from the window's size does it again then.
-inline constexpr const char* kLayoutChangedEvent = "event_layout_changed";
-
 // The design size for a frame: 480 points wide and the frame's aspect, held between 20:9 and
 // 4:3 (a frame shaped past them shows that box whole, centred, the scene's bleed around it).
 engine::Size designSizeForFrame(engine::Size framePixels);
@@ -22,6 +18,7 @@ void applyDesignForFrame();
 
 // The running game's surface has a new size: the design size and density follow it, every
 // finger down is cancelled, render textures are made again at the new density from what they
-// held, and every scene is laid out again where it stands. Nothing happens before launch (no
+// held, and every scene is laid out again where it stands (each node's layout handler, parent
+// first: a station's is its layout()). Nothing happens before launch (no
 // view yet), for an empty size, or for the size the frame already has.
 void surfaceChanged(const HostSurface& surface);

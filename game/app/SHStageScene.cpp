@@ -18,15 +18,17 @@ bool SHStageScene::init() {
     if (!SHKeyPadScence::init()) return false;
     engine::TextureCache::instance().removeUnusedTextures();
     m_tDesignSize = kSizeDevice;
+    // A new window shape reaches every scene through the nodes' layout handlers: the station's
+    // is its layout(), so there is one placement for a fresh start and for a change.
+    setLayoutHandler([this] { layout(); });
     return true;
 }
 
 bool SHStageScene::layoutRunningStation() {
     Scene* running = Director::getInstance()->getRunningScene();
     if (!running) return false;
-    // What lies over the station (a step tip) after it, so it is placed over the new layout.
-    for (Node* child : running->getChildren())
-        if (auto* laidOut = dynamic_cast<SHLaidOut*>(child)) laidOut->layout();
+    // The way a new window shape takes: the station first, then what lies over it (a step tip).
+    running->layoutAgain();
     return true;
 }
 

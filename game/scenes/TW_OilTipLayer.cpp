@@ -73,6 +73,7 @@ bool TW_OilTipLayer::init(int type) {
 
     addChild(m_pPopLayer);
     layout();
+    setLayoutHandler([this] { layout(); });
     return true;
 }
 

@@ -228,6 +228,18 @@ bool SHGrownUpGate::initWithTask(const SHGateTask& task, std::function<void()> o
     if (!menu) return false;
     menu->setPosition(0, 0);
     panel->addChild(menu, 2);
+    // A new window shape: the panel fits and centres again, the close key grows again with it.
+    setLayoutHandler([this, panel] {
+        Director* d = Director::getInstance();
+        const Size seen = d->getVisibleSize();
+        const float fit = std::min({1.0f, (seen.width - 8) / kPanelW, (seen.height - 8) / kPanelH});
+        setContentSize(d->getWinSize());
+        panel->setScale(fit);
+        panel->setPosition(d->getVisibleOrigin().x + seen.width / 2, d->getVisibleOrigin().y + seen.height / 2);
+        if (!m_keys[kClose]) return;
+        m_keys[kClose]->setScale(1);
+        SHScreenFit::growToFinger(m_keys[kClose], fit);
+    });
     // Asked again while a pause still runs: the pause goes on where it was.
     if (g_waitLeft > 0) startWaiting();
     return true;

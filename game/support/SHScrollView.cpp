@@ -72,6 +72,7 @@ void SHScrollView::reloadData() {
 
     MenuItem* close =
         MenuItemImage::create("ui_close1.png", "ui_close2.png", [this](Ref* sender) { removeScrollView(sender); });
+    m_pCloseItem = close;
     // The pop-up is drawn at the window's fit scale (the picker's parent is scaled the same way).
     SHUtilities::growToFinger(close, SHUtilities::calculateFitScaleTimes(kSizeDevice));
     if (SHMenu* closeMenu = SHMenu::createWithArray({close})) {
@@ -125,6 +126,14 @@ SHUI::SHPopLayer* SHScrollView::showPopupScrollViewWithDelegate(SHScrollViewDele
     view->m_pColorLayer = backdrop;
     popup->setIsSelfDismiss(false);
     SHUtilities::scaleLayerToMiddleTop(popup, kSizeDevice);
+    // An open picker follows a new window shape as a station does.
+    backdrop->setLayoutHandler([backdrop] { backdrop->setScale(SHUtilities::calculateFillScaleTimes(kSizeDevice)); });
+    popup->setLayoutHandler([popup, view] {
+        SHUtilities::scaleLayerToMiddleTop(popup, kSizeDevice);
+        if (!view->m_pCloseItem) return;
+        view->m_pCloseItem->setScale(1);
+        SHUtilities::growToFinger(view->m_pCloseItem, SHUtilities::calculateFitScaleTimes(kSizeDevice));
+    });
     running->addChild(backdrop, 9);
     running->addChild(popup, 10);
 

@@ -89,6 +89,7 @@ private:
     int m_nCellCount = 0;
     engine::Size m_tCellSize;
     SHMenu* m_pItemMenu = nullptr;
+    engine::MenuItem* m_pCloseItem = nullptr;  // in the container
     float m_fLastOffsetY = 0;
     bool m_bScrollEnabled = true;
     // Set once the closing animation has started: a second close or a late touch end must not
