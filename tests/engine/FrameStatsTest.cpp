@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 #include "EngineTest.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
@@ -365,7 +367,9 @@ TEST_F(FrameStatsTest, ALargePictureDrawsOnlyItsVisiblePartsAndItsOpaqueMiddleHi
 }
 
 TEST(FrameStatsFileTest, OneLineAFrameFromOneUnderTheHeader) {
-    const std::filesystem::path file = std::filesystem::path(testing::TempDir()) / "carcare_frame_stats.csv";
+    // The process id keeps two suites run at once on one machine from writing the same file.
+    const std::filesystem::path file =
+        std::filesystem::path(testing::TempDir()) / ("carcare_frame_stats_" + std::to_string(getpid()) + ".csv");
     std::filesystem::remove(file);
     {
         carcare::DriverOptions options;
@@ -386,6 +390,8 @@ TEST(FrameStatsFileTest, OneLineAFrameFromOneUnderTheHeader) {
     std::vector<std::string> frames;
     while (std::getline(in, line)) frames.push_back(line.substr(0, line.find(',')));
     EXPECT_EQ(frames, (std::vector<std::string>{"1", "2", "3"}));
+    in.close();
+    std::filesystem::remove(file);
 }
 
 // Handlers that take a known time: touch, key and tilt handling lands in the next frame's
