@@ -6,6 +6,7 @@
 # Usage: scripts/fuzz.sh [SECONDS] [BUILD_DIR]   (BUILD_DIR defaults to build/asan)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lsan-tracer.sh
 seconds="${1:-30}"
 build="${2:-build/asan}"
 corpus=tests/fuzz/corpus
@@ -31,9 +32,9 @@ one() {
       echo "fuzz: $name for ${seconds}s: $(grep -Eo "Done [0-9]+ runs" "$work/$name/log.txt" | tail -n 1), clean$([ "$leaks" -eq 1 ] || echo ", leaks left unchecked")"
       return 0
     fi
-    # clang-14's leak checker can crash in its own tracer; with no input to blame, the target
-    # is fuzzed once more without it. Any other failure stands.
-    grep -q "Tracer caught signal" "$work/$name/log.txt" && [ -z "$(ls -A "$work/$name/found")" ] || break
+    # The leak checker crashed in its own tracer with no input to blame: the target is fuzzed
+    # once more without it. Any other failure stands.
+    lsan_tracer_crash_only "$work/$name/log.txt" && [ -z "$(ls -A "$work/$name/found")" ] || break
     echo "fuzz: $name: the leak checker crashed, once more without it"
     leaks=0
   done

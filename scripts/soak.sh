@@ -6,6 +6,7 @@
 # Usage: scripts/soak.sh [SEEDS] [FRAMES]   (BUILD=build/asan by default; FIRST=1 first seed)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lsan-tracer.sh
 seeds="${1:-12}"
 frames="${2:-2000}"
 build="${BUILD:-build/asan}"
@@ -41,11 +42,8 @@ one() {
     [ "$attempt" -eq 4 ] && leaks=0
     ASAN_OPTIONS="detect_leaks=$leaks${ASAN_OPTIONS:+:$ASAN_OPTIONS}" \
       timeout 1800 "$bin" "${args[@]}" > "$out/seed-$seed.log" 2>&1 && { status=0; break; } || status=$?
-    # clang-14's leak checker now and then crashes in its own tracer at exit after a clean run
-    # (on some machines the same run again and again); only such a run is played once more,
-    # any other failure stands.
-    grep -q "Tracer caught signal" "$out/seed-$seed.log" &&
-      ! grep -qE "^monkey: frame|ERROR: AddressSanitizer|runtime error" "$out/seed-$seed.log" || break
+    # Only a run whose one fault is the leak checker crashing in its tracer is played again.
+    lsan_tracer_crash_only "$out/seed-$seed.log" "^monkey: frame" || break
     if [ "$attempt" -lt 3 ]; then
       echo "soak: seed $seed: the leak checker crashed at exit, once more"
     else

@@ -7,6 +7,8 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
+#include "engine/runtime/Director.h"
+#include "game/net/SHHttpRequest.h"
 #include "game/net/SHMd5.h"
 
 namespace SHSupports {
@@ -88,6 +90,36 @@ engine::Texture2D* SHCacheManager::texture2DForURL(const char* url) {
     }
     engine::Image* image = imageForUrl(url);
     return image ? engine::TextureCache::instance().addImage(image, key) : nullptr;
+}
+
+bool SHCacheManager::hasPictureForURL(const char* url) {
+    const std::string key = keyForURL(url);
+    if (engine::TextureCache::instance().textureForKey(key)) return true;
+    std::lock_guard lock(m_decodedMutex);
+    return m_decoded.count(key) != 0;
+}
+
+bool SHCacheManager::decodeInBackground(const char* url, std::function<void(bool)> done) {
+    const std::string path = fullFilePathForURL(url);
+    if (!engine::FileUtils::instance().isFileExist(path)) return false;
+    const std::string name = url ? url : "";
+    return SHHttpRequest::runInBackground([this, path, name, done = std::move(done)] {
+        engine::Image image;
+        const bool ok = image.initWithFile(path);
+        if (ok) {
+            auto picture = std::make_shared<SHDecodedPicture>();
+            picture->width = image.getWidth();
+            picture->height = image.getHeight();
+            picture->rgba = std::move(image.data());
+            keepDecoded(name, std::move(picture));
+        } else {
+            // Would fail again at every look-up without a new download ever being tried.
+            engine::log("net: cached file for %s is not a picture, removed", name.c_str());
+            std::remove(path.c_str());
+        }
+        if (engine::Director* director = engine::Director::peekInstance())
+            director->runOnGLThread([done, ok] { done(ok); });
+    });
 }
 
 void SHCacheManager::keepDecoded(const std::string& url, std::shared_ptr<const SHDecodedPicture> picture) {

@@ -2,6 +2,7 @@
 // Files kept per URL in one cache directory, each named by the MD5 hex digest of its URL, so
 // no part of a URL ever becomes part of a path. GL thread only, except keepDecoded.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -51,8 +52,18 @@ public:
     // file that is there but does not decode is removed.
     engine::Image* imageForUrl(const char* url);
     // The texture of the URL's picture: from the texture cache (under the key), else from the
-    // pixels a download left (see keepDecoded), else decoded from the file now.
+    // pixels a download or decodeInBackground left (see keepDecoded), else decoded from the file
+    // now, on this thread (a sprite asks decodeInBackground first, so a frame never waits).
     engine::Texture2D* texture2DForURL(const char* url);
+
+    // True when texture2DForURL has the URL's picture without reading a file: in the texture
+    // cache, or as pixels a download or decodeInBackground left.
+    bool hasPictureForURL(const char* url);
+    // Decodes the URL's cached file (one from an earlier run) on a worker, so a frame never
+    // waits for it; its pixels then wait for texture2DForURL, and done(true) runs on the GL
+    // thread. done(false) when the file is not a picture (it is removed, as imageForUrl does).
+    // False, and done never runs, when there is no file or no worker.
+    bool decodeInBackground(const char* url, std::function<void(bool)> done);
 
     // Any thread: holds a downloaded picture's pixels until texture2DForURL makes its texture,
     // so the GL thread never decodes what the network brought.

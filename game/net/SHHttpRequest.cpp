@@ -310,7 +310,8 @@ int SHHttpRequest::stopAllWorkers(std::chrono::milliseconds budget) {
             if (!w.done) running.push_back(w.request);
     }
     // Requests are released on this (the GL) thread only, so each of these is still alive.
-    for (SHHttpRequest* request : running) request->cancelRequest();
+    for (SHHttpRequest* request : running)
+        if (request) request->cancelRequest();
     std::unique_lock lock(all.mutex);
     const auto deadline = std::chrono::steady_clock::now() + budget;
     all.ended.wait_until(lock, deadline, [&] {
@@ -327,6 +328,33 @@ int SHHttpRequest::stopAllWorkers(std::chrono::milliseconds budget) {
     all.reapLocked();
     if (left) engine::log("net: %d worker(s) did not stop in time and were left running", left);
     return left;
+}
+
+bool SHHttpRequest::runInBackground(std::function<void()> work) {
+#ifdef __EMSCRIPTEN__
+    work();
+    return true;
+#else
+    Workers& all = workers();
+    std::lock_guard listLock(all.mutex);
+    all.reapLocked();
+    Worker& entry = all.list.emplace_back();
+    try {
+        entry.thread = std::thread([work = std::move(work), &entry] {
+            work();
+            {
+                std::lock_guard ended(workers().mutex);
+                entry.done = true;
+            }
+            workers().ended.notify_all();
+        });
+        return true;
+    } catch (const std::system_error&) {
+        all.list.pop_back();
+        engine::log("net: could not start a worker");
+        return false;
+    }
+#endif
 }
 
 int SHHttpRequest::runningWorkers() {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -101,6 +102,11 @@ public:
     static int stopAllWorkers(std::chrono::milliseconds budget);
     // Workers started and not yet ended, for tests and logs.
     static int runningWorkers();
+    // Runs a short piece of work (a decode) on a worker thread of its own, counted and joined
+    // with the requests' workers by stopAllWorkers (it cannot be cancelled, so keep it bounded).
+    // Where there are no threads (the web edition) it runs at once. False when no thread could
+    // be started (nothing ran).
+    static bool runInBackground(std::function<void()> work);
 
     static bool isLocalNetworkUrl(const std::string& url);
     // The packaged file name after "bundle://"; "" (logged) for names that could leave the

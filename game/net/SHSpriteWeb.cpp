@@ -59,12 +59,21 @@ void SHSpriteWeb::setRequestUrl(const std::string& url) {
         downloadDidFailUI(0);
         return;
     }
-    if (SHCacheManager::shareManager()->texture2DForURL(url.c_str())) {
+    SHCacheManager* cache = SHCacheManager::shareManager();
+    if (cache->hasPictureForURL(url.c_str())) {
         downloadDidFinishUI(0);
         return;
     }
     m_eLoadState = kLoading;
-    SHDownloadManager::shareManager()->addDownloadURL(this, url, "", 0);
+    // A file an earlier run downloaded is decoded on a worker too; one that is not a picture
+    // is removed and the URL fetched afresh.
+    std::weak_ptr<char> alive = m_pAlive;
+    const bool decoding = cache->decodeInBackground(url.c_str(), [this, alive, url](bool ok) {
+        if (alive.expired() || url != m_strRequestUrl || m_eLoadState != kLoading) return;
+        if (ok) downloadDidFinishUI(0);
+        else SHDownloadManager::shareManager()->addDownloadURL(this, url, "", 0);
+    });
+    if (!decoding) SHDownloadManager::shareManager()->addDownloadURL(this, url, "", 0);
 }
 
 void SHSpriteWeb::handOver(const std::string& url, void (SHSpriteWeb::*fn)(float)) {

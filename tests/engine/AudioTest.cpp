@@ -108,8 +108,10 @@ TEST_P(AudioTest, EveryPlayGetsANewNonZeroId) {
 
 TEST_P(AudioTest, StoppingAnEndedIdLeavesTheLaterPlayAlone) {
     auto& audio = AudioEngine::instance();
+    // Not asked whether the 20 ms sound plays yet: on a device under load it may be over
+    // before the question, and what matters is the id once it has ended.
     unsigned first = audio.playEffect("tiny.wav");
-    EXPECT_TRUE(audio.isEffectPlaying(first));
+    ASSERT_NE(first, 0u);
     waitUntilEnded(first, 0.05f);
     ASSERT_FALSE(audio.isEffectPlaying(first));
     // On a device the later play takes the channel the first one freed.

@@ -7,6 +7,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
+#include "game/net/SHCacheManager.h"
 #include "game/net/SHDownloadManager.h"
 #include "game/net/SHSpriteWeb.h"
 
@@ -115,12 +116,29 @@ TEST_F(SHSpriteWebTest, CachedPictureShowsAtOnceWithoutASecondRequest) {
     SHSpriteWeb* again = make(url);
     EXPECT_EQ(again->getLoadState(), SHSpriteWeb::kDone);
     EXPECT_EQ(again->getTexture()->getPixelsWide(), 8);
-    // Also after the texture cache forgot it: the file is found by the URL's digest.
+    // Also after the texture cache forgot it (a file from an earlier run): the file is found by
+    // the URL's digest and decoded on a worker, not in the frame that asked.
     engine::TextureCache::instance().removeAllTextures();
     SHSpriteWeb* fromFile = make(url);
-    EXPECT_EQ(fromFile->getLoadState(), SHSpriteWeb::kDone);
+    EXPECT_EQ(fromFile->getLoadState(), SHSpriteWeb::kLoading);
+    m_scene->addChild(fromFile, 0, 2);
+    ASSERT_TRUE(pumpUntil([&] { return fromFile->getLoadState() == SHSpriteWeb::kDone; }));
     EXPECT_EQ(fromFile->getTexture()->getPixelsHigh(), 6);
     EXPECT_EQ(m_server->hits("/pic"), 1);
+    EXPECT_EQ(m_listener.events, (std::vector<std::string>{"finish", "finish", "finish"}));
+}
+
+TEST_F(SHSpriteWebTest, ACachedFileThatIsNotAPictureIsRemovedAndFetchedAfresh) {
+    const std::string url = m_server->url("/pic");
+    SHSupports::SHCacheManager::shareManager()->writeDataForKey(url.c_str(), std::string("<html>spoilt</html>"));
+    SHSpriteWeb* sprite = make(url);
+    m_scene->addChild(sprite, 0, 1);
+    ASSERT_TRUE(pumpUntil([&] { return sprite->getLoadState() != SHSpriteWeb::kLoading; }));
+    EXPECT_EQ(sprite->getLoadState(), SHSpriteWeb::kDone);
+    EXPECT_EQ(sprite->getTexture()->getPixelsHigh(), 6);
+    EXPECT_EQ(m_server->hits("/pic"), 1);
+    EXPECT_EQ(m_listener.events, std::vector<std::string>{"finish"});
+    EXPECT_EQ(undecodableCacheFiles(), 0);
 }
 
 TEST_F(SHSpriteWebTest, SameUrlTwiceWhileLoadingStartsOneDownload) {
