@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Language.h"
 #include "engine/render/Image.h"
 
 namespace engine {
@@ -19,11 +20,23 @@ std::string TextureCache::densityFolder(int density) {
     return density <= 1 ? std::string() : std::to_string(density) + "x/";
 }
 
+std::string TextureCache::languageFolder() {
+    const LanguageType language = currentLanguage();
+    return language == LanguageType::English ? std::string() : std::string(languageCode(language)) + "/";
+}
+
 TextureCache::Found TextureCache::find(const std::string& file, bool reportMissing) const {
     FileUtils& files = FileUtils::instance();
-    if (!file.empty() && file.front() != '/')
+    if (!file.empty() && file.front() != '/') {
+        // Words in the child's language matter more than the sharpest copy: any density of
+        // the language's copy before the others.
+        if (const std::string language = languageFolder(); !language.empty())
+            for (int d = m_density; d >= 1; --d)
+                if (const std::string name = densityFolder(d) + language + file; files.isFileExist(name))
+                    return {files.fullPathForFilename(name), d};
         for (int d = m_density; d > 1; --d)
             if (files.isFileExist(densityFolder(d) + file)) return {files.fullPathForFilename(densityFolder(d) + file), d};
+    }
     if (!reportMissing && !files.isFileExist(file)) return {};
     return {files.fullPathForFilename(file), 1};
 }

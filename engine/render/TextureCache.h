@@ -2,7 +2,9 @@
 // Textures shared per file. Files are found through FileUtils' search paths. A picture may come
 // in denser sets: "2x/name.png" ... "4x/name.png" beside "name.png" under a search path. The
 // cache loads the densest set it has up to its density and the texture reports its size in
-// points, so nothing else knows which set was used.
+// points, so nothing else knows which set was used. A picture with words may also have a copy in
+// a language's folder inside each set ("ja/name.png", "2x/ja/name.png"): on a device in that
+// language the cache takes that copy, at the densest set it has one.
 #include <string>
 #include <unordered_map>
 
@@ -22,6 +24,8 @@ public:
     int getDensity() const { return m_density; }
     // The folder of a density's pictures: "" for 1, "2x/" for 2, ...
     static std::string densityFolder(int density);
+    // The folder of the device language's copies inside each set: "" for English, "ja/", ...
+    static std::string languageFolder();
 
     // The texture of a picture file, loaded once. Null (logged once) when missing or corrupt.
     Texture2D* addImage(const std::string& file);

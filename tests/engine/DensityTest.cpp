@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "EngineTest.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Language.h"
 #include "engine/render/Image.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/Texture2D.h"
@@ -146,6 +148,44 @@ TEST_F(DensityTest, ASceneChangeDropsThePicturesOnlyTheOldSceneShowed) {
     EXPECT_EQ(TextureCache::instance().textureForKey("lz1.png"), nullptr) << "not kept at 4x";
     EXPECT_NE(TextureCache::instance().textureForKey("lz2.png"), nullptr);
     EXPECT_LT(Texture2D::totalBytes(), bytesWithBoth);
+}
+
+// The tip panel's words come in the device's language: the pack's ja/ copy of each density on a
+// Japanese device, told by the locale or by the engine's override; other pictures as they are.
+TEST_F(DensityTest, OnAJapaneseDeviceAPictureWithWordsComesFromItsJapaneseCopy) {
+    const char* savedLang = std::getenv("LANG");
+    const std::string keepLang = savedLang ? savedLang : "";
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
+    struct Case {
+        const char* lang;
+        const char* override;
+        int w, h;
+        const char* expected;  // in the pack
+    } cases[] = {
+        {"ja_JP.UTF-8", "", 480, 320, "ja/zi2.png"},
+        {"ja_JP.UTF-8", "", 1440, 960, "3x/ja/zi2.png"},
+        {"en_US.UTF-8", "ja", 960, 640, "2x/ja/zi2.png"},
+        {"ja_JP.UTF-8", "en", 960, 640, "2x/zi2.png"},
+        {"C.UTF-8", "", 480, 320, "zi2.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lang) + " override '" + c.override + "' " + std::to_string(c.w));
+        setenv("LANG", c.lang, 1);
+        setLanguageOverride(c.override);
+        frame(c.w, c.h);
+        Texture2D* words = TextureCache::instance().addImage("zi2.png");
+        ASSERT_NE(words, nullptr);
+        EXPECT_EQ(words->getPath(), FileUtils::instance().searchPaths().front() + c.expected);
+        EXPECT_EQ(TextureCache::instance().textureForKey("zi2.png"), words);
+        EXPECT_EQ(Sprite::create("zi2.png")->getTexture(), words);
+        Texture2D* plain = TextureCache::instance().addImage("lz1.png");
+        ASSERT_NE(plain, nullptr);
+        EXPECT_EQ(plain->getPath().find("/ja/"), std::string::npos) << "a picture without words has no copy";
+    }
+    setLanguageOverride("");
+    if (savedLang) setenv("LANG", keepLang.c_str(), 1);
+    else unsetenv("LANG");
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // bad or missing table is logged and leaves every key readable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <unistd.h>
 
@@ -141,6 +143,30 @@ TEST_F(LanguagesTest, MissingTableIsLoggedAndEveryKeyStandsForItself) {
     std::ofstream(m_dir / "jp.txt", std::ios::binary | std::ios::trunc) << "";
     strings = load("ja");
     EXPECT_STREQ(strings->valueForString("Chalk"), "Chalk") << "an empty table holds nothing";
+}
+
+// The pack's two tables hold the same keys, every Japanese text in Japanese letters: no label the
+// game shows stays English on a Japanese device.
+TEST_F(LanguagesTest, ThePacksTablesGiveEveryKeyAJapaneseText) {
+    auto table = [](const char* file) {
+        std::map<std::string, std::string> t;
+        const auto text = engine::FileUtils::instance().getStringFromFile(file);
+        EXPECT_TRUE(text) << file;
+        if (text) SHLanguages::parseTable(*text, t);
+        return t;
+    };
+    const auto english = table("en.txt"), japanese = table("jp.txt");
+    ASSERT_FALSE(english.empty());
+    for (const char* key : {"Pencil", "Highlighter", "Two-color pen", "Two-color Pen", "Chalk", "Color Pen", "Stamp",
+                            "For grown-ups", "Type the answer, then OK."})
+        EXPECT_TRUE(english.count(key)) << key;
+    for (const auto& [key, text] : english) {
+        const auto it = japanese.find(key);
+        ASSERT_NE(it, japanese.end()) << key << " has no Japanese";
+        EXPECT_TRUE(std::any_of(it->second.begin(), it->second.end(), [](char c) { return (unsigned char)c >= 0x80; }))
+            << key << ": " << it->second;
+    }
+    EXPECT_EQ(japanese.size(), english.size());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "StationFixture.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "engine/platform/Language.h"
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Layer.h"
@@ -23,6 +24,7 @@
 #include "game/scenes/ManualWashCarScene.h"
 #include "game/scenes/TW_OilTipLayer.h"
 #include "game/support/SHPopLayer.h"
+#include "hosts/desktop/driver/Looks.h"
 
 using namespace engine;
 
@@ -154,6 +156,31 @@ TEST_F(StepTipTest, ThePanelShowsTheNextStationsTools) {
         tip->removeFromParent();
         m_driver->step(1);
     }
+}
+
+// "Tank is full!" in the device's language: on a Japanese device the panel shows the words
+// picture's Japanese copy, whose pixels are not the English ones.
+TEST_F(StepTipTest, OnAJapaneseDeviceThePanelsWordsAreJapanese) {
+    start(1440, 960);
+    std::vector<uint8_t> shown[2];
+    for (int ja = 0; ja < 2; ++ja) {
+        setLanguageOverride(ja ? "ja" : "en");
+        TW_OilTipLayer* tip = showTip(2);
+        Node* panel = findItem(tip)->getParent()->getParent();
+        Sprite* words = nullptr;
+        for (Node* child : panel->getChildren())
+            if (auto* s = dynamic_cast<Sprite*>(child); s && s->getTag() < TW_OilTipLayer::kNextPictureTag) words = s;
+        ASSERT_NE(words, nullptr);
+        ASSERT_NE(words->getTexture(), nullptr);
+        const std::string path = words->getTexture()->getPath();
+        EXPECT_EQ(path.substr(path.size() - std::string("3x/ja/zi2.png").size()) == "3x/ja/zi2.png", ja == 1) << path;
+        const Rect window(Director::getInstance()->getVisibleOrigin(), Director::getInstance()->getVisibleSize());
+        shown[ja] = carcare::drawInWindow(m_station.get(), window, words).px;
+        tip->removeFromParent();
+        m_driver->step(1);
+    }
+    setLanguageOverride("");
+    EXPECT_NE(shown[0], shown[1]);
 }
 
 TEST_F(StepTipTest, DimmerCoversTheWholeWindow) {

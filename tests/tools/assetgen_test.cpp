@@ -256,6 +256,34 @@ TEST(AssetPack, BleedsRunOnFromTheirPicturesAtBothSides) {
     }
 }
 
+// Every picture with words drawn into it has its Japanese copy beside it in every density's
+// folder ("ja/", which the engine takes on a Japanese device): the same size, other words; and
+// nothing else has one. (The generator itself fails on a picture drawn with untranslated words.)
+TEST(AssetPack, EveryPictureWithWordsHasAJapaneseCopyAtEveryDensity) {
+    std::vector<std::string> withWords = {"zi1.png",  "zi2.png", "play1.png",       "play2.png",
+                                          "loadingtitle.png", "icon.png", "jyjm.png", "fdj.png",
+                                          "jiyou_label.png",  "xiche_sign.png"};
+    for (auto& s : assetgen::expandFamily("set%d.png", 1, 4)) withWords.push_back(s);
+    for (auto& s : assetgen::expandFamily("plunko/%d.png", 1, 9)) withWords.push_back(s);
+    std::set<std::string> copies;
+    for (const std::string set : {"", "2x/", "3x/", "4x/"})
+        for (const std::string& name : withWords) {
+            SCOPED_TRACE(set + name);
+            const Image english = load(set + name), japanese = load(set + "ja/" + name);
+            ASSERT_GT(english.w, 0);
+            ASSERT_GT(japanese.w, 0) << "no Japanese copy";
+            EXPECT_EQ(japanese.w, english.w);
+            EXPECT_EQ(japanese.h, english.h);
+            EXPECT_NE(japanese.px, english.px) << "the copy shows the same words";
+            copies.insert(set + "ja/" + name);
+        }
+    for (auto& e : fs::recursive_directory_iterator(packDir())) {
+        const std::string rel = fs::relative(e.path(), packDir()).generic_string();
+        if (e.is_regular_file() && (rel.rfind("ja/", 0) == 0 || rel.find("x/ja/") != std::string::npos))
+            EXPECT_TRUE(copies.count(rel)) << rel << " is a Japanese copy of a picture without words";
+    }
+}
+
 TEST(AssetPack, EngineLoopJoinsWithoutAClick) {
     std::string wav = readAll(packDir() + "/fadongxunhan.wav");
     ASSERT_GT(wav.size(), 44u);

@@ -3,11 +3,14 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <vector>
 
 namespace assetgen {
@@ -15,8 +18,34 @@ namespace assetgen {
 namespace {
 std::string g_root = ".";
 thread_local int g_density = 1;
+thread_local Lang g_lang = Lang::En;
+// The picture the thread draws, and whether it is drawn in every language.
+thread_local const std::string* g_picture = nullptr;
+thread_local bool g_wordsPicture = false;
+std::mutex g_faultsMutex;
+std::set<std::string> g_faults;
 constexpr int kPngLevel = 4;
+
+void addFault(const std::string& fault) {
+    std::lock_guard lock(g_faultsMutex);
+    g_faults.insert(fault);
+}
+
+bool hasLetters(const std::string& text) {
+    for (unsigned char ch : text)
+        if (std::isalpha(ch) || ch >= 0x80) return true;
+    return false;
+}
 }  // namespace
+
+Lang language() { return g_lang; }
+void setLanguage(Lang lang) { g_lang = lang; }
+std::string languageFolder(Lang lang) { return lang == Lang::Ja ? "ja/" : ""; }
+
+std::vector<std::string> wordFaults() {
+    std::lock_guard lock(g_faultsMutex);
+    return {g_faults.begin(), g_faults.end()};
+}
 
 int density() { return g_density; }
 void setDensity(int d) { g_density = std::clamp(d, 1, kMaxDensity); }
@@ -56,7 +85,7 @@ int Canvas::alphaAt(int x, int y) const {
 }
 
 void Canvas::save(const std::string& rel) const {
-    std::string path = g_root + "/" + densityFolder(scale_) + rel;
+    std::string path = g_root + "/" + densityFolder(scale_) + languageFolder(g_lang) + rel;
     ensureParent(path);
     if (!writePng(path)) std::fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());
 }
@@ -200,6 +229,10 @@ void gloss(cairo_t* cr, double x, double y, double w, double h, double alpha) {
 
 void label(cairo_t* cr, const std::string& text, double cx, double cy, double size, Rgb fill, Rgb edge,
            double edgeWidth, const char* family) {
+    if (g_picture && !g_wordsPicture && hasLetters(text) && !saysTheSameInEveryLanguage(text))
+        addFault(*g_picture + ": \"" + text + "\" has no Japanese copy (draw it with addWordsPng and say())");
+    const bool japanese = std::any_of(text.begin(), text.end(), [](char ch) { return (unsigned char)ch >= 0x80; });
+    if (japanese) family = "VL Gothic";
     cairo_save(cr);
     cairo_select_font_face(cr, family, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_font_size(cr, size);
@@ -250,11 +283,40 @@ void ensureParent(const std::string& path) {
 void addPng(Jobs& jobs, const std::string& name, int w, int h, std::function<void(Canvas&)> fn) {
     jobs.push_back({name,
                     [name, w, h, fn] {
+                        g_picture = &name;
+                        g_wordsPicture = false;
                         Canvas c(w, h);
                         fn(c);
                         c.save(name);
+                        g_picture = nullptr;
                     },
                     true});
+}
+
+void addWordsPng(Jobs& jobs, const std::string& name, int w, int h, std::function<void(Canvas&)> fn) {
+    jobs.push_back({name,
+                    [name, w, h, fn] {
+                        g_picture = &name;
+                        g_wordsPicture = true;
+                        for (Lang lang : {Lang::En, Lang::Ja}) {
+                            setLanguage(lang);
+                            Canvas c(w, h);
+                            fn(c);
+                            c.save(name);
+                        }
+                        setLanguage(Lang::En);
+                        g_picture = nullptr;
+                        g_wordsPicture = false;
+                    },
+                    true});
+}
+
+std::string say(const std::string& english) {
+    if (g_lang == Lang::En) return english;
+    const char* japanese = japaneseFor(english);
+    if (japanese) return japanese;
+    addFault((g_picture ? *g_picture : std::string("?")) + ": no Japanese for \"" + english + "\" in the words table");
+    return english;
 }
 
 }  // namespace assetgen

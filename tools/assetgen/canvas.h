@@ -46,6 +46,28 @@ void setDensity(int d);
 std::string densityFolder(int d);
 inline constexpr int kMaxDensity = 4;
 
+// The language the current thread draws words in. A picture with words is drawn once in each:
+// English under its name, Japanese under "ja/" inside the same density folder (the engine takes
+// that copy on a Japanese device).
+enum class Lang { En, Ja };
+Lang language();
+void setLanguage(Lang lang);
+// The folder of a language's copies: "" for English, "ja/" for Japanese.
+std::string languageFolder(Lang lang);
+// English words as the thread's language says them (the pack's picture words table); an English
+// text the table lacks is reported and the build fails.
+std::string say(const std::string& english);
+// Texts that read the same to a Japanese child (OK, the gauge's E and F, numbers, symbols) and
+// a car's own livery: pictures that only hold these need no Japanese copy.
+bool saysTheSameInEveryLanguage(const std::string& text);
+// The table behind say(): null when it lacks the text.
+const char* japaneseFor(const std::string& english);
+// The characters of a UTF-8 text, one string each.
+std::vector<std::string> characters(const std::string& text);
+// Pictures whose words no language copy was drawn for, or words the table lacks; main() fails
+// the build on any.
+std::vector<std::string> wordFaults();
+
 // An ARGB32 picture with its own context, w × h points at the thread's density; save() writes
 // straight-alpha PNG into that density's folder.
 class Canvas {
@@ -88,7 +110,8 @@ void fillShaded(cairo_t* cr, Rgb c, double y0, double y1, double line = 2.5, boo
 void paintSky(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom);
 // Gloss streak across the upper part of the current path.
 void gloss(cairo_t* cr, double x, double y, double w, double h, double alpha = 0.35);
-// Centred text in Comic Neue Bold with an outline so it reads on any background.
+// Centred text in Comic Neue Bold with an outline so it reads on any background (Japanese in
+// VL Gothic, which has its letters).
 void label(cairo_t* cr, const std::string& text, double cx, double cy, double size, Rgb fill,
            Rgb edge = pal::ink, double edgeWidth = 3.0, const char* family = "Comic Neue");
 // Adds a dark outline ring around everything already drawn (draws behind it).
@@ -110,5 +133,7 @@ using Jobs = std::vector<Job>;
 
 // Adds a job that draws a w×h picture with fn and saves it under name.
 void addPng(Jobs& jobs, const std::string& name, int w, int h, std::function<void(Canvas&)> fn);
+// The same for a picture with words: fn runs once per language, its words through say().
+void addWordsPng(Jobs& jobs, const std::string& name, int w, int h, std::function<void(Canvas&)> fn);
 
 }  // namespace assetgen

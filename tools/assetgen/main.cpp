@@ -91,5 +91,8 @@ int main(int argc, char** argv) {
     addTextJobs(jobs);
     runAll(jobs, densities);
     writeManifest(argv[1]);
-    return 0;
+    // A child on a Japanese device must not meet English words drawn into a picture.
+    const std::vector<std::string> faults = wordFaults();
+    for (const std::string& fault : faults) std::fprintf(stderr, "assetgen: %s\n", fault.c_str());
+    return faults.empty() ? 0 : 1;
 }

@@ -70,7 +70,7 @@ void refuelBackground(Canvas& c) {
     fillShaded(cr, pal::yellow, 130, 314, 3);
     roundRect(cr, 316, 152, 63, 148, 12);
     fillShaded(cr, Rgb{0.30, 0.30, 0.36}, 152, 300, 3);
-    label(cr, "FUEL", 348, 142, 14, pal::white, pal::ink, 2.5);
+    label(cr, say("FUEL"), 348, 142, 14, pal::white, pal::ink, 2.5);
     // Gauge plate behind the gauge sprite (bottom centre (86.4, 320)): its lower rim shows above
     // the bottom edge, where the gauge stands on every window shape.
     roundRect(cr, 16, 236, 142, 82, 18);
@@ -130,7 +130,7 @@ void oilEngine(Canvas& c) {
     fillShaded(cr, pal::dark, 144, 244, 3);
     roundRect(cr, 344, 122, 48, 22, 8);
     fillShaded(cr, pal::yellow, 122, 144, 2.5);
-    label(cr, "OIL", 368, 133, 13, pal::ink, pal::ink, 0);
+    label(cr, say("OIL"), 368, 133, language() == Lang::Ja ? 12 : 13, pal::ink, pal::ink, 0);
     roundRect(cr, 380, 150, 60, 150, 14);
     fillShaded(cr, pal::blue, 150, 300, 2.5);
     for (int i = 0; i < 5; ++i) {
@@ -351,7 +351,7 @@ void rubbish(Canvas& c, int kind) {
 }  // namespace
 
 void addStationJobs(Jobs& jobs) {
-    addPng(jobs, "jyjm.png", 480, 320, refuelBackground);
+    addWordsPng(jobs, "jyjm.png", 480, 320, refuelBackground);
     addPng(jobs, "jyjm_bleed.png", int(480 + 2 * kBleedX), int(320 + 2 * kBleedY), refuelBleed);
     addPng(jobs, "youxiangzhezhao.png", 70, 60, [](Canvas& c) {
         cairo_t* cr = c.cr();
@@ -441,7 +441,7 @@ void addStationJobs(Jobs& jobs) {
             cairo_fill(cr);
         }
     });
-    addPng(jobs, "fdj.png", 480, 320, oilEngine);
+    addWordsPng(jobs, "fdj.png", 480, 320, oilEngine);
     for (int n = 1; n <= 5; ++n) {
         auto s = gearSpot(n);
         int sz = int(s.r * 2 + 4);
@@ -469,7 +469,9 @@ void addStationJobs(Jobs& jobs) {
         cairo_stroke(cr);
     });
     // The can's word, a picture of its own so the game keeps it upright while the can tips.
-    addPng(jobs, "jiyou_label.png", 30, 16, [](Canvas& c) { label(c.cr(), "OIL", 15, 8, 12.5, pal::red, pal::ink, 0); });
+    addWordsPng(jobs, "jiyou_label.png", 30, 16, [](Canvas& c) {
+        label(c.cr(), say("OIL"), 15, 8, language() == Lang::Ja ? 9.5 : 12.5, pal::red, pal::ink, 0);
+    });
     for (int p = 0; p < 2; ++p)
         addPng(jobs, p ? "engine2.png" : "engine1.png", 72, 72, [p](Canvas& c) {
             buttonFace(c, p ? pal::green : pal::red, p, [](cairo_t* cr, double x, double y, double s) {

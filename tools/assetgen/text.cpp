@@ -38,7 +38,7 @@ void addTextJobs(Jobs& jobs) {
                   "\"Two-color pen\" = \"2しょくペン\";\n\"Two-color Pen\" = \"2しょくペン\";\n"
                   "\"Chalk\" = \"チョーク\";\n\"Color Pen\" = \"カラーペン\";\n\"Stamp\" = \"スタンプ\";\n"
                   "\"For grown-ups\" = \"おとなの かたへ\";\n"
-                  "\"Type the answer, then OK.\" = \"こたえを いれて OK を おしてください。\";\n");
+                  "\"Type the answer, then OK.\" = \"こたえを いれて OK\";\n");
     }});
     jobs.push_back({"fonts", [] {
         copyFile("/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf", "fonts/ComicNeue-Bold.otf");

@@ -9,9 +9,10 @@ namespace {
 
 using Glyph = std::function<void(cairo_t*, double, double, double)>;
 
-void pair(Jobs& jobs, const std::string& a, const std::string& b, int w, int h, Rgb face, Glyph g) {
-    addPng(jobs, a, w, h, [face, g](Canvas& c) { buttonFace(c, face, false, g); });
-    addPng(jobs, b, w, h, [face, g](Canvas& c) { buttonFace(c, face, true, g); });
+void pair(Jobs& jobs, const std::string& a, const std::string& b, int w, int h, Rgb face, Glyph g, bool words = false) {
+    auto add = words ? addWordsPng : addPng;
+    add(jobs, a, w, h, [face, g](Canvas& c) { buttonFace(c, face, false, g); });
+    add(jobs, b, w, h, [face, g](Canvas& c) { buttonFace(c, face, true, g); });
 }
 
 Glyph arrow(bool right) {
@@ -34,7 +35,7 @@ void card(Canvas& c, Rgb col, const std::string& title) {
     roundRect(cr, 10, 20, c.w() - 20, c.h() - 30, 10);
     setColor(cr, pal::white, 0.85);
     cairo_fill(cr);
-    label(cr, title, c.w() / 2, 12, 13, pal::white, pal::ink, 2.5);
+    label(cr, say(title), c.w() / 2, 12, 13, pal::white, pal::ink, 2.5);
 }
 
 // The grown-ups' gate: a key face in white that the game tints per key (its pressed and its
@@ -115,23 +116,23 @@ void addUiJobs(Jobs& jobs) {
         roundPoly(cr, {{-40, 240}, {120, 170}, {260, 230}, {380, 180}, {540, 240}, {540, 330}, {-40, 330}}, 60);
         fillShaded(cr, pal::green, 170, 330, 0, false);
     });
-    addPng(jobs, "loadingtitle.png", 360, 110, [](Canvas& c) {
+    addWordsPng(jobs, "loadingtitle.png", 360, 110, [](Canvas& c) {
         cairo_t* cr = c.cr();
         roundRect(cr, 10, 10, 340, 90, 40);
         fillShaded(cr, pal::orange, 10, 100, 4);
         gloss(cr, 30, 16, 300, 26, 0.5);
-        label(cr, "Car Care", 180, 56, 56, pal::white, pal::ink, 6);
+        label(cr, say("Car Care"), 180, 56, language() == Lang::Ja ? 50 : 56, pal::white, pal::ink, 6);
         star(cr, 36, 30, 14, 6, 5);
         fillShaded(cr, pal::yellow, 16, 44, 2);
     });
     // The web edition's app icon (the installed page's), square, in the title's colours.
-    addPng(jobs, "icon.png", 128, 128, [](Canvas& c) {
+    addWordsPng(jobs, "icon.png", 128, 128, [](Canvas& c) {
         cairo_t* cr = c.cr();
         roundRect(cr, 0, 0, 128, 128, 28);
         fillShaded(cr, pal::orange, 0, 128, 0, false);
         gloss(cr, 10, 6, 108, 30, 0.5);
-        label(cr, "Car", 64, 44, 40, pal::white, pal::ink, 5);
-        label(cr, "Care", 64, 88, 40, pal::white, pal::ink, 5);
+        label(cr, say("Car"), 64, 44, 40, pal::white, pal::ink, 5);
+        label(cr, say("Care"), 64, 88, 40, pal::white, pal::ink, 5);
         star(cr, 104, 112, 11, 5, 5);
         fillShaded(cr, pal::yellow, 100, 124, 2);
     });
@@ -157,12 +158,14 @@ void addUiJobs(Jobs& jobs) {
     pair(jobs, "play1.png", "play2.png", 130, 64, pal::green, [](cairo_t* cr, double x, double y, double s) {
         roundPoly(cr, {{x - s * 1.4, y - s * 0.6}, {x - s * 0.5, y}, {x - s * 1.4, y + s * 0.6}}, 3);
         fillShaded(cr, pal::white, y - s, y + s, 2);
-        label(cr, "PLAY", x + s * 0.5, y, s * 1.1, pal::white, pal::ink, 3);
-    });
+        // Kana run wider than the English: smaller, and clear of the arrow.
+        const bool ja = language() == Lang::Ja;
+        label(cr, say("PLAY"), x + s * (ja ? 0.8 : 0.5), y, s * (ja ? 0.85 : 1.1), pal::white, pal::ink, 3);
+    }, true);
     const Rgb cardCols[4] = {pal::red, pal::blue, pal::orange, pal::green};
     const char* titles[4] = {"CITY", "SPORT", "BIG", "HELPERS"};
     for (int i = 0; i < 4; ++i)
-        addPng(jobs, "set" + std::to_string(i + 1) + ".png", 116, 180,
+        addWordsPng(jobs, "set" + std::to_string(i + 1) + ".png", 116, 180,
                [i, cardCols, titles](Canvas& c) { card(c, cardCols[i], titles[i]); });
     for (int p = 0; p < 2; ++p)
         addPng(jobs, p ? "ui_start1.png" : "ui_start.png", 80, 80, [p](Canvas& c) {
@@ -171,18 +174,21 @@ void addUiJobs(Jobs& jobs) {
             roundRect(cr, 3, 3, 74, 74, 22);
             fillShaded(cr, p ? darker(pal::pink, 0.2) : pal::pink, 3, 77, 3);
         });
-    const char* letters = "MOREGAMES";
+    const char* letters = "MOREGAMES";  // through say(): the Japanese has as many
     const Rgb lc[5] = {pal::red, pal::orange, pal::yellow, pal::green, pal::blue};
     // Nine letters, a fifth overlapping, on a radius of 0.4 of the face's width span
     // 18 x (letter width / face width) radians: 13-point letters on the 80-point face take the
     // top 168 degrees of the circle. The button rests at 0.8, so they are drawn tall and heavy:
     // a 21-point letter filling its picture's width (only the wide ones narrowed to fit).
     for (int i = 0; i < 9; ++i)
-        addPng(jobs, "plunko/" + std::to_string(i + 1) + ".png", 13, 30, [i, letters, lc](Canvas& c) {
+        addWordsPng(jobs, "plunko/" + std::to_string(i + 1) + ".png", 13, 30, [i, letters, lc](Canvas& c) {
             cairo_t* cr = c.cr();
-            const std::string letter(1, letters[i]);
-            constexpr double kSize = 21, kEdge = 2.4;
-            cairo_select_font_face(cr, "Comic Neue", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+            const std::vector<std::string> all = characters(say(letters));
+            const std::string letter = i < int(all.size()) ? all[i] : std::string();
+            // Kana are square: smaller, so they are not squeezed to half their width.
+            const double kSize = language() == Lang::Ja ? 15 : 21, kEdge = 2.4;
+            cairo_select_font_face(cr, language() == Lang::Ja ? "VL Gothic" : "Comic Neue", CAIRO_FONT_SLANT_NORMAL,
+                                   CAIRO_FONT_WEIGHT_BOLD);
             cairo_set_font_size(cr, kSize);
             cairo_text_extents_t e;
             cairo_text_extents(cr, letter.c_str(), &e);
@@ -229,13 +235,13 @@ void addUiJobs(Jobs& jobs) {
         setColor(cr, pal::white, 0.9);
         cairo_fill(cr);
     });
-    addPng(jobs, "zi1.png", 250, 60, [](Canvas& c) {
-        label(c.cr(), "Engine ready!", 125, 18, 24, pal::orange, pal::ink, 3.5);
-        label(c.cr(), "Off to the car wash", 125, 44, 18, pal::blue, pal::ink, 3);
+    addWordsPng(jobs, "zi1.png", 250, 60, [](Canvas& c) {
+        label(c.cr(), say("Engine ready!"), 125, 18, 24, pal::orange, pal::ink, 3.5);
+        label(c.cr(), say("Off to the car wash"), 125, 44, 18, pal::blue, pal::ink, 3);
     });
-    addPng(jobs, "zi2.png", 250, 60, [](Canvas& c) {
-        label(c.cr(), "Tank is full!", 125, 18, 24, pal::orange, pal::ink, 3.5);
-        label(c.cr(), "Time for a wash", 125, 44, 18, pal::blue, pal::ink, 3);
+    addWordsPng(jobs, "zi2.png", 250, 60, [](Canvas& c) {
+        label(c.cr(), say("Tank is full!"), 125, 18, 24, pal::orange, pal::ink, 3.5);
+        label(c.cr(), say("Time for a wash"), 125, 44, 18, pal::blue, pal::ink, 3);
     });
     pair(jobs, "ok1.png", "ok2.png", 90, 48, pal::green, text("OK", 1.0));
     addGateJobs(jobs);

@@ -275,11 +275,11 @@ void addWashJobs(Jobs& jobs) {
     // The hall's sign is a picture of its own: the station places it with the car and the
     // machine, which keep their places under the window's top edge on every shape, where the
     // background (scaled to cover the window) would move it under the banner.
-    addPng(jobs, "xiche_sign.png", 158, 28, [](Canvas& c) {
+    addWordsPng(jobs, "xiche_sign.png", 158, 28, [](Canvas& c) {
         cairo_t* cr = c.cr();
         roundRect(cr, 1.5, 1.5, 155, 25, 8);
         fillShaded(cr, pal::blue, 1.5, 26.5, 2.5);
-        label(cr, "CAR WASH", 79, 14, 22, pal::yellow, pal::ink, 3);
+        label(cr, say("CAR WASH"), 79, 14, 22, pal::yellow, pal::ink, 3);
     });
     addPng(jobs, "guidaogan2.png", 480, 24, [](Canvas& c) {
         cairo_t* cr = c.cr();
