@@ -11,6 +11,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "game/bridge/DDAD.h"
 #include "game/support/Constants.h"
 #include "game/support/SHMenu.h"
@@ -49,6 +50,7 @@ void SHScrollView::reloadData() {
     m_nCellCount = 0;
     m_tCellSize = Size();
     m_pItemMenu = nullptr;
+    m_pMoreSign = nullptr;
     // The container is a child too; setContainer below installs the new one.
     const float width = getContentSize().width;
     removeAllChildrenWithCleanup(true);
@@ -99,6 +101,29 @@ void SHScrollView::reloadData() {
     }
     setContentOffset(Vec2(0, getViewSize().height - height), false);
     m_fLastOffsetY = getContentOffset().y;
+    if (m_bScrollEnabled && height > getViewSize().height) addMoreSign(container, height - h / 2);
+}
+
+void SHScrollView::addMoreSign(Node* container, float rowY) {
+    // Two arrows in the close button's row, either side of it: the one row no item lies in.
+    Node* sign = Node::create();
+    if (!sign) return;
+    for (float x : {kSizeDevice.width * 0.25f, kSizeDevice.width * 0.75f}) {
+        Sprite* arrow = Sprite::create("ui_more.png");
+        if (!arrow) return;  // logged by the sprite; the grid still scrolls
+        arrow->setPosition(x, rowY);
+        arrow->runAction(RepeatForever::create(
+            Sequence::create(MoveTo::create(0.5f, Vec2(x, rowY - 5)), MoveTo::create(0.5f, Vec2(x, rowY)))));
+        sign->addChild(arrow);
+    }
+    container->addChild(sign);
+    m_pMoreSign = sign;
+    updateMoreSign();
+}
+
+void SHScrollView::updateMoreSign() {
+    // The container's bottom below the view's: items the child has not seen yet.
+    if (m_pMoreSign) m_pMoreSign->setVisible(getContentOffset().y < -1);
 }
 
 SHUI::SHPopLayer* SHScrollView::showPopupScrollViewWithDelegate(SHScrollViewDelegate* delegate) {
@@ -223,6 +248,7 @@ void SHScrollView::touchCancelled(Touch* touch, Event* event) {
 }
 
 void SHScrollView::scrollViewDidScroll(ScrollView*) {
+    updateMoreSign();
     const float y = getContentOffset().y;
     if (isDragging() && std::fabs(y - m_fLastOffsetY) > kTapSuppressDistance) setItemsEnabled(false);
     m_fLastOffsetY = y;

@@ -64,6 +64,9 @@ public:
     engine::LayerColor* getColorLayer() const { return m_pColorLayer; }
     bool isScrollEnabled() const { return m_bScrollEnabled; }
     bool isClosing() const { return m_bClosing; }
+    // The arrows beside the close button that show while more items lie below (null when the
+    // grid fits); they lie over no item.
+    engine::Node* getMoreSign() const { return m_pMoreSign; }
 
     // Before the menus, not swallowing: the view sees a touch before the menus inside it.
     void registerWithTouchDispatcher() override;
@@ -83,6 +86,8 @@ public:
 
 private:
     void setItemsEnabled(bool enabled);
+    void addMoreSign(engine::Node* container, float rowY);
+    void updateMoreSign();
 
     engine::LayerColor* m_pColorLayer = nullptr;  // a child of the running scene, not of the view
     SHScrollViewDelegate* m_pDelegate = nullptr;
@@ -90,6 +95,7 @@ private:
     engine::Size m_tCellSize;
     SHMenu* m_pItemMenu = nullptr;
     engine::MenuItem* m_pCloseItem = nullptr;  // in the container
+    engine::Node* m_pMoreSign = nullptr;
     float m_fLastOffsetY = 0;
     bool m_bScrollEnabled = true;
     // Set once the closing animation has started: a second close or a late touch end must not

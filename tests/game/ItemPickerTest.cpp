@@ -2,6 +2,9 @@
 // closing, and taps that a drag of the list must not trigger.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "ScreenProbe.h"
@@ -232,6 +235,51 @@ TEST_F(ItemPickerTest, ASlowDragLeavesTheItemsEnabled) {
     }
     EXPECT_NEAR(view->getContentOffset().y, y0 + 43, 1e-3) << "it did scroll";
     m_driver->up(start + Vec2(-8, 43));
+}
+
+// A grid longer than the view shows arrows beside its close button, over no item, until the
+// child has scrolled its last row into view; a grid that fits has none.
+TEST_F(ItemPickerTest, AnArrowShowsThatMoreItemsLieBelowUntilTheLastRowIsInView) {
+    struct Case {
+        int count, perRow;
+        float cell;
+    } cases[] = {{20, 4, 120}, {20, 6, 80}, {80, 6, 80}};
+    auto box = [](const Node* n) {
+        const Vec2 a = n->convertToWorldSpace(Vec2()), b = n->convertToWorldSpace(Vec2(n->getContentSize().width, n->getContentSize().height));
+        return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.count) + " in rows of " + std::to_string(c.perRow));
+        GridListener listener(c.count, c.perRow, Size(c.cell, c.cell));
+        SHScrollView* view = open(listener);
+        ASSERT_NE(view, nullptr);
+        Node* sign = view->getMoreSign();
+        ASSERT_NE(sign, nullptr);
+        EXPECT_TRUE(sign->isVisible());
+        ASSERT_EQ(sign->getChildrenCount(), 2u);
+        const Rect window(Director::getInstance()->getVisibleOrigin(), Director::getInstance()->getVisibleSize());
+        for (Node* arrow : sign->getChildren()) {
+            EXPECT_TRUE(window.containsPoint(probe::centre(arrow))) << "in view";
+            for (Node* n : view->getItemMenu()->getChildren())
+                EXPECT_FALSE(box(arrow).intersectsRect(box(n))) << "an arrow covers item " << n->getTag();
+        }
+        const Vec2 from = probe::centre(item(view, 0));
+        for (int i = 0; i < 12 && sign->isVisible(); ++i) {
+            m_driver->drag(Vec2(from.x, 40), Vec2(from.x, 280), 0.2);
+            m_driver->runSeconds(0.6);
+        }
+        EXPECT_FALSE(sign->isVisible()) << "the last row is in view";
+        EXPECT_GT(box(item(view, c.count - 1)).minY(), -1.0f);
+        m_driver->drag(Vec2(from.x, 200), Vec2(from.x, 120), 0.3);
+        m_driver->runSeconds(0.6);
+        EXPECT_TRUE(sign->isVisible()) << "scrolled back up, more lies below again";
+        SHScrollView::removePopScrollView();
+        m_driver->runSeconds(0.5);
+    }
+    GridListener fits(6, 3, Size(80, 80));
+    SHScrollView* view = open(fits);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->getMoreSign(), nullptr);
 }
 
 // A picker of six 80-point columns (the width of the design box) shows every column whole on

@@ -13,14 +13,17 @@ void wrapped(cairo_t* cr, double period, const std::function<void(double)>& fn) 
     for (int k = -1; k <= 1; ++k) fn(k * period);
 }
 
-void pattern(cairo_t* cr, int n, double w, double h, double cell) {
+// The pattern's cells from (x0, y0) (the first cell's centre; cell / 2 when left out) on.
+void pattern(cairo_t* cr, int n, double w, double h, double cell, double x0 = -1, double y0 = -1) {
+    if (x0 < 0) x0 = cell / 2;
+    if (y0 < 0) y0 = cell / 2;
     Rng r{unsigned(n * 97)};
     const Rgb cs[8] = {pal::red, pal::orange, pal::yellow, pal::green, pal::teal, pal::blue, pal::purple, pal::pink};
     Rgb a = cs[n % 8], b = cs[(n * 3 + 2) % 8];
     int kind = (n - 1) % 5;
-    for (double y = cell / 2; y < h + cell; y += cell)
-        for (double x = cell / 2; x < w + cell; x += cell) {
-            bool alt = (int(x / cell) + int(y / cell)) % 2;
+    for (double y = y0; y < h + cell; y += cell)
+        for (double x = x0; x < w + cell; x += cell) {
+            bool alt = (int((x - x0) / cell) + int((y - y0) / cell)) % 2;
             Rgb col = alt ? a : b;
             double s = cell * 0.32;
             switch (kind) {
@@ -307,7 +310,7 @@ void addDecorJobs(Jobs& jobs) {
         cairo_save(cr);
         cairo_clip_preserve(cr);
         fillShaded(cr, pal::white, 4, 40, 0, false);
-        pattern(cr, 2, 44, 44, 14);
+        pattern(cr, 2, 44, 44, 12, 10, 10);  // three whole cells across the face
         cairo_restore(cr);
         roundRect(cr, 4, 4, 36, 36, 8);
         setColor(cr, pal::ink);
@@ -348,7 +351,8 @@ void addDecorJobs(Jobs& jobs) {
             cairo_save(cr);
             cairo_clip_preserve(cr);
             fillShaded(cr, pal::white, 3, 67, 0, false);
-            pattern(cr, n, 70, 70, 20);
+            // Three whole cells each way, centred: none cut by the tile's frame.
+            pattern(cr, n, 70, 70, 20, 15, 15);
             cairo_restore(cr);
             roundRect(cr, 3, 3, 64, 64, 12);
             setColor(cr, pal::ink);

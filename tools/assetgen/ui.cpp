@@ -268,6 +268,12 @@ void addUiJobs(Jobs& jobs) {
     });
     pair(jobs, "facebook1.png", "facebook2.png", 56, 56, Rgb{0.26, 0.40, 0.70}, text("f", 1.6));
     pair(jobs, "ui_close1.png", "ui_close2.png", 48, 48, pal::red, text("X", 1.1));
+    // The item picker's sign that more items lie below: a fat arrow pointing down.
+    addPng(jobs, "ui_more.png", 40, 34, [](Canvas& c) {
+        cairo_t* cr = c.cr();
+        roundPoly(cr, {{12, 3}, {28, 3}, {28, 15}, {37, 15}, {20, 31}, {3, 15}, {12, 15}}, 3);
+        fillShaded(cr, pal::yellow, 3, 31, 3);
+    });
     addPng(jobs, "ui_draw_button_bg.png", 84, 84, [](Canvas& c) {
         cairo_t* cr = c.cr();
         const Rgb cs[6] = {pal::red, pal::orange, pal::yellow, pal::green, pal::blue, pal::purple};
