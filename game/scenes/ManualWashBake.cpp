@@ -79,6 +79,7 @@ void ManualWashCarScene::continueBake(float) {
 }
 
 void ManualWashCarScene::finishBake() {
+    if (!isBaking()) return;  // every move asks
     while (isBaking()) bakeBand();
     unschedule(&ManualWashCarScene::continueBake);
 }
