@@ -141,7 +141,7 @@ private:
     // layers into it, then `over` if given.
     void composeCover(engine::RenderTexture* over, const engine::Rect& region = {});
     // After every drag: the opened cover shows the current dirt again; released foam becomes part
-    // of it. Only what changed is baked again, a band of rows at a time (ManualWashBake.cpp).
+    // of it. Only what changed is baked again, a band of rows at a time.
     void rebakeCover();
     void bakeBand();
     // The scratch picture, made when first needed (null when it cannot be).
