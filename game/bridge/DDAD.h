@@ -13,4 +13,7 @@ public:
     static void setADPositionUp();
     // A full-screen ad between stations.
     static void showInterstritial();
+    // Whether the host shows a banner at all: a phone does; a host without advertising does not,
+    // and the stations then use the room they would keep for it.
+    static bool hasBanner();
 };

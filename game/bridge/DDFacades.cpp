@@ -10,6 +10,7 @@ void DDAD::showAD(bool show) { showADJNI(show); }
 void DDAD::setADPostionDown() { moveAdDownJNI(); }
 void DDAD::setADPositionUp() { moveAdUpJNI(); }
 void DDAD::showInterstritial() { showADInterstritialJNI(); }
+bool DDAD::hasBanner() { return hostShowsBanner(); }
 
 // What leaves the game or sends something asks the grown-ups first, whatever the host.
 void DDSpread::openPlunkoUrl() { SHGrownUpGate::ask([] { openPlunkoUrlJNI(); }); }

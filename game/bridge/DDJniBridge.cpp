@@ -83,6 +83,7 @@ void traceHost(const std::string& line) { engine::trace("host", line); }
 void setHostServices(HostServices* host) { g_host = host; }
 HostServices* hostServices() { return g_host; }
 bool hasJavaVM() { return g_vm != nullptr; }
+bool hostShowsBanner() { return g_vm || !g_host || g_host->showsBanner(); }
 
 extern "C" {
 

@@ -21,3 +21,6 @@ void showExitConfirmDlgJNI();
 
 // True once the library was loaded by a Java VM (JNI_OnLoad ran).
 bool hasJavaVM();
+// Whether the host shows an advertising banner: with a Java VM yes (the phone's activity shows
+// one); else the native HostServices says; with neither, yes, so the layout is a phone's.
+bool hostShowsBanner();

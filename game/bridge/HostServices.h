@@ -13,6 +13,9 @@ public:
     virtual void moveAdDown() {}
     // Moves the banner back to the top edge, where it starts.
     virtual void moveAdUp() {}
+    // Whether this host shows an advertising banner at all (a phone's does). A host without
+    // one answers false: nothing stands in for it and the stations use its room.
+    virtual bool showsBanner() const { return true; }
     virtual void showADInterstritial() {}
     // The games portal page.
     virtual void openPlunkoUrl() {}

@@ -1,6 +1,7 @@
 #include "game/support/StationFrame.h"
 
 #include "engine/runtime/Director.h"
+#include "game/bridge/DDAD.h"
 #include "game/support/Constants.h"
 
 using engine::Rect;
@@ -14,6 +15,8 @@ StationFrame StationFrame::current(BannerEdge edge) {
     frame.designSize = kSizeDevice;
     frame.fitScale = SHScreenFit::fitScale(kSizeDevice);
     frame.density = director->getContentScaleFactor();
+    // A host that shows no banner leaves no band: the station's pieces take the room.
+    if (!DDAD::hasBanner()) edge = BannerEdge::kNone;
     if (edge == BannerEdge::kTop)
         frame.banner = Rect(0, window.height - kBannerBand, window.width, kBannerBand);
     else if (edge == BannerEdge::kBottom)

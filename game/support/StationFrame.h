@@ -14,7 +14,7 @@ struct StationFrame {
     engine::Rect visible;     // the window, in points (origin bottom-left)
     engine::Size designSize;  // the box every layout number lives in (kSizeDevice)
     float fitScale = 1;       // the scale at which the design box fits wholly in the window
-    engine::Rect banner;      // the banner's band; empty without one
+    engine::Rect banner;      // the banner's band; empty without one (or a host without banners)
     int density = 1;          // pixels a point of the picture set in use
 
     // The share of the window's height at its bottom that a phone keeps for its gesture bar: a

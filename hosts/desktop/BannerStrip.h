@@ -5,7 +5,7 @@
 
 class BannerStrip {
 public:
-    // enabled false (--no-banner): nothing is ever drawn.
+    // enabled false (the desktop's default): nothing is ever drawn.
     explicit BannerStrip(bool enabled = true) : m_enabled(enabled) {}
 
     void show(bool show) { m_shown = show; }

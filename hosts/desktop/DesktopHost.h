@@ -1,8 +1,8 @@
 #pragma once
 // The host services of the desktop program, where no Java VM exists: a quit dialog for the back
 // key, web pages in the system browser (the game has asked its grown-ups' gate before), the album
-// as a picture folder, mail through the desktop's mail handler, and a strip where the banner
-// would be. Headless, it only logs what a person would have seen; it never opens a browser or mail.
+// as a picture folder, mail through the desktop's mail handler, and, when asked for, a strip where
+// a phone's banner would be. Headless, it only logs what a person would have seen; it never opens a browser or mail.
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,8 +16,9 @@ public:
     struct Options {
         // False: no dialogs, browser or mail; each is logged instead.
         bool interactive = true;
-        // False (--no-banner): no banner strip is drawn.
-        bool banner = true;
+        // True (--banner): a strip stands where a phone's banner would be, and the stations keep
+        // its room. False: no banner, and the stations use that room.
+        bool banner = false;
         // Album folder; "" picks $XDG_PICTURES_DIR/CarCare/ or ~/Pictures/CarCare/ (interactive only).
         std::string albumDirectory;
         std::string portalUrl = "https://www.plunko.com/";
@@ -43,6 +44,7 @@ public:
     void showLoadingIndicator() override;
     void hideLoadingIndicator() override;
     void showExitConfirmDlg() override;
+    bool showsBanner() const override { return m_options.banner; }
 
     // Opens a web page in the browser. Returns true if the browser was started (never headless).
     bool openUrl(const std::string& url);

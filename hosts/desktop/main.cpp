@@ -29,7 +29,7 @@ namespace {
 void usage() {
     std::puts(
         "usage: carcare [--headless] [--size WxH] [--script FILE] [--trace FILE]\n"
-        "               [--assets DIR] [--writable DIR] [--demo] [--no-banner] [--station NAME]\n"
+        "               [--assets DIR] [--writable DIR] [--demo] [--banner] [--station NAME]\n"
         "               [--frame-stats FILE] [--fullscreen | --windowed]\n"
         "               [--pictures | --no-pictures]\n"
         "               [--monkey SEED [--frames N] [--monkey-out FILE] [--monkey-skip RULE]]\n"
@@ -44,7 +44,8 @@ void usage() {
         "  --fullscreen / --windowed: the window fills the screen or not (F11 switches; the choice\n"
         "    and the window's size are kept for the next launch)\n"
         "  --demo runs the engine demo instead of the game\n"
-        "  --no-banner draws no strip where the advertising banner would be\n"
+        "  --banner draws a strip where a phone's advertising banner would be, and the stations\n"
+        "    keep its room (--no-banner, the default: no strip, the stations use the room)\n"
         "  --pictures shows the showcase's photo and mail buttons (the default in a window;\n"
         "             headless runs leave them off unless asked), --no-pictures hides them\n"
         "  mouse = finger, Escape/Backspace = back, F1 = menu, F11 = full screen, arrows = tilt,\n"
@@ -114,7 +115,7 @@ int main(int argc, char** argv) {
     options.headless = false;
     std::string scriptPath;
     bool demo = false;
-    bool banner = true;
+    bool banner = false;
     int pictures = -1;  // -1: on in a window, off headless
     std::optional<unsigned long long> monkeySeed;
     int monkeyFrames = 3000;
@@ -146,6 +147,7 @@ int main(int argc, char** argv) {
         else if (arg == "--assets") options.assets = value();
         else if (arg == "--writable") options.writable = value();
         else if (arg == "--demo") demo = true;
+        else if (arg == "--banner") banner = true;
         else if (arg == "--no-banner") banner = false;
         else if (arg == "--station") options.station = value();
         else if (arg == "--pictures") pictures = 1;

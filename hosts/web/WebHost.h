@@ -1,7 +1,8 @@
 #pragma once
 // The host services of the web edition: the portal opens in a new tab, album pictures download
-// as PNG files, mail opens a mailto: link, and the banner strip is drawn as on the desktop. The
-// game has asked its grown-ups' gate before it calls any of these that leave it.
+// as PNG files, mail opens a mailto: link. The page shows no adverts, so by default no banner and
+// the stations use its room; ?banner=1 draws the desktop's strip where a phone's banner would be.
+// The game has asked its grown-ups' gate before it calls any of these that leave it.
 #include <string>
 
 #include "game/bridge/HostServices.h"
@@ -9,6 +10,7 @@
 
 class WebHost : public HostServices {
 public:
+    explicit WebHost(bool banner) : m_strip(banner), m_banner(banner) {}
 
     void showAD(bool show) override { m_strip.show(show); }
     void moveAdDown() override { m_strip.moveDown(); }
@@ -18,6 +20,7 @@ public:
     void shareByEmailWithFile(const std::string& path) override;
     void saveToAlbumWithFile(const std::string& path) override;
     void showExitConfirmDlg() override;
+    bool showsBanner() const override { return m_banner; }
 
     // Every way out of the page goes through here: a new tab, or the mail program for mailto:.
     void open(const std::string& url);
@@ -25,4 +28,5 @@ public:
 
 private:
     BannerStrip m_strip;
+    bool m_banner;
 };

@@ -72,6 +72,9 @@ EM_JS(char*, web_language, (), {
     return out;
 });
 
+// ?banner=1: the stand-in strip where a phone's banner would be (the page itself has no adverts).
+EM_JS(int, web_wants_banner, (), { return new URLSearchParams(location.search).get("banner") === "1" ? 1 : 0; });
+
 EM_JS(void, web_scene_started, (const char* name), {
     document.documentElement.dataset.carcare = UTF8ToString(name);
 });
@@ -236,7 +239,7 @@ int main() {
         engine::log("web host: this browser gives no WebGL context");
         return 1;
     }
-    static WebHost host;
+    static WebHost host(web_wants_banner() == 1);
     g_host = &host;
     setHostServices(&host);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);

@@ -234,8 +234,11 @@ TEST_F(DesktopHostTest, AlbumFolderFollowsThePicturesDirectory) {
     else unsetenv("XDG_PICTURES_DIR");
 }
 
-TEST_F(DesktopHostTest, BannerFollowsShowHideAndMoveDownUnlessSwitchedOff) {
-    DesktopHost host(interactive());
+TEST_F(DesktopHostTest, BannerFollowsShowHideAndMoveDownWhenAskedFor) {
+    DesktopHost::Options on = interactive();
+    on.banner = true;
+    DesktopHost host(on);
+    EXPECT_TRUE(host.showsBanner());
     EXPECT_FALSE(host.isBannerShown());
     host.showAD(true);
     EXPECT_TRUE(host.isBannerShown());
@@ -251,9 +254,9 @@ TEST_F(DesktopHostTest, BannerFollowsShowHideAndMoveDownUnlessSwitchedOff) {
     host.showAD(false);
     EXPECT_FALSE(host.isBannerShown());
 
-    DesktopHost::Options off = interactive();
-    off.banner = false;
-    DesktopHost quiet(off);
+    // By default the desktop shows no banner: nothing stands in for one.
+    DesktopHost quiet(interactive());
+    EXPECT_FALSE(quiet.showsBanner());
     quiet.showAD(true);
     EXPECT_FALSE(quiet.isBannerShown());
 }
@@ -264,6 +267,7 @@ TEST_F(BannerDrawTest, TheStripIsDrawnOverTheFrameWhereTheBannerSits) {
     launch();
     DesktopHost::Options o;
     o.interactive = false;
+    o.banner = true;
     DesktopHost host(o);
     setHostServices(&host);
     m_driver->step(2);

@@ -56,10 +56,11 @@ protected:
     }
 
     // Launches at the station on the shape with magenta as the clear colour and a host that
-    // knows where its banner is.
-    void start(const Shape& shape, const std::string& station) {
+    // knows where its banner is (or, banner false, shows none, as the web page and desktop do).
+    void start(const Shape& shape, const std::string& station, bool banner = true) {
         DesktopHost::Options o;
         o.interactive = false;
+        o.banner = banner;
         m_host = std::make_unique<DesktopHost>(o);
         setHostServices(m_host.get());
         m_fingerBand = 0.1f;  // what a child does here, it does above a phone's gesture bar
@@ -301,19 +302,69 @@ const std::map<std::string, std::string> kOpen = {
 TEST_P(StationShapeTest, FillsTheWindowAndKeepsItsControlsInsideAndClearOfTheBanner) {
     const Case& c = GetParam();
     const char* shots = std::getenv("SHAPE_SHOTS");  // a directory for a picture of each shape
-    for (const Shape& shape : kShapes) {
-        SCOPED_TRACE(std::string(c.name) + " at " + shape.name);
-        start(shape, c.station);
-        if (c.act) c.act(*m_driver);
-        m_driver->step(1);
-        if (shots) m_driver->screenshot(std::string(shots) + "/" + c.name + "_" + shape.name + ".png");
-        EXPECT_EQ(bareWindowPixels(), 0) << "pixels of bare window";
-        for (const std::string& f : faults(shape)) ADD_FAILURE() << f;
-        if (c.fingerSized)
-            if (engine::Node* part = c.fingerSized())
-                for (const carcare::ControlFault& f : carcare::smallControls(part, 44)) ADD_FAILURE() << f.describe();
-        look(c, kOpen.count(c.name) ? kOpen.at(c.name) : "");
-        TearDown();
+    // The stations that keep a band for the banner are looked at again on a host that shows
+    // none (the web page, the desktop), where their pieces take its room.
+    const bool keepsABand = std::string(c.station) == "autowash" || std::string(c.station) == "doodle";
+    for (const bool banner : {true, false}) {
+        if (!banner && !keepsABand) continue;
+        for (const Shape& shape : kShapes) {
+            SCOPED_TRACE(std::string(c.name) + " at " + shape.name + (banner ? "" : " with no banner"));
+            start(shape, c.station, banner);
+            if (c.act) c.act(*m_driver);
+            m_driver->step(1);
+            if (shots)
+                m_driver->screenshot(std::string(shots) + "/" + c.name + "_" + shape.name + (banner ? "" : "_nobanner") +
+                                     ".png");
+            EXPECT_EQ(bareWindowPixels(), 0) << "pixels of bare window";
+            for (const std::string& f : faults(shape)) ADD_FAILURE() << f;
+            if (c.fingerSized)
+                if (engine::Node* part = c.fingerSized())
+                    for (const carcare::ControlFault& f : carcare::smallControls(part, 44)) ADD_FAILURE() << f.describe();
+            look(c, kOpen.count(c.name) ? kOpen.at(c.name) : "");
+            TearDown();
+        }
+    }
+}
+
+// Where the host shows no banner, the band kept for it at the window's top is the station's: the
+// doodle screen's top bar and the automatic wash's spray head move up into it, and no grey band
+// stands in for the banner.
+TEST_F(ShapeTest, WithNoBannerTheBandAtTheTopIsTheStationsOwn) {
+    const Shape& wide = kShapes[5];
+    struct Top {
+        const char* station;
+        std::function<engine::Node*()> piece;
+    };
+    const Top tops[] = {
+        {"doodle", [] { auto* d = probe::onStage<VimbleDraw::DrawScene>(); return d ? static_cast<engine::Node*>(d->getDrawTopBar()) : nullptr; }},
+        {"autowash", [] { auto* w = probe::onStage<AutoWashCarScene>(); return w ? static_cast<engine::Node*>(w->getSprayHead()) : nullptr; }},
+    };
+    for (const Top& t : tops) {
+        float top[2] = {0, 0};
+        int grey[2] = {0, 0};
+        for (const bool banner : {true, false}) {
+            SCOPED_TRACE(std::string(t.station) + (banner ? " with the banner" : " with no banner"));
+            start(wide, t.station, banner);
+            engine::Node* piece = t.piece();
+            ASSERT_NE(piece, nullptr);
+            top[banner] = carcare::worldBounds(piece).maxY();
+            // The grey stand-in band: the window's top row of pixels all one mid grey.
+            const std::vector<uint8_t> px = m_driver->readWindow();
+            for (int x = 0; x < wide.width; ++x) {
+                const uint8_t* p = &px[std::size_t(x) * 4];
+                grey[banner] += p[0] == 128 && p[1] == 128 && p[2] == 128;
+            }
+            TearDown();
+        }
+        const float height = float(wide.height) * 480.0f / float(wide.width);
+        SCOPED_TRACE(t.station);
+        EXPECT_LE(top[1], height - 50 + 1e-3f) << "with a banner, under its band";
+        EXPECT_GT(top[0], height - 50 + 10) << "with none, up in the band";
+        EXPECT_LE(top[0], height + 1e-3f) << "inside the window";
+        if (std::string(t.station) == "doodle") {
+            EXPECT_EQ(grey[1], wide.width) << "the grey band under the banner";
+            EXPECT_EQ(grey[0], 0) << "no grey band without a banner";
+        }
     }
 }
 
