@@ -105,6 +105,7 @@ void RenderTexture::beginWithClear(float r, float g, float b, float a) {
     Renderer::instance().clearTarget({r, g, b, a});
     m_used = a > 0 ? Rect(0, 0, float(m_width), float(m_height)) : Rect();
     m_changed = Rect(0, 0, float(m_width), float(m_height));
+    m_unkept = m_changed;
 }
 
 void RenderTexture::beginWithClear(float r, float g, float b, float a, const Rect& region) {
@@ -116,6 +117,7 @@ void RenderTexture::beginWithClear(float r, float g, float b, float a, const Rec
     if (x1 <= x0 || y1 <= y0) return;
     const Rect cleared(x0, y0, x1 - x0, y1 - y0);
     unite(m_changed, cleared);
+    unite(m_unkept, cleared);
     if (a > 0) addUsed(cleared);
     else if (!isBlank() && cleared.minX() <= m_used.minX() && cleared.minY() <= m_used.minY() &&
              cleared.maxX() >= m_used.maxX() && cleared.maxY() >= m_used.maxY())
@@ -137,7 +139,9 @@ void RenderTexture::end() {
     if (m_beginDepth == 0) return;  // an unmatched end() would pop someone else's target
     --m_beginDepth;
     addUsed(Renderer::instance().targetDrawnBounds());
-    unite(m_changed, Renderer::instance().targetTouchedBounds());
+    const Rect touched = Renderer::instance().targetTouchedBounds();
+    unite(m_changed, touched);
+    unite(m_unkept, touched);
     Renderer::instance().popTarget();
 }
 
@@ -198,11 +202,41 @@ void RenderTexture::restoreAll() {
     for (RenderTexture* rt : registry()) {
         rt->m_framebuffer = 0;
         if (!rt->m_texture->getName()) rt->m_texture->reload();
-        if (rt->m_snapshot.size() == std::size_t(rt->m_pixelsWide) * rt->m_pixelsHigh * 4)
+        const std::size_t whole = std::size_t(rt->m_pixelsWide) * rt->m_pixelsHigh * 4;
+        // The snapshot taken before the loss is the newest; without one, the copy kept as the
+        // pixels changed.
+        if (rt->m_snapshot.size() == whole) {
             rt->m_texture->uploadPixels(rt->m_snapshot.data());
+            if (!rt->m_kept.empty()) rt->m_kept.swap(rt->m_snapshot);
+        } else if (rt->m_kept.size() == whole) {
+            rt->m_texture->uploadPixels(rt->m_kept.data());
+        }
+        rt->m_unkept = Rect();
         rt->createFramebuffer();
         // Freed, not only emptied: a window-sized copy per texture would stay until the next loss.
         std::vector<uint8_t>().swap(rt->m_snapshot);
+    }
+}
+
+void RenderTexture::keepChangedPixels() {
+    for (RenderTexture* rt : registry()) {
+        const Rect& r = rt->m_unkept;
+        if (!rt->m_framebuffer || r.size.width <= 0 || r.size.height <= 0) continue;
+        const float scale = rt->getPixelScale();
+        const int x0 = std::clamp(int(std::floor(r.minX() * scale)), 0, rt->m_pixelsWide);
+        const int y0 = std::clamp(int(std::floor(r.minY() * scale)), 0, rt->m_pixelsHigh);
+        const int x1 = std::clamp(int(std::ceil(r.maxX() * scale)), x0, rt->m_pixelsWide);
+        const int y1 = std::clamp(int(std::ceil(r.maxY() * scale)), y0, rt->m_pixelsHigh);
+        rt->m_unkept = Rect();
+        if (x1 == x0 || y1 == y0) continue;
+        // What was never drawn is transparent, as a new texture is.
+        if (rt->m_kept.empty()) rt->m_kept.assign(std::size_t(rt->m_pixelsWide) * rt->m_pixelsHigh * 4, 0);
+        const std::vector<uint8_t> rows = rt->readPixels(x0, y0, x1 - x0, y1 - y0);
+        const std::size_t rowBytes = std::size_t(x1 - x0) * 4;
+        if (rows.size() != rowBytes * std::size_t(y1 - y0)) continue;
+        for (int y = y0; y < y1; ++y)
+            std::copy_n(rows.data() + std::size_t(y - y0) * rowBytes, rowBytes,
+                        rt->m_kept.data() + (std::size_t(y) * rt->m_pixelsWide + x0) * 4);
     }
 }
 
@@ -236,6 +270,11 @@ bool RenderTexture::setPixelScale(float pixelScale) {
         m_cells.mark(m_used.minX() * pixelScale, m_used.minY() * pixelScale, m_used.maxX() * pixelScale,
                      m_used.maxY() * pixelScale, true, false);
     m_sprite->setTexture(m_texture.get());
+    // A copy kept at the old pixels fits no more: the next keep takes the picture at the new ones.
+    if (!m_kept.empty()) {
+        std::vector<uint8_t>().swap(m_kept);
+        m_unkept = Rect(0, 0, float(m_width), float(m_height));
+    }
     return m_framebuffer != 0;
 }
 

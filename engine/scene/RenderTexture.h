@@ -52,6 +52,10 @@ public:
     // Context loss: keep every render texture's pixels in memory, then rebuild and refill them.
     static void snapshotAll();
     static void restoreAll();
+    // Where a context can be lost with no warning to snapshot first (a browser's WebGL): copies
+    // the pixels each render texture changed since the last call into memory, where restoreAll
+    // finds them. Reads back only what changed; call it at quiet moments (a stroke's end).
+    static void keepChangedPixels();
     // Memory the copies kept for a context loss hold now (none once restored), in bytes.
     static std::size_t savedBytes();
     static std::size_t liveCount();
@@ -86,6 +90,9 @@ private:
     RefPtr<Texture2D> m_texture;
     RefPtr<Sprite> m_sprite;
     std::vector<uint8_t> m_snapshot;
+    // The copy keepChangedPixels keeps (rows bottom to top), and what changed since it was made.
+    std::vector<uint8_t> m_kept;
+    Rect m_unkept;
     int m_beginDepth = 0;
     bool m_followsDensity = false;
     Rect m_used;

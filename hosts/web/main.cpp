@@ -19,6 +19,8 @@
 #include "engine/platform/Surface.h"
 #include "engine/platform/Audio.h"
 #include "engine/runtime/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/RenderTexture.h"
 #include "engine/scene/Transition.h"
 #include "game/app/NativeEntry.h"
 #include "hosts/desktop/driver/SceneDump.h"
@@ -154,12 +156,29 @@ void pollEvents() {
     }
 }
 
+// A browser can lose the WebGL context with no hide before it, and the paint, dirt and drawing
+// in render textures with it: what changed is copied out when a stroke ends, and while no finger
+// is down at most twice a second (a re-bake after the release, a wash running on its own).
+void keepPaint() {
+    static bool wasDown = false;
+    static double keptAt = 0;
+    const bool down = !g_fingers.empty() || g_mouseDown;
+    const double now = emscripten_get_now();
+    if (!down && (wasDown || now - keptAt >= 500) &&
+        !emscripten_is_webgl_context_lost(emscripten_webgl_get_current_context())) {
+        engine::RenderTexture::keepChangedPixels();
+        keptAt = now;
+    }
+    wasDown = down;
+}
+
 void frame() {
     if (!g_running) return;
     pollEvents();
     if (g_hidden || g_contextLost) return;
     followResize();
     carcareNativeRender(-1);
+    keepPaint();
     noteScene();
     g_host->drawBanner(g_width, g_height);
 }
@@ -215,6 +234,18 @@ EMSCRIPTEN_KEEPALIVE double carcare_web_music() {
     return engine::AudioEngine::instance().isBackgroundMusicPlaying() ? 1 : 0;
 }
 EMSCRIPTEN_KEEPALIVE double carcare_web_most_fingers() { return double(g_mostFingers); }
+// The words on the screen: every visible label's text, one a line (a test reads the language).
+EMSCRIPTEN_KEEPALIVE const char* carcare_web_words() {
+    static std::string words;
+    words.clear();
+    const auto walk = [](const auto& self, const engine::Node* n) -> void {
+        if (!n || !n->isVisible()) return;
+        if (auto* label = dynamic_cast<const engine::Label*>(n)) words += label->getString() + "\n";
+        for (const engine::Node* child : n->getChildren()) self(self, child);
+    };
+    walk(walk, Director::getInstance()->getRunningScene());
+    return words.c_str();
+}
 // The browser's back button (web.js turns history steps into this).
 EMSCRIPTEN_KEEPALIVE void carcare_web_back() { backKey(); }
 EMSCRIPTEN_KEEPALIVE void carcare_web_stop() {

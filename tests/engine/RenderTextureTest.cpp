@@ -167,6 +167,49 @@ TEST_F(RenderTextureTest, ANewDensityRemakesThePictureAtItsPixelsWithWhatItHeld)
     }
 }
 
+// A browser may lose the context with no warning to snapshot first: what was kept as the pixels
+// changed comes back, at the texture's density, and what changed after the last keep does not.
+TEST_F(RenderTextureTest, ContextLostWithoutWarningRestoresTheKeptPixels) {
+    for (const float density : {1.0f, 2.0f}) {
+        SCOPED_TRACE(density);
+        RenderTexture* rt = RenderTexture::create(64, 64, density);
+        RenderTexture* untouched = RenderTexture::create(8, 8, density);
+        rt->beginWithClear(0, 0, 1, 1);  // blue all over
+        rt->end();
+        RenderTexture::keepChangedPixels();
+        rt->begin();
+        square("kept", 6, Color4B{255, 0, 0, 255}, Vec2(10, 10))->visit();
+        rt->end();
+        RenderTexture::keepChangedPixels();  // only the red square's rectangle is read again
+        rt->begin();
+        square("late", 6, Color4B{0, 255, 0, 255}, Vec2(40, 40))->visit();
+        rt->end();
+
+        ASSERT_TRUE(testsupport::ensureSurface());
+        for (Texture2D* t : Texture2D::allTextures()) glDeleteTextures(1, std::vector<GLuint>{t->getName()}.data());
+        reloadGLResources();
+
+        // pixelAt takes the texture's pixels; the squares are placed in points.
+        const auto at = [&](RenderTexture* t, int x, int y) { return pixelAt(t, int(x * density), int(y * density)); };
+        EXPECT_EQ(at(rt, 10, 10), (std::vector<int>{255, 0, 0, 255})) << "the kept stroke";
+        EXPECT_EQ(at(rt, 60, 60), (std::vector<int>{0, 0, 255, 255})) << "the kept fill around it";
+        EXPECT_EQ(at(rt, 40, 40), (std::vector<int>{0, 0, 255, 255})) << "what came after the last keep is gone";
+        EXPECT_EQ(at(untouched, 4, 4), (std::vector<int>{0, 0, 0, 0})) << "a texture never drawn stays blank";
+    }
+    // Kept, then made again for a window of another density: the copy follows the new pixels.
+    RenderTexture* follows = RenderTexture::create(32, 32);
+    follows->beginWithClear(0, 0, 0, 0);
+    square("kept", 6, Color4B{255, 0, 0, 255}, Vec2(10, 10))->visit();
+    follows->end();
+    RenderTexture::keepChangedPixels();
+    RenderTexture::followDensity(2);
+    RenderTexture::keepChangedPixels();
+    for (Texture2D* t : Texture2D::allTextures()) glDeleteTextures(1, std::vector<GLuint>{t->getName()}.data());
+    reloadGLResources();
+    EXPECT_EQ(pixelAt(follows, 20, 20), (std::vector<int>{255, 0, 0, 255})) << "the kept stroke at the new density";
+    RenderTexture::followDensity(1);
+}
+
 TEST_F(RenderTextureTest, BadPicturesAreLoggedOnceAndGiveNull) {
     std::string dir = ::testing::TempDir();
     std::string truncated = dir + "/truncated.png";

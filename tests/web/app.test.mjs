@@ -1,10 +1,10 @@
 // The web edition as a phone app, opened as a parent opens it: 800 × 360 at 3 px per CSS pixel,
 // touch only, the browser's default autoplay policy. Sound after the first touch; the tab hidden
-// and shown; the back button.
+// and shown; the back button; a Japanese browser; a WebGL context lost in the middle of washing.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { launch, serve } from "./cdp.mjs";
-import { Page, centre, pageDir, sleep, withTexture } from "./page.mjs";
+import { Page, centre, nodes, pageDir, regionDifference, sleep, withTexture } from "./page.mjs";
 
 const phone = { name: "phone", width: 800, height: 360, scale: 3 };
 
@@ -80,4 +80,73 @@ test("the browser's back button asks the game's back question", { timeout: 12000
   await page.eval("history.back(); true");
   await page.until("the question again", async () => asked.length > 1 || null, 5000);
   assert.equal(await page.eval("document.body.classList.contains('stopped')"), false, "the game still runs");
+}));
+
+test("a Japanese browser gets the Japanese words", { timeout: 120000 }, () => withPage(async (page) => {
+  assert.match(await page.eval("navigator.language"), /^ja/, "the browser speaks Japanese");
+  const { scene } = await page.settled("play1.png", 60000);
+  // The portal button asks the grown-ups' gate, whose words are the game's own.
+  const portal = (await page.settled("the portal button", 20000, (n) => n.class === "engine::ControlButton")).node;
+  await page.tap(scene, centre(portal));
+  await page.settled("the grown-ups' gate", 5000, (n) => n.class === "SHGrownUpGate");
+  const words = await page.eval("Module.ccall('carcare_web_words', 'string', [], [])");
+  assert.match(words, /おとなの かたへ/, `the gate's title in Japanese:\n${words}`);
+  assert.match(words, /こたえを いれて OK を おしてください。/, "the gate's instruction in Japanese");
+  assert.doesNotMatch(words, /For grown-ups|Type the answer/, "no English left");
+}, { ...phone, locale: "ja-JP" }));
+
+// From the start screen to the manual wash, as a child plays: PLAY, a series, a car, the tank
+// filled. Resolves to the wash's scene with the sprayer picked up.
+async function toTheWash(page) {
+  let { scene, node } = await page.settled("play1.png", 60000);
+  await page.tap(scene, centre(node));
+  ({ scene, node } = await page.settled("set3.png"));
+  await page.tap(scene, centre(node));
+  ({ scene } = await page.settled("selectcar.png"));
+  const cars = nodes(scene, (n) => /^che\d+\.png$/.test(n.texture || "")).sort((a, b) => b.world[2] - a.world[2]);
+  ({ scene, node } = await page.settled(cars[0].texture));
+  await page.tap(scene, centre(node));
+  ({ scene, node } = await page.settled("youqiang.png"));
+  const from = centre(node), to = centre(withTexture(scene, "youxiangzhezhao.png")[0]);
+  await page.stroke(scene, [from], [to[0] - from[0], to[1] - from[1]], 48);
+  ({ scene, node } = await page.settled("ok1.png", 30000));
+  await page.tap(scene, centre(node));
+  ({ scene, node } = await page.settled("penwu.png"));
+  await page.tap(scene, centre(node));
+  return (await page.settled("penwuD.png")).scene;
+}
+
+test("a WebGL context lost in the middle of washing keeps what was washed", { timeout: 300000 }, () => withPage(async (page) => {
+  let scene = await toTheWash(page);
+  const car = nodes(scene, (n) => n.class === "ToeSprite")[0];
+  assert.ok(car, "the car is in the wash");
+  const spray = async (across, midway) => {
+    const { scene: s, node: tool } = await page.settled("penwuD.png");
+    const grip = [tool.world[0] + tool.world[2] * 0.1, tool.world[1] + tool.world[3] * 0.76];
+    await page.stroke(s, [grip], [-car.world[2] * across, -car.world[3] * 0.3], 40, midway);
+    await sleep(1500);  // the drops fade
+  };
+  const dirty = await page.shot("lost-1-dirty");
+  await spray(0.7);
+  const washed = await page.shot("lost-2-washed");
+  const washing = regionDifference(dirty, washed, scene, car.world);
+  assert.ok(washing > 1, `the spray washed the car (difference ${washing.toFixed(2)})`);
+
+  // Another stroke; halfway, with the finger down, the browser takes the context away.
+  const gl = "(() => { const c = document.getElementById('canvas'); return c.getContext('webgl2') || c.getContext('webgl'); })()";
+  await page.eval(`window.carcareLose = ${gl}.getExtension('WEBGL_lose_context'); !!window.carcareLose`);
+  await spray(0.2, async () => {
+    await page.eval("window.carcareLose.loseContext(); true");
+    await sleep(300);
+  });
+  const frames = () => page.eval("Module.ccall('carcare_web_frames', 'number', [], [])");
+  const lostAt = await frames();
+  await sleep(300);
+  assert.equal(await frames(), lostAt, "no frames while the context is lost");
+  await page.eval("window.carcareLose.restoreContext(); true");
+  await page.until("frames again", async () => (await frames()) > lostAt + 30 || null, 10000);
+  scene = (await page.settled("penwuD.png")).scene;
+  const back = await page.shot("lost-3-restored");
+  const kept = regionDifference(washed, back, scene, car.world);
+  assert.ok(kept < washing / 3, `the washed car comes back as it was (difference ${kept.toFixed(2)} against ${washing.toFixed(2)} washed)`);
 }));

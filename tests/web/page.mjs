@@ -72,6 +72,12 @@ export class Page {
       deviceScaleFactor: this.vp.scale, mobile: true });
     await page("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
     await page("Page.addScriptToEvaluateOnNewDocument", { source: audioProbe });
+    // A browser set to another language, as a phone set to it is.
+    if (this.vp.locale) {
+      await page("Emulation.setLocaleOverride", { locale: this.vp.locale });
+      const { userAgent } = await page("Browser.getVersion");
+      await page("Network.setUserAgentOverride", { userAgent, acceptLanguage: this.vp.locale });
+    }
     await page("Page.navigate", { url: this.url });
     await this.ready();
   }
