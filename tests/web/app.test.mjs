@@ -4,7 +4,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { launch, serve } from "./cdp.mjs";
-import { Page, centre, nodes, pageDir, regionDifference, sleep, withTexture } from "./page.mjs";
+import { Page, centre, nodes, pageDir, sleep, withTexture } from "./page.mjs";
 
 const phone = { name: "phone", width: 800, height: 360, scale: 3 };
 
@@ -116,37 +116,110 @@ async function toTheWash(page) {
   return (await page.settled("penwuD.png")).scene;
 }
 
+// The car's pixels in two screenshots, apart from what moves over it on its own (the tools and
+// the idle hint's hand, wherever either scene has them): the mean difference per channel.
+function carDifference(a, sceneA, b, sceneB, car) {
+  const movers = [sceneA, sceneB].flatMap((s) => nodes(s, (n) => /KXTouchableSprite|SHIdleHint/.test(n.class)));
+  const s = a.width / sceneA.size[0];
+  const inside = (x, y, [bx, by, bw, bh]) => x >= bx && x < bx + bw && y >= by && y < by + bh;
+  let diff = 0, n = 0;
+  for (let py = 0; py < a.height; py += 3) for (let px = 0; px < a.width; px += 3) {
+    const x = px / s, y = (a.height - py) / s;
+    if (!inside(x, y, car.world) || movers.some((m) => inside(x, y, m.world))) continue;
+    const i = (py * a.width + px) * 4;
+    diff += Math.abs(a.rgba[i] - b.rgba[i]) + Math.abs(a.rgba[i + 1] - b.rgba[i + 1]) + Math.abs(a.rgba[i + 2] - b.rgba[i + 2]);
+    n += 3;
+  }
+  return diff / n;
+}
+
 test("a WebGL context lost in the middle of washing keeps what was washed", { timeout: 300000 }, () => withPage(async (page) => {
   let scene = await toTheWash(page);
   const car = nodes(scene, (n) => n.class === "ToeSprite")[0];
   assert.ok(car, "the car is in the wash");
-  const spray = async (across, midway) => {
+  const frames = () => page.eval("Module.ccall('carcare_web_frames', 'number', [], [])");
+  // The sprayer held across the car, one step a frame as a finger moves however slow the
+  // machine; `midway` runs halfway with the finger down.
+  const spray = async (across, midway = async () => {}) => {
     const { scene: s, node: tool } = await page.settled("penwuD.png");
     const grip = [tool.world[0] + tool.world[2] * 0.1, tool.world[1] + tool.world[3] * 0.76];
-    await page.stroke(s, [grip], [-car.world[2] * across, -car.world[3] * 0.3], 40, midway);
-    await sleep(1500);  // the drops fade
+    const at = (i) => [{ ...page.css(s, [grip[0] - car.world[2] * across * i / 40, grip[1] - car.world[3] * 0.3 * i / 40]), id: 1 }];
+    await page.untilTouchable();
+    await page.touch("touchStart", at(0));
+    for (let i = 1; i <= 40; i++) {
+      if (!page.lost) {
+        const f = await frames();
+        await page.until("a frame", async () => (await frames()) > f || null, 5000);
+      }
+      await page.touch("touchMove", at(i));
+      if (i === 20) await midway();
+    }
+    await page.touch("touchEnd", []);
+    await sleep(1000);  // the drops fade
+    return page.dump();
   };
   const dirty = await page.shot("lost-1-dirty");
-  await spray(0.7);
+  const dirtyScene = await page.dump();
+  const washedScene = await spray(0.7);
   const washed = await page.shot("lost-2-washed");
-  const washing = regionDifference(dirty, washed, scene, car.world);
+  const washing = carDifference(dirty, dirtyScene, washed, washedScene, car);
   assert.ok(washing > 1, `the spray washed the car (difference ${washing.toFixed(2)})`);
 
   // Another stroke; halfway, with the finger down, the browser takes the context away.
   const gl = "(() => { const c = document.getElementById('canvas'); return c.getContext('webgl2') || c.getContext('webgl'); })()";
   await page.eval(`window.carcareLose = ${gl}.getExtension('WEBGL_lose_context'); !!window.carcareLose`);
+  let lostAt = 0;
   await spray(0.2, async () => {
     await page.eval("window.carcareLose.loseContext(); true");
+    page.lost = true;
     await sleep(300);
+    lostAt = await frames();
   });
-  const frames = () => page.eval("Module.ccall('carcare_web_frames', 'number', [], [])");
-  const lostAt = await frames();
   await sleep(300);
   assert.equal(await frames(), lostAt, "no frames while the context is lost");
+  page.lost = false;
   await page.eval("window.carcareLose.restoreContext(); true");
-  await page.until("frames again", async () => (await frames()) > lostAt + 30 || null, 10000);
+  await page.until("frames again", async () => (await frames()) > lostAt + 30 || null, 20000);
   scene = (await page.settled("penwuD.png")).scene;
   const back = await page.shot("lost-3-restored");
-  const kept = regionDifference(washed, back, scene, car.world);
+  const kept = carDifference(washed, washedScene, back, scene, car);
+  console.log(`# lost context: washed ${washing.toFixed(2)} from dirty, back ${kept.toFixed(2)} from washed`);
   assert.ok(kept < washing / 3, `the washed car comes back as it was (difference ${kept.toFixed(2)} against ${washing.toFixed(2)} washed)`);
 }));
+
+test("the page shows no banner strip unless ?banner=1 asks for one", { timeout: 240000 }, async () => {
+  const server = await serve(pageDir);
+  try {
+    const yellow = [];
+    for (const query of ["", "?banner=1"]) {
+      const browser = await launch();
+      try {
+        const page = new Page(browser, server.url + query, phone);
+        await page.open();
+        // Car selection puts the banner along the bottom.
+        let { scene, node } = await page.settled("play1.png", 60000);
+        await page.tap(scene, centre(node));
+        ({ scene, node } = await page.settled("set3.png"));
+        await page.tap(scene, centre(node));
+        await page.settled("selectcar.png");
+        const img = await page.shot(query ? "banner-shown" : "banner-none");
+        // The share of the strip's yellow where a phone's 320 × 50 banner would be.
+        const w = img.width, h = img.height, bandH = Math.round((w * 50) / 480);
+        let hits = 0, all = 0;
+        for (let y = h - bandH + 4; y < h - 4; y += 3) for (let x = Math.round(w / 6) + 4; x < (5 * w) / 6 - 4; x += 3) {
+          const i = (y * w + x) * 4;
+          hits += Math.abs(img.rgba[i] - 250) < 12 && Math.abs(img.rgba[i + 1] - 217) < 12 && Math.abs(img.rgba[i + 2] - 77) < 12;
+          all++;
+        }
+        yellow.push(hits / all);
+        assert.deepEqual(page.errors, [], "no errors in the browser console");
+      } finally {
+        browser.close();
+      }
+    }
+    assert.ok(yellow[0] < 0.3, `no strip by default (${(yellow[0] * 100).toFixed(1)} % yellow)`);
+    assert.ok(yellow[1] > 0.8, `the strip with ?banner=1 (${(yellow[1] * 100).toFixed(1)} % yellow)`);
+  } finally {
+    server.close();
+  }
+});
