@@ -261,6 +261,9 @@ int main() {
     engine::setLanguageOverride(language);
     std::free(language);
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+    // The page sizes the canvas in device pixels itself; SDL's own high-density scaling would
+    // double it again and the game would draw into a corner of it.
+    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         engine::log("web host: no video: %s", SDL_GetError());
         return 1;
