@@ -1,8 +1,8 @@
 // The web edition's host: the game in a canvas filling the page at the device's pixel ratio,
 // one frame per animation frame, touches with any number of fingers (the mouse is one more),
-// Escape or the browser's back as the back key, a hidden page as the background, and a lost
-// WebGL context as a lost surface. Settings and pictures live in /save (IndexedDB), synced in
-// before main() runs and flushed by web.js whenever a file there changes.
+// Escape or the browser's back as the back key, a hidden page or a phone held upright as the
+// background, and a lost WebGL context as a lost surface. Settings and pictures live in /save
+// (IndexedDB), synced in before main() runs and flushed by web.js whenever a file there changes.
 #include <SDL2/SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -35,6 +35,7 @@ engine::Surface g_surface;
 WebHost* g_host = nullptr;
 int g_width = 0, g_height = 0;
 bool g_running = false, g_hidden = false, g_contextLost = false;
+bool g_tabHidden = false, g_upright = false;  // g_hidden is either
 std::map<SDL_FingerID, int> g_fingers;
 int g_nextFinger = kMouseFinger + 1;
 std::size_t g_mostFingers = 0;  // the most fingers down at once (the page's tests read it)
@@ -161,17 +162,24 @@ void frame() {
     g_host->drawBanner(g_width, g_height);
 }
 
-EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
-    if (!g_running) return EM_FALSE;
-    if (e->hidden && !g_hidden) {
-        g_hidden = true;
+// The game stops while the tab is hidden or the phone is held upright (web-turn.js shows its
+// picture), and goes on when neither is so; the next frame lays it out for the page it finds.
+void followAway() {
+    const bool away = g_tabHidden || g_upright;
+    if (!g_running || away == g_hidden) return;
+    g_hidden = away;
+    if (away) {
         g_fingers.clear();
         g_mouseDown = false;
         carcareNativePause();
-    } else if (!e->hidden && g_hidden) {
-        g_hidden = false;
+    } else {
         carcareNativeResume();
     }
+}
+
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    g_tabHidden = e->hidden;
+    followAway();
     return EM_FALSE;
 }
 
@@ -210,6 +218,11 @@ EMSCRIPTEN_KEEPALIVE double carcare_web_frames() {
 // 1 while the background music plays (not paused, not stopped).
 EMSCRIPTEN_KEEPALIVE double carcare_web_music() {
     return engine::AudioEngine::instance().isBackgroundMusicPlaying() ? 1 : 0;
+}
+// 1 when the page is upright and shows its turn-me picture, 0 when it is turned back.
+EMSCRIPTEN_KEEPALIVE void carcare_web_upright(int upright) {
+    g_upright = upright != 0;
+    followAway();
 }
 EMSCRIPTEN_KEEPALIVE double carcare_web_most_fingers() { return double(g_mostFingers); }
 // The browser's back button (web.js turns history steps into this).
