@@ -59,6 +59,19 @@ async function expectTurnMe(page, label) {
   assert.ok(phone > 100, `${label}: the phone is drawn (${phone} samples)`);
 }
 
+// No black bars: the page's edges show the station, not the clear colour.
+function expectNoBars(img, label) {
+  for (const [x0, y0, w, h] of [[0, 0, 6, img.height], [img.width - 6, 0, 6, img.height], [0, 0, img.width, 6], [0, img.height - 6, img.width, 6]]) {
+    let black = 0, n = 0;
+    for (let y = y0; y < y0 + h; y += 3) for (let x = x0; x < x0 + w; x += 3) {
+      const i = (y * img.width + x) * 4;
+      if (img.rgba[i] + img.rgba[i + 1] + img.rgba[i + 2] < 24) black++;
+      n++;
+    }
+    assert.ok(black < n * 0.2, `${label}: black along the edge at ${x0},${y0} (${black} of ${n})`);
+  }
+}
+
 // Turned: the canvas takes the whole page at the device's pixels and the world its shape.
 async function expectLaidOut(page, texture, label) {
   await page.until(`${label}: the picture to go`, async () => !(await turnShown(page)));
@@ -72,16 +85,7 @@ async function expectLaidOut(page, texture, label) {
   assert.ok(Math.abs(scene.size[0] / scene.size[1] - width / height) < 0.01, `${label}: the world takes the page's shape (${scene.size})`);
   const img = await page.shot(label);
   page.expectNode(img, scene, node, label);
-  // No black bars: the page's edges show the station, not the clear colour.
-  for (const [x0, y0, w, h] of [[0, 0, 6, img.height], [img.width - 6, 0, 6, img.height], [0, 0, img.width, 6], [0, img.height - 6, img.width, 6]]) {
-    let black = 0, n = 0;
-    for (let y = y0; y < y0 + h; y += 3) for (let x = x0; x < x0 + w; x += 3) {
-      const i = (y * img.width + x) * 4;
-      if (img.rgba[i] + img.rgba[i + 1] + img.rgba[i + 2] < 24) black++;
-      n++;
-    }
-    assert.ok(black < n * 0.2, `${label}: black along the edge at ${x0},${y0} (${black} of ${n})`);
-  }
+  expectNoBars(img, label);
   return { scene, node };
 }
 
@@ -114,6 +118,30 @@ test("upright the page asks for a turn over a paused game; turned, it lays itsel
     await page.tap(scene, centre(withTexture(scene, "set3.png")[0]));
     await page.until("car selection", async () => (await page.scene()) === "SelectCarScene");
     await page.settled("selectcar.png");
+    assert.deepEqual(page.errors, [], "no errors in the browser console");
+  } finally {
+    browser.close();
+    server.close();
+  }
+});
+
+// A window taller than wide with no touch screen to turn is a desktop's: no picture, and the game
+// plays in its 4:3 box with the station drawn around it.
+test("a tall window without touch plays in the 4:3 box, with no turn-me picture", { timeout: 120000 }, async () => {
+  mkdirSync(shotDir, { recursive: true });
+  const server = await serve(pageDir);
+  const browser = await launch();
+  try {
+    const page = new Page(browser, server.url, { name: "tall-desktop", width: 600, height: 800, scale: 1 });
+    await page.open();
+    await expectTurnMe(page, "touch");
+    await browser.page("Emulation.setTouchEmulationEnabled", { enabled: false });
+    await page.until("the picture to go", async () => !(await turnShown(page)));
+    const { scene } = await page.settled("play1.png", 60000);
+    assert.deepEqual(scene.size, [480, 360], "the 4:3 box");
+    expectNoBars(await page.shot("start"), "tall window");
+    const at = await frames(page);
+    await page.until("frames", async () => (await frames(page)) > at + 5, 5000);
     assert.deepEqual(page.errors, [], "no errors in the browser console");
   } finally {
     browser.close();
