@@ -41,7 +41,13 @@ bool Surface::open(int width, int height, bool headless, const std::string& titl
 #endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     // A high-density screen gives its own pixels: the drawable is then larger than the window.
-    Uint32 flags = SDL_WINDOW_OPENGL | (headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
+    // A page's canvas comes already sized in device pixels; SDL would multiply them once more.
+#ifdef __EMSCRIPTEN__
+    const Uint32 ownPixels = 0;
+#else
+    const Uint32 ownPixels = SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
+    Uint32 flags = SDL_WINDOW_OPENGL | (headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN | ownPixels);
     m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!m_window) {
         log("surface: cannot open a %dx%d window: %s", width, height, SDL_GetError());

@@ -13,6 +13,11 @@ bool Scene::init() {
     return true;
 }
 
+void Scene::layoutAgain() {
+    setContentSize(Director::getInstance()->getWinSize());
+    Node::layoutAgain();
+}
+
 bool Layer::init() {
     ignoreAnchorPointForPosition(true);
     setAnchorPoint(Vec2(0.5f, 0.5f));

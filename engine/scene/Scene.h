@@ -9,6 +9,8 @@ public:
     static Scene* create() { return makeAutoreleased<Scene>(); }
     // Covers the design size; its position is its lower-left corner.
     bool init() override;
+    // Covers the new design size before its children are laid out for it.
+    void layoutAgain() override;
 };
 
 }  // namespace engine

@@ -1,8 +1,8 @@
 // The web edition's host: the game in a canvas filling the page at the device's pixel ratio,
 // one frame per animation frame, touches with any number of fingers (the mouse is one more),
-// Escape or the browser's back as the back key, a hidden page as the background, and a lost
-// WebGL context as a lost surface. Settings and pictures live in /save (IndexedDB), synced in
-// before main() runs and flushed by web.js whenever a file there changes.
+// Escape or the browser's back as the back key, a hidden page or a phone held upright as the
+// background, and a lost WebGL context as a lost surface. Settings and pictures live in /save
+// (IndexedDB), synced in before main() runs and flushed by web.js whenever a file there changes.
 #include <SDL2/SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -37,6 +37,7 @@ engine::Surface g_surface;
 WebHost* g_host = nullptr;
 int g_width = 0, g_height = 0;
 bool g_running = false, g_hidden = false, g_contextLost = false;
+bool g_tabHidden = false, g_upright = false;  // g_hidden is either
 std::map<SDL_FingerID, int> g_fingers;
 int g_nextFinger = kMouseFinger + 1;
 std::size_t g_mostFingers = 0;  // the most fingers down at once (the page's tests read it)
@@ -183,17 +184,24 @@ void frame() {
     g_host->drawBanner(g_width, g_height);
 }
 
-EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
-    if (!g_running) return EM_FALSE;
-    if (e->hidden && !g_hidden) {
-        g_hidden = true;
+// The game stops while the tab is hidden or the phone is held upright (web-turn.js shows its
+// picture), and goes on when neither is so; the next frame lays it out for the page it finds.
+void followAway() {
+    const bool away = g_tabHidden || g_upright;
+    if (!g_running || away == g_hidden) return;
+    g_hidden = away;
+    if (away) {
         g_fingers.clear();
         g_mouseDown = false;
         carcareNativePause();
-    } else if (!e->hidden && g_hidden) {
-        g_hidden = false;
+    } else {
         carcareNativeResume();
     }
+}
+
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    g_tabHidden = e->hidden;
+    followAway();
     return EM_FALSE;
 }
 
@@ -233,6 +241,11 @@ EMSCRIPTEN_KEEPALIVE double carcare_web_frames() {
 EMSCRIPTEN_KEEPALIVE double carcare_web_music() {
     return engine::AudioEngine::instance().isBackgroundMusicPlaying() ? 1 : 0;
 }
+// 1 when the page is upright and shows its turn-me picture, 0 when it is turned back.
+EMSCRIPTEN_KEEPALIVE void carcare_web_upright(int upright) {
+    g_upright = upright != 0;
+    followAway();
+}
 EMSCRIPTEN_KEEPALIVE double carcare_web_most_fingers() { return double(g_mostFingers); }
 // The words on the screen: every visible label's text, one a line (a test reads the language).
 EMSCRIPTEN_KEEPALIVE const char* carcare_web_words() {
@@ -261,9 +274,6 @@ int main() {
     engine::setLanguageOverride(language);
     std::free(language);
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
-    // The page sizes the canvas in device pixels itself; SDL's own high-density scaling would
-    // double it again and the game would draw into a corner of it.
-    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         engine::log("web host: no video: %s", SDL_GetError());
         return 1;

@@ -91,6 +91,31 @@ TEST_F(DirectorTest, ATransitionBlocksTouchesAndHandsOverToTheIncomingScene) {
     EXPECT_EQ(log, (std::vector<std::string>{"old.enter", "new.enter", "old.exit", "old.cleanup"}));
 }
 
+TEST_F(DirectorTest, EverySceneCoversANewDesignSizeWhenLaidOutAgain) {
+    Director* d = Director::getInstance();
+    Scene* under = Watched::create(&log, "under");
+    d->runWithScene(under);
+    runFrames(1);
+    Scene* top = Watched::create(&log, "top");
+    d->pushScene(top);
+    runFrames(1);
+    Scene* next = Watched::create(&log, "next");
+    d->replaceScene(TransitionFade::create(0.3f, next));
+    runFrames(1);
+    Scene* transition = d->getRunningScene();
+    // The children are laid out for the size their scene has by then.
+    Size seen;
+    next->setLayoutHandler([&] { seen = next->getContentSize(); });
+    d->setFrameSize(Size(800, 360));
+    d->setDesignResolutionSize(480, 216, ResolutionPolicy::NoBorder);
+    d->layoutScenesAgain();
+    for (Scene* s : {under, transition, next}) {
+        EXPECT_FLOAT_EQ(s->getContentSize().width, 480);
+        EXPECT_FLOAT_EQ(s->getContentSize().height, 216);
+    }
+    EXPECT_FLOAT_EQ(seen.height, 216);
+}
+
 TEST_F(DirectorTest, WorkQueuedFromAnotherThreadRunsOnTheNextFrame) {
     int ran = 0;
     std::thread worker([&] {

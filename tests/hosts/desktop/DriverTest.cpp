@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "engine/render/Image.h"
@@ -30,7 +31,9 @@ std::string readText(const fs::path& p) {
 }
 
 fs::path freshDir(const std::string& name) {
-    fs::path dir = fs::path(testing::TempDir()) / ("carcare_driver_" + name);
+    // One per build: other checkouts on the machine run the same tests at the same time.
+    const std::string build = std::to_string(std::hash<std::string>{}(CARCARE_BINARY) % 1000000);
+    fs::path dir = fs::path(testing::TempDir()) / ("carcare_driver_" + name + "_" + build);
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
