@@ -21,6 +21,7 @@
 #include "game/bridge/DDAD.h"
 #include "game/support/SHIdleHint.h"
 #include "game/support/SHReward.h"
+#include "game/support/SHStationPictures.h"
 #include "game/support/Constants.h"
 #include "game/support/SHUtilities.h"
 #include "game/scenes/OilScene.h"
@@ -65,7 +66,7 @@ bool CleanInTruckScene::init() {
     // Below the dirt: the interior running on past the edges, and the world behind the glass.
     char bleed[32];
     std::snprintf(bleed, sizeof bleed, "cn%d_bleed.png", m_nInteriorNumber);
-    SHUtilities::addBleed(this, bleed, m_tDesignSize, -11);
+    m_pBleed = SHUtilities::addBleed(this, bleed, m_tDesignSize, -11);
     Sprite* view = SHUtilities::spriteOrEmpty("cn_view.png");
     view->setPosition(w / 2, h - 70);  // the windscreen's box, 22..118 from the top
     addChild(view, -10);
@@ -113,6 +114,7 @@ bool CleanInTruckScene::init() {
 
 void CleanInTruckScene::layout() {
     SHUtilities::scaleLayerToMiddleBottom(this, m_tDesignSize);
+    SHStationPictures::showBleed(m_pBleed, m_tDesignSize);
     placeTopCorner(m_pNextItem, true);
 }
 

@@ -97,6 +97,7 @@ private:
     engine::RenderTexture* m_pDirtTextureA = nullptr;
     engine::RenderTexture* m_pDirtTextureB = nullptr;
     engine::Sprite* m_pInteriorSprite = nullptr;
+    engine::Sprite* m_pBleed = nullptr;  // shown where the window reaches past the box
     engine::RefPtr<engine::Sprite> m_pEraser;
     int m_nInteriorNumber = 1;
     unsigned m_nCleanerSoundId = 0;

@@ -14,6 +14,7 @@
 #include "game/support/SHHose.h"
 #include "game/support/SHIdleHint.h"
 #include "game/support/SHReward.h"
+#include "game/support/SHStationPictures.h"
 #include "game/support/Constants.h"
 #include "game/support/SHUtilities.h"
 
@@ -31,7 +32,10 @@ Scene* RefuelScene::scene() {
 
 RefuelScene* RefuelScene::create() { return createStation<RefuelScene>(); }
 
-void RefuelScene::layout() { SHUtilities::scaleLayerToMiddleBottom(this, m_tDesignSize); }
+void RefuelScene::layout() {
+    SHUtilities::scaleLayerToMiddleBottom(this, m_tDesignSize);
+    SHStationPictures::showBleed(m_pBleed, m_tDesignSize);
+}
 
 bool RefuelScene::init() {
     if (!SHStageScene::init()) return false;
@@ -43,7 +47,7 @@ bool RefuelScene::init() {
     const float W = m_tDesignSize.width, H = m_tDesignSize.height;
 
     // Sky, floor and flank continue past the close-up on wide and tall windows.
-    SHUtilities::addBleed(this, "jyjm_bleed.png", m_tDesignSize, -10);
+    m_pBleed = SHUtilities::addBleed(this, "jyjm_bleed.png", m_tDesignSize, -10);
     m_pBackground = SHUtilities::spriteOrEmpty("jyjm.png");
     m_pBackground->setPosition(0.5f * W, 0.5f * H);
     addChild(m_pBackground, 0);

@@ -49,6 +49,7 @@ private:
 
     // Node pointers into this layer's own tree; not owned.
     engine::Sprite* m_pBackground = nullptr;
+    engine::Sprite* m_pBleed = nullptr;  // shown where the window reaches past the box
     KXTouchableSprite* m_pNozzle = nullptr;
     engine::Sprite* m_pTankMask = nullptr;
     engine::ProgressTimer* m_pFuelBar = nullptr;

@@ -16,14 +16,19 @@ Sprite* spriteOrEmpty(const std::string& file) {
 }
 
 Sprite* addBleed(Node* layer, const std::string& file, const Size& designSize, int z) {
-    // Where the fitted box already covers the window (3:2) the bleed would only be drawn over.
-    const Size win = Director::getInstance()->getWinSize();
-    const float s = SHScreenFit::fitScale(designSize);
-    if (s * designSize.width >= win.width - 0.5f && s * designSize.height >= win.height - 0.5f) return nullptr;
     Sprite* bleed = spriteOrEmpty(file);
     bleed->setPosition(designSize.width / 2, designSize.height / 2);
     layer->addChild(bleed, z);
+    showBleed(bleed, designSize);
     return bleed;
+}
+
+void showBleed(Sprite* bleed, const Size& designSize) {
+    if (!bleed) return;
+    // Where the fitted box covers the window (3:2) the bleed would only be drawn over.
+    const Size win = Director::getInstance()->getWinSize();
+    const float s = SHScreenFit::fitScale(designSize);
+    bleed->setVisible(s * designSize.width < win.width - 0.5f || s * designSize.height < win.height - 0.5f);
 }
 
 void placeFloor(Sprite* floor, const Node* layer, float designHeight) {

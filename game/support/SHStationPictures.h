@@ -23,7 +23,10 @@ engine::Sprite* addFloor(engine::Node* layer, float designHeight);
 // now: a station's layout runs it again when the window changes.
 void placeFloor(engine::Sprite* floor, const engine::Node* layer, float designHeight);
 // The larger picture that continues a station picture past the 480 × 320 box, centred on the box
-// in `layer` at z. Null, and nothing added, where the box covers the window.
+// in `layer` at z, shown as showBleed() says.
 engine::Sprite* addBleed(engine::Node* layer, const std::string& file, const engine::Size& designSize, int z);
+// Shows a bleed only where the window reaches past the fitted box: a station's layout runs it
+// again when the window changes. Null does nothing.
+void showBleed(engine::Sprite* bleed, const engine::Size& designSize);
 
 }  // namespace SHStationPictures

@@ -55,8 +55,8 @@ public:
     static engine::Sprite* addFloor(engine::Node* layer, float designHeight);
 
     // A station picture's bleed: the larger picture that continues it past the 480 × 320 box
-    // on wide and tall windows, centred on the box in `layer` at z (behind the picture). Null,
-    // and nothing added, where the box covers the window.
+    // on wide and tall windows, centred on the box in `layer` at z (behind the picture), hidden
+    // where the box covers the window (SHStationPictures::showBleed places it again).
     static engine::Sprite* addBleed(engine::Node* layer, const std::string& file, const engine::Size& designSize, int z);
 
     // "%d" text of a number: -7 gives "-7".

@@ -253,20 +253,21 @@ TEST_P(CleanInTruckFrameTest, BuildsTheStationInItsDrawingOrderAnchoredMiddleBot
     EXPECT_NEAR(m_station->getPositionY(), 0, 1e-3);
     EXPECT_EQ(m_station->getParent()->getChildrenCount(), 1u) << "no background layer";
 
-    // At 3:2 no bleed (the picture covers the window); the hall behind the windscreen, dirt B,
-    // dirt A, the interior, 34 rubbish items, the cloth, the next menu, the vacuum, and over all
-    // of them the idle hint.
+    // Under all, the bleed, shown only where the window reaches past the picture (not at 3:2);
+    // then the hall behind the windscreen, dirt B, dirt A, the interior, 34 rubbish items, the
+    // cloth, the next menu, the vacuum, and over all of them the idle hint.
     const std::vector<Node*>& all = m_station->getChildren();
     const bool bleeds = win.width * 2 != win.height * 3;
-    ASSERT_EQ(all.size(), (bleeds ? 5u : 4u) + CT::kRubbishCount + 3u + 1u);
-    auto* view = dynamic_cast<Sprite*>(all[bleeds ? 1 : 0]);
+    ASSERT_EQ(all.size(), 5u + CT::kRubbishCount + 3u + 1u);
+    EXPECT_EQ(all[0]->getZOrder(), -11);
+    EXPECT_EQ(all[0]->isVisible(), bleeds);
+    auto* view = dynamic_cast<Sprite*>(all[1]);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->getZOrder(), -10);
     EXPECT_EQ(view->getPosition(), Vec2(kSizeDevice.width / 2, kSizeDevice.height - 70));
     ASSERT_NE(view->getTexture(), nullptr);
     EXPECT_NE(view->getTexture()->getPath().find("cn_view.png"), std::string::npos);
-    if (bleeds) EXPECT_EQ(all[0]->getZOrder(), -11);
-    const std::vector<Node*> children(all.begin() + (bleeds ? 2 : 1), all.end());
+    const std::vector<Node*> children(all.begin() + 2, all.end());
     EXPECT_NE(dynamic_cast<SHIdleHint*>(children.back()), nullptr);
     EXPECT_EQ(children.back()->getZOrder(), 100);
     EXPECT_EQ(children[0], m_station->getDirtTextureB());

@@ -1,8 +1,10 @@
 // The window changes shape in the middle of play (a phone turned, split, unfolded; a window
 // dragged): at every station with work on it, 3:2 -> 20:9 -> 4:3 -> 16:9 -> 3:2 at one and at
 // three pixels a point. After each change the screen holds to the shape table's rules (no bare
-// window, controls inside and clear of the banner) and the child's work is where it was: every
-// render texture shows the same picture in points, the nodes and the shared state are the same.
+// window, controls inside and clear of the banner, 44 points where they hold there, the car
+// drawn, controls clear of each other, uncovered and in reach) and the child's work is where it
+// was: every render texture shows the same picture in points, the nodes and the shared state are
+// the same.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,7 +20,20 @@
 #include "engine/runtime/Director.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
+#include "ScreenProbe.h"
+#include "engine/scene/MenuItem.h"
+#include "engine/scene/ParticleSystem.h"
+#include "game/scenes/AutoWashCarScene.h"
+#include "game/scenes/CleanInTruckScene.h"
+#include "game/scenes/OilScene.h"
+#include "game/scenes/RefuelScene.h"
+#include "game/scenes/DisplayScene.h"
+#include "game/scenes/ManualWashCarScene.h"
+#include "game/scenes/OrnamentCarScene.h"
+#include "game/sprites/KXTouchableSprite.h"
+#include "game/support/SHIdleHint.h"
 #include "hosts/desktop/DesktopHost.h"
+#include "hosts/desktop/driver/Looks.h"
 #include "hosts/desktop/driver/Script.h"
 
 namespace {
@@ -48,9 +63,12 @@ std::vector<int> inPoints(const engine::RenderTexture* rt) {
 }
 
 // The tree as the game's state has it, without where the window puts things: which nodes,
-// their kinds, tags, order and visibility.
+// their kinds, tags, order and visibility (but a bleed's, larger than the design box both
+// ways, which shows only where the window reaches past the box).
 void describe(const engine::Node* node, std::string& out) {
-    out += node->className() + "#" + std::to_string(node->getTag()) + (node->isVisible() ? "" : "-hidden") + "(";
+    const engine::Size size = node->getContentSize();
+    const bool bleed = dynamic_cast<const engine::Sprite*>(node) && size.width > 480 && size.height > 320;
+    out += node->className() + "#" + std::to_string(node->getTag()) + (node->isVisible() || bleed ? "" : "-hidden") + "(";
     for (const engine::Node* child : node->getChildren()) describe(child, out);
     out += ")";
 }
@@ -82,10 +100,82 @@ std::size_t changedPoints(const std::vector<int>& a, const std::vector<int>& b) 
 // Checks left out where a station places pieces of its own from the window and does not yet
 // place them again (bare: its own background pictures; controls: its choosers), by station.
 const std::map<std::string, std::string> kOpen = {
-    {"refuel", "bare"},     // the station's backdrop, sized at the start for the window
-    {"interior", "bare"},   // the same
     {"doodle", "bare controls"},  // the canvas, top bar and choosers, laid out at the start
 };
+
+// What the shape table asks of each station beyond the window's rules: where controls must be
+// 44 points (null: not there), the car that must show, and the looks still open there.
+struct Looks {
+    engine::Node* (*fingerSized)() = nullptr;
+    engine::Node* (*car)() = nullptr;
+    bool carMayLeave = false;
+    const char* open = "";
+};
+engine::Node* wholeScreen() { return engine::Director::getInstance()->getRunningScene(); }
+engine::Node* washToolBar() {
+    auto* wash = probe::onStage<ManualWashCarScene>();
+    return wash ? wash->getToolItem(ManualWashCarScene::kWaterGun)->getParent() : nullptr;
+}
+engine::Node* decorationToolBar() {
+    auto* decoration = probe::onStage<OrnamentCarScene>();
+    return decoration ? decoration->getToolItem(1)->getParent() : nullptr;
+}
+engine::Node* washCar() {
+    auto* wash = probe::onStage<ManualWashCarScene>();
+    return wash ? wash->getCarNode() : nullptr;
+}
+engine::Node* autoWashCar() {
+    auto* wash = probe::onStage<AutoWashCarScene>();
+    return wash ? wash->getCarNode() : nullptr;
+}
+engine::Node* decorationCar() {
+    auto* decoration = probe::onStage<OrnamentCarScene>();
+    return decoration ? decoration->getCarNode() : nullptr;
+}
+engine::Node* showcaseCar() {
+    auto* showcase = probe::onStage<DisplayScene>();
+    engine::Node* layer = showcase ? showcase->getCarLayer() : nullptr;
+    return layer ? layer->getChildByTag(DisplayScene::kCarNodeTag) : nullptr;
+}
+// The shape table's cases and open looks for the stations as the work leaves them.
+const std::map<std::string, Looks> kLooks = {
+    {"wash", {washToolBar, washCar, false, "overlap"}},
+    {"interior", {wholeScreen}},
+    {"autowash", {wholeScreen, autoWashCar, true, "car cover"}},
+    // With the paint brush at work the car reaches past the window's edge at every shape, the
+    // first one included: a fault of the station, not of the change.
+    {"decorate", {decorationToolBar, decorationCar, false, "cover car"}},
+    {"showcase", {wholeScreen, showcaseCar, false, "reach"}},
+};
+
+// What a person sees and reaches after the change: the car's own pixels show, no two controls
+// overlap, none lies under another piece, each has 44 points above the bottom tenth.
+void lookAsAPerson(const Looks& looks, const engine::Rect& window) {
+    const std::string open = looks.open;
+    const auto held = [&](const char* check) { return open.find(check) == std::string::npos; };
+    engine::Node* scene = engine::Director::getInstance()->getRunningScene();
+    std::vector<engine::Node*> hint, aside;
+    probe::forEach(scene, [&](engine::Node* n) {
+        if (dynamic_cast<SHIdleHint*>(n)) hint.push_back(n), aside.push_back(n);
+        else if (dynamic_cast<KXTouchableSprite*>(n) || dynamic_cast<engine::ParticleSystem*>(n)) aside.push_back(n);
+    });
+    if (looks.car && held("car")) {
+        const engine::Node* car = looks.car();
+        ASSERT_NE(car, nullptr) << "the station shows a car";
+        const carcare::Picture bare = carcare::drawInWindow(scene, window, nullptr, aside);
+        const carcare::Shown shown = carcare::shownPixels(scene, bare, car, aside);
+        EXPECT_GE(shown.fraction(), 0.95f) << "of the car's own pixels show (" << shown.seen << " of " << shown.own << ")";
+        if (!looks.carMayLeave) EXPECT_EQ(shown.outside, 0) << "of the car's pixels lie outside the window";
+    }
+    if (held("overlap"))
+        for (const carcare::ControlFault& f : carcare::overlappingControls(scene)) ADD_FAILURE() << f.describe();
+    if (held("cover")) {
+        const carcare::Picture screen = carcare::drawInWindow(scene, window, nullptr, hint);
+        for (const carcare::ControlFault& f : carcare::coveredControls(scene, screen, 0.9f)) ADD_FAILURE() << f.describe();
+    }
+    if (held("reach"))
+        for (const carcare::ControlFault& f : carcare::unreachableControls(scene, window, 0.1f)) ADD_FAILURE() << f.describe();
+}
 
 class ResizeTest : public LaunchFixture, public ::testing::WithParamInterface<std::tuple<StationWork, int>> {
 protected:
@@ -146,6 +236,13 @@ TEST_P(ResizeTest, EveryChangeOfShapeLaysTheStationOutAgainWithTheChildsWorkWher
         const engine::Rect banner = m_host->isBannerShown() ? m_host->bannerRect(w, h) : engine::Rect();
         if (open.find("controls") == std::string::npos)
             for (const carcare::ControlFault& f : m_driver->misplacedControls(banner)) ADD_FAILURE() << f.describe();
+        if (kLooks.count(station.station)) {
+            const Looks& looks = kLooks.at(station.station);
+            if (looks.fingerSized && open.find("controls") == std::string::npos)
+                if (engine::Node* part = looks.fingerSized())
+                    for (const carcare::ControlFault& f : carcare::smallControls(part, 44)) ADD_FAILURE() << f.describe();
+            lookAsAPerson(looks, m_driver->windowInPoints());
+        }
         ASSERT_EQ(after.textures.size(), before.textures.size());
         for (std::size_t i = 0; i < before.textures.size(); ++i) {
             ASSERT_EQ(after.textures[i].size(), before.textures[i].size()) << "render texture " << i << " in points";
@@ -158,6 +255,60 @@ TEST_P(ResizeTest, EveryChangeOfShapeLaysTheStationOutAgainWithTheChildsWorkWher
         EXPECT_EQ(after.series, before.series);
         EXPECT_EQ(after.carNode, before.carNode);
     }
+}
+
+class ResizeMomentTest : public LaunchFixture {};
+
+// A finger on the nozzle when the window turns: the drag ends as if the child let go (the
+// nozzle goes home), and that finger's later moves take nothing with them.
+TEST_F(ResizeMomentTest, AChangeWhileAFingerIsDownEndsThatTouchAsCancelled) {
+    launch(480, 320, "refuel");
+    m_driver->runSeconds(1);
+    auto* refuel = probe::onStage<RefuelScene>();
+    ASSERT_NE(refuel, nullptr);
+    engine::Node* nozzle = refuel->getNozzle();
+    const engine::Vec2 home = nozzle->getPosition();
+    const engine::Vec2 grab = probe::centre(nozzle);
+    ASSERT_TRUE(m_driver->down(grab));
+    for (int i = 1; i <= 10; ++i) {
+        m_driver->move(grab + engine::Vec2(4.f * i, -3.f * i));
+        m_driver->step(1);
+    }
+    ASSERT_GT(nozzle->getPosition().distance(home), 20) << "the nozzle was taken along";
+    ASSERT_TRUE(m_driver->resize(720, 324));
+    EXPECT_FALSE(m_driver->isFingerDown(1)) << "the touch ended";
+    m_driver->runSeconds(0.5);
+    EXPECT_LT(nozzle->getPosition().distance(home), 0.5f) << "the nozzle went home";
+    m_driver->move(grab + engine::Vec2(80, -60));
+    m_driver->step(2);
+    EXPECT_LT(nozzle->getPosition().distance(home), 0.5f) << "a move after the change took the nozzle";
+}
+
+// The window turns while the interior fades into the oil change: the oil change comes laid out
+// for the new window, as a fresh start at that size places it.
+TEST_F(ResizeMomentTest, AChangeDuringATransitionLandsInTheSceneThatComesNext) {
+    launch(480, 320, "interior");
+    m_driver->runSeconds(1);
+    auto* interior = probe::onStage<CleanInTruckScene>();
+    ASSERT_NE(interior, nullptr);
+    m_driver->tap(probe::centre(interior->getNextItem()));
+    m_driver->runSeconds(0.25);  // the way out waits 0.1 s, the fade takes 0.3 s
+    ASSERT_NE(engine::Director::getInstance()->getRunningScene(), nullptr);
+    ASSERT_EQ(probe::onStage<OilScene>(), nullptr) << "the fade is still under way";
+    ASSERT_TRUE(m_driver->resize(720, 324));
+    m_driver->runSeconds(1);
+    auto* oil = probe::onStage<OilScene>();
+    ASSERT_NE(oil, nullptr) << "the oil change came";
+    for (const carcare::ControlFault& f : m_driver->misplacedControls()) ADD_FAILURE() << f.describe();
+    const engine::Vec2 at = oil->getPosition();
+    const float scale = oil->getScale();
+    TearDown();
+    launch(720, 324, "oil");
+    m_driver->runSeconds(1);
+    auto* fresh = probe::onStage<OilScene>();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_FLOAT_EQ(scale, fresh->getScale());
+    EXPECT_LT(at.distance(fresh->getPosition()), 0.01f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stations, ResizeTest, ::testing::Combine(::testing::ValuesIn(kStationWork), ::testing::Values(1, 3)),
