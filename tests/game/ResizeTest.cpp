@@ -32,6 +32,7 @@
 #include "game/scenes/OrnamentCarScene.h"
 #include "game/sprites/KXTouchableSprite.h"
 #include "game/support/SHIdleHint.h"
+#include "game/support/SHScrollView.h"
 #include "hosts/desktop/DesktopHost.h"
 #include "hosts/desktop/driver/Looks.h"
 #include "hosts/desktop/driver/Script.h"
@@ -309,6 +310,27 @@ TEST_F(ResizeMomentTest, AChangeDuringATransitionLandsInTheSceneThatComesNext) {
     ASSERT_NE(fresh, nullptr);
     EXPECT_FLOAT_EQ(scale, fresh->getScale());
     EXPECT_LT(at.distance(fresh->getPosition()), 0.01f);
+}
+
+// The colour picker open at the decoration when the window turns: it stays open, the same
+// picker, and its panel is placed for the new window (inside it, its buttons 44 points).
+TEST_F(ResizeMomentTest, AnOpenPickerStaysOpenAndFollowsTheWindow) {
+    launch(480, 320, "decorate");
+    m_driver->runSeconds(1);
+    auto* decoration = probe::onStage<OrnamentCarScene>();
+    ASSERT_NE(decoration, nullptr);
+    m_driver->tap(probe::centre(decoration->getToolItem(1)));
+    m_driver->runSeconds(1);
+    SHScrollView* picker = SHScrollView::openPicker();
+    ASSERT_NE(picker, nullptr) << "the picker opened";
+    for (const Step& step : kSteps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(m_driver->resize(step.width, step.height));
+        m_driver->step(1);
+        EXPECT_EQ(SHScrollView::openPicker(), picker) << "the same picker is open";
+        for (const carcare::ControlFault& f : m_driver->misplacedControls()) ADD_FAILURE() << f.describe();
+        for (const carcare::ControlFault& f : carcare::smallControls(picker->getParent(), 44)) ADD_FAILURE() << f.describe();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stations, ResizeTest, ::testing::Combine(::testing::ValuesIn(kStationWork), ::testing::Values(1, 3)),
