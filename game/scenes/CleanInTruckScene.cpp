@@ -89,6 +89,10 @@ bool CleanInTruckScene::init() {
     const char* dirtB = "wuzi-4.png";
     if (lrand48() % 3 != 0) dirtB = (lrand48() % 3 == 1) ? "wuzi.png" : "wuzi-3.png";
     m_pDirtSpriteB = drawDirt(m_pDirtTextureB, dirtB);
+    const std::vector<uint8_t> glass = seenThroughGlass();
+    m_glassDirtA.start(m_pDirtTextureA, 24, glass);
+    m_glassDirtB.start(m_pDirtTextureB, 24, glass);
+    m_nGlassDirtAtStart = glassDirtPixels();
 
     initCheTaiRubbish();
     initCheZuoRubbish();
@@ -274,10 +278,32 @@ void CleanInTruckScene::suckRubbishAt(Vec2 nozzle) {
         item->runAction(Spawn::create(MoveTo::create(0.3f, nozzle), ScaleTo::create(0.3f, 0)));
         m_pSuckedRubbish.push_back(held);
         playActionSound("suck.wav");
-        // The last piece of rubbish: the interior is clean.
-        if (m_pSuckedRubbish.size() == m_pRubbish.size())
-            SHReward::show(this, Vec2(m_tDesignSize.width * 0.5f, m_tDesignSize.height * 0.6f), 50);
     }
+    rewardIfClean();
+}
+
+std::vector<uint8_t> CleanInTruckScene::seenThroughGlass() const {
+    if (!m_pDirtTextureA || !m_pInteriorSprite) return {};
+    // The interior drawn alone at the dirt's size: where it is clear, the dirt shows.
+    RefPtr<RenderTexture> alone(RenderTexture::create(int(m_tDesignSize.width), int(m_tDesignSize.height)));
+    if (!alone) return {};
+    alone->beginWithClear(0, 0, 0, 0);
+    m_pInteriorSprite->visit();
+    alone->end();
+    const std::vector<uint8_t> px = alone->readPixels();
+    std::vector<uint8_t> glass(px.size() / 4);
+    for (std::size_t i = 0; i < glass.size(); ++i) glass[i] = px[4 * i + 3] < 128;
+    return glass;
+}
+
+long CleanInTruckScene::glassDirtPixels() { return m_glassDirtA.count() + m_glassDirtB.count(); }
+
+bool CleanInTruckScene::glassClean() { return glassDirtPixels() * 50 <= m_nGlassDirtAtStart; }
+
+void CleanInTruckScene::rewardIfClean() {
+    if (m_bRewarded || m_pSuckedRubbish.size() != m_pRubbish.size() || !glassClean()) return;
+    m_bRewarded = true;
+    SHReward::show(this, Vec2(m_tDesignSize.width * 0.5f, m_tDesignSize.height * 0.6f), 50);
 }
 
 void CleanInTruckScene::wipeAt(Vec2 p) {
@@ -289,10 +315,15 @@ void CleanInTruckScene::wipeAt(Vec2 p) {
         m_pEraser->visit();
         rt->end();
     }
+    m_glassDirtA.touched(m_pEraser->boundingBox());
+    m_glassDirtB.touched(m_pEraser->boundingBox());
 }
 
 void CleanInTruckScene::didEndMovingSprite(KXTouchableSprite* sprite) {
-    if (sprite == m_pMaBu) m_tClothSound.stop();
+    if (sprite == m_pMaBu) {
+        m_tClothSound.stop();
+        rewardIfClean();
+    }
     if (sprite != m_pXiChenQi && sprite != m_pMaBu) return;
     // Wherever it was let go, the tool goes back to where the child first found it.
     Action* back = MoveTo::create(0.3f, restPosition(sprite));

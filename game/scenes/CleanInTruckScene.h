@@ -8,6 +8,7 @@
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
 #include "game/app/SHStageScene.h"
+#include "game/scenes/DirtCount.h"
 #include "game/sprites/KXTouchableSprite.h"
 #include "game/support/SHToolSound.h"
 
@@ -67,6 +68,10 @@ public:
     // Items in the order they were sucked up.
     const std::vector<engine::RefPtr<engine::Sprite>>& getSuckedRubbish() const { return m_pSuckedRubbish; }
     bool isSucked(const engine::Sprite* item) const;
+    // The dirt that shows through the windows, in pixels (what the interior picture hides
+    // does not count), and whether the glass looks clean: a fiftieth of it left at most.
+    long glassDirtPixels();
+    bool glassClean();
 
 private:
     void initRenderTextureLayer();
@@ -84,6 +89,10 @@ private:
     // The window's bottom edge in this layer.
     float bottomEdgeY() const;
     void wipeAt(engine::Vec2 p);
+    // The stars, once: every piece of rubbish gone and the glass clean.
+    void rewardIfClean();
+    // One byte a dirt-texture pixel: not 0 where the interior picture lets the dirt show.
+    std::vector<uint8_t> seenThroughGlass() const;
     void goNext(float dt);
 
     // Node pointers into this layer's own tree are not owned.
@@ -103,4 +112,7 @@ private:
     unsigned m_nCleanerSoundId = 0;
     SHToolSound m_tClothSound;
     engine::MenuItem* m_pNextItem = nullptr;
+    DirtCount m_glassDirtA, m_glassDirtB;
+    long m_nGlassDirtAtStart = 0;
+    bool m_bRewarded = false;
 };

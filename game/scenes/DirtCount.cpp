@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/scene/RenderTexture.h"
 
@@ -11,13 +12,16 @@ namespace {
 constexpr int kCellPoints = 16;
 }
 
-void DirtCount::start(const engine::RenderTexture* texture, int alphaAbove) {
+void DirtCount::start(const engine::RenderTexture* texture, int alphaAbove, std::vector<uint8_t> countable) {
     m_texture = texture;
+    m_countable = std::move(countable);
     m_alphaAbove = alphaAbove;
     m_total = 0;
     m_cellCounts.clear();
     m_touched.clear();
     if (!texture) return;
+    if (!m_countable.empty() && m_countable.size() != std::size_t(texture->getPixelsWide()) * texture->getPixelsHigh())
+        m_countable.clear();  // a mask of another size says nothing about this texture
     m_cellPixels = std::max(1, int(std::lround(kCellPoints * texture->getPixelScale())));
     m_cols = (texture->getPixelsWide() + m_cellPixels - 1) / m_cellPixels;
     m_rows = (texture->getPixelsHigh() + m_cellPixels - 1) / m_cellPixels;
@@ -65,7 +69,12 @@ void DirtCount::recount(int col0, int col1, int row) {
         long n = 0;
         for (int py = 0; py < h; ++py) {
             const uint8_t* p = &px[(std::size_t(py) * w + cx0) * 4 + 3];
-            for (int px_ = cx0; px_ < cx1; ++px_, p += 4) n += *p > m_alphaAbove;
+            if (m_countable.empty()) {
+                for (int px_ = cx0; px_ < cx1; ++px_, p += 4) n += *p > m_alphaAbove;
+                continue;
+            }
+            const uint8_t* c = &m_countable[std::size_t(y + py) * m_texture->getPixelsWide() + x + cx0];
+            for (int px_ = cx0; px_ < cx1; ++px_, p += 4, ++c) n += *c && *p > m_alphaAbove;
         }
         m_total += n - m_cellCounts[cell];
         m_cellCounts[cell] = n;

@@ -14,7 +14,9 @@ class RenderTexture;
 class DirtCount {
 public:
     // Counts the whole texture now; null counts nothing. The texture must outlive the count.
-    void start(const engine::RenderTexture* texture, int alphaAbove);
+    // `countable`, when given, holds one byte a pixel (rows as readPixels gives them): only
+    // pixels whose byte is not 0 count, e.g. the dirt that shows through a window.
+    void start(const engine::RenderTexture* texture, int alphaAbove, std::vector<uint8_t> countable = {});
     bool started() const { return m_texture != nullptr; }
     // Something may have changed inside this rectangle of the texture's points.
     void touched(const engine::Rect& points);
@@ -29,5 +31,6 @@ private:
     int m_cellPixels = 1, m_cols = 0, m_rows = 0;
     std::vector<long> m_cellCounts;
     std::vector<uint8_t> m_touched;
+    std::vector<uint8_t> m_countable;
     long m_total = 0;
 };

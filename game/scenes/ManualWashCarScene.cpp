@@ -198,7 +198,33 @@ void ManualWashCarScene::erase(RenderTexture* rt, Vec2 p) {
     rt->end();
     if (rt == m_pDirtTextureA) m_dirtCountA.touched(m_pEraser->boundingBox());
     else if (rt == m_pDirtTextureB) m_dirtCountB.touched(m_pEraser->boundingBox());
-    if (rt == m_pCoverTexture) limitUnderCover(m_pCarNode);
+    if (rt != m_pCoverTexture) return;
+    limitUnderCover(m_pCarNode);
+    // What opens the cover rinses the foam baked into it there.
+    if (m_pFoamLeft) {
+        m_pFoamLeft->begin();
+        m_pEraser->visit();
+        m_pFoamLeft->end();
+        m_foamCount.touched(m_pEraser->boundingBox());
+    }
+}
+
+void ManualWashCarScene::leaveFoam(Vec2 p) {
+    if (!m_pFoamTexture || !m_pEraser) return;
+    if (!m_pFoamLeft) {
+        const Size size = m_pFoamTexture->getSprite()->getContentSize();
+        m_pFoamLeft = RenderTexture::create(int(size.width), int(size.height), m_pFoamTexture->getPixelScale());
+        if (!m_pFoamLeft) return;
+        m_foamCount.start(m_pFoamLeft.get(), 24);
+    }
+    m_pFoamLeft->begin();
+    m_pEraser->setPosition(p);
+    m_pEraser->setBlendFunc(BlendFunc::premultiplied());
+    m_pEraser->visit();
+    m_pEraser->setBlendFunc(BlendFunc::erase());
+    if (m_pBodyMask) m_pBodyMask->visit();  // only on the car
+    m_pFoamLeft->end();
+    m_foamCount.touched(m_pEraser->boundingBox());
 }
 
 void ManualWashCarScene::onExit() {
@@ -331,8 +357,15 @@ long ManualWashCarScene::dirtPixels() {
     return m_dirtCountA.count() + m_dirtCountB.count();
 }
 
+long ManualWashCarScene::foamPixels() { return m_foamCount.count(); }
+
+bool ManualWashCarScene::looksClean() {
+    const long start = std::max(0L, m_nDirtAtStart);
+    return dirtPixels() * 50 <= start && foamPixels() * 50 <= start;
+}
+
 void ManualWashCarScene::rewardIfClean() {
-    if (m_bRewarded || m_nDirtAtStart <= 0 || dirtPixels() * 4 > m_nDirtAtStart) return;
+    if (m_bRewarded || m_nDirtAtStart <= 0 || !looksClean()) return;
     m_bRewarded = true;
     SHReward::show(this, Vec2(m_tDesignSize.width * 0.5f, m_tDesignSize.height * 0.6f), 50);
 }
@@ -381,6 +414,7 @@ void ManualWashCarScene::didMoveSprite(KXTouchableSprite* sprite) {
         m_tToolSound.moved(sprite == m_pHaiMian ? "sponge.wav" : "cloth.wav");
         erase(m_pCoverTexture, u);
         erase(m_pDirtTextureB, u);
+        if (sprite == m_pHaiMian) leaveFoam(u);
     } else if (sprite == m_pShuaZi) {
         m_tToolSound.moved("brush.wav");
         const Vec2 pos = sprite->getPosition();

@@ -111,6 +111,10 @@ public:
     // Pixels of both dirt layers that still show dirt (alpha above 24), as the station counts
     // them for its stars: what the tools went over is read again.
     long dirtPixels();
+    // Pixels of the car the sponge left foam on that no tool has rinsed off since.
+    long foamPixels();
+    // The car looks clean: a fiftieth at most of the dirt it came with is left, and as little foam.
+    bool looksClean();
 
 private:
 
@@ -149,8 +153,10 @@ private:
     void continueBake(float dt);
     // Bakes what is left at once: before the cover or the dirt changes again, and when leaving.
     void finishBake();
-    // Stars once three quarters of the dirt the car came with are gone.
+    // Stars once the car looks clean.
     void rewardIfClean();
+    // Marks the sponge's stroke at p on the foam left (the cover's points).
+    void leaveFoam(engine::Vec2 p);
 
     // Node pointers into this station's own tree are not owned.
     engine::Layer* m_pUILayer = nullptr;
@@ -205,5 +211,8 @@ private:
     // Dirt pixels when the first tool was taken, and whether the clean car has had its stars.
     long m_nDirtAtStart = -1;
     DirtCount m_dirtCountA, m_dirtCountB;
+    // Where foam lies on the car, kept to its body; never drawn, only counted.
+    engine::RefPtr<engine::RenderTexture> m_pFoamLeft;
+    DirtCount m_foamCount;
     bool m_bRewarded = false;
 };

@@ -490,22 +490,51 @@ TEST_F(CleanInTruckTest, VacuumSucksWhatItsNozzleReachesOnceEach) {
     EXPECT_EQ(pixelsOf(m_station->getDirtTextureA()).px, a0.px);
 }
 
-TEST_F(CleanInTruckTest, TheLastPieceOfRubbishBringsTheStars) {
-    enter();
-    grab(m_station->getVacuum());
-    const auto& rubbish = m_station->getRubbish();
-    for (std::size_t i = 0; i < rubbish.size(); ++i) {
-        if (m_station->isSucked(rubbish[i].get())) continue;  // went with a neighbour
-        EXPECT_EQ(probe::rewardsOnStage(), 0) << "not while rubbish is left: " << i;
-        tipTo(rubbish[i]->getPosition());
+// The stars wait for the interior to look clean: no rubbish left and no mud on the glass, in
+// either order.
+TEST_F(CleanInTruckTest, TheStarsComeOnceTheRubbishIsGoneAndTheGlassIsClean) {
+    for (const bool rubbishFirst : {true, false}) {
+        SCOPED_TRACE(rubbishFirst ? "rubbish first" : "glass first");
+        enter();
+        m_trace.clear();
+        ASSERT_FALSE(m_station->glassClean()) << "the car comes in muddy";
+        const auto& rubbish = m_station->getRubbish();
+        auto suckAll = [&] {
+            grab(m_station->getVacuum());
+            for (std::size_t i = 0; i < rubbish.size(); ++i) {
+                if (m_station->isSucked(rubbish[i].get())) continue;  // went with a neighbour
+                EXPECT_EQ(probe::rewardsOnStage(), 0) << "not while rubbish is left: " << i;
+                tipTo(rubbish[i]->getPosition());
+            }
+            release();
+            ASSERT_EQ(m_station->getSuckedRubbish().size(), rubbish.size());
+        };
+        // Wipes row after row down from the top, as a child would, until the glass is clean.
+        auto wipeAll = [&] {
+            for (float y = 318; y > 0 && !m_station->glassClean(); y -= 8) {
+                EXPECT_EQ(probe::rewardsOnStage(), 0) << "not over a muddy windscreen: " << y;
+                stroke(m_station->getCloth(), Vec2(0, y), Vec2(480, y));
+                m_driver->runSeconds(0.4);  // the cloth back home, clear of the next button
+            }
+            ASSERT_TRUE(m_station->glassClean());
+        };
+        if (rubbishFirst) {
+            suckAll();
+            EXPECT_EQ(probe::rewardsOnStage(), 0) << "the rubbish is gone but the glass is muddy";
+            wipeAll();
+        } else {
+            wipeAll();
+            EXPECT_EQ(probe::rewardsOnStage(), 0) << "the glass is clean but rubbish is left";
+            suckAll();
+        }
+        EXPECT_EQ(probe::rewardsOnStage(), 1);
+        EXPECT_EQ(count(m_trace, "playEffect yay.wav"), 1);
+        stroke(m_station->getCloth(), Vec2(0, 270), Vec2(480, 270));
+        EXPECT_EQ(count(m_trace, "playEffect yay.wav"), 1) << "once a visit";
+        m_driver->runSeconds(1.3);
+        EXPECT_EQ(probe::rewardsOnStage(), 0) << "the burst removes itself";
+        EXPECT_NE(probe::onStage<CT>(), nullptr) << "and the station goes on as before";
     }
-    ASSERT_EQ(m_station->getSuckedRubbish().size(), rubbish.size());
-    EXPECT_EQ(probe::rewardsOnStage(), 1);
-    EXPECT_EQ(count(m_trace, "playEffect yay.wav"), 1);
-    release();
-    m_driver->runSeconds(1.3);
-    EXPECT_EQ(probe::rewardsOnStage(), 0) << "the burst removes itself";
-    EXPECT_NE(probe::onStage<CT>(), nullptr) << "and the station goes on as before";
 }
 
 TEST_F(CleanInTruckTest, TwoItemsUnderTheNozzleAreSuckedInTheSameMove) {

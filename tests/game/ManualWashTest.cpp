@@ -703,7 +703,8 @@ TEST_F(ManualWashTest, EachToolSoundsWhileItWorksAndFallsSilentWhenLetGo) {
     }
 }
 
-TEST_F(ManualWashTest, ACleanCarGetsItsStarsOnceWhenTheLastDirtComesOff) {
+// The stars wait for the car to look clean: the dirt off, and the sponge's foam rinsed off too.
+TEST_F(ManualWashTest, ACleanCarGetsItsStarsOnceNoDirtAndNoFoamShow) {
     enter();
     auto dirt = [this] { return wholeDirtCount(m_wash); };
     const long start = dirt();
@@ -714,13 +715,25 @@ TEST_F(ManualWashTest, ACleanCarGetsItsStarsOnceWhenTheLastDirtComesOff) {
         for (float y = car.minY() + 4; y < car.maxY() && !probe::rewardsOnStage(); y += 8)
             stroke(m_wash->getTool(tool), Vec2(car.minX(), y), Vec2(car.maxX(), y));
     };
+    // The share of the foam picture's solid pixels that the cover shows as foam.
+    auto foamShowing = [this] {
+        const Picture foam = pixelsOf(m_wash->getFoamTexture());
+        const Picture cover = pixelsOf(m_wash->getCoverTexture());
+        const Band whole{Vec2(), Vec2(), m_wash->getCoverTexture()->getSprite()->getContentSize()};
+        return whole.share(solidFoam(foam), foamIn(cover, foam));
+    };
     selectTool(MW::kSprayer);
     stroke(m_wash->getTool(MW::kSprayer), Vec2(car.minX(), car.midY()), Vec2(car.maxX(), car.midY()));
     EXPECT_EQ(probe::countContaining(m_trace, "playEffect yay.wav"), 0) << "one stroke is not a clean car";
     sweep(MW::kSprayer);
+    sweep(MW::kSponge);
+    EXPECT_EQ(probe::rewardsOnStage(), 0) << "not while foam covers the car";
+    EXPECT_GT(foamShowing(), 0.5);
+    EXPECT_GT(m_wash->foamPixels(), 0);
     sweep(MW::kWaterGun);
     ASSERT_EQ(probe::rewardsOnStage(), 1);
-    EXPECT_LE(dirt() * 4, start) << "three quarters of the dirt are gone";
+    EXPECT_LE(dirt() * 50, start) << "the dirt is gone";
+    EXPECT_LT(foamShowing(), 0.02) << "and the foam rinsed off";
     EXPECT_EQ(probe::countContaining(m_trace, "playEffect yay.wav"), 1);
     stroke(m_wash->getTool(MW::kWaterGun), Vec2(car.minX(), car.midY()), Vec2(car.maxX(), car.midY()));
     EXPECT_EQ(probe::countContaining(m_trace, "playEffect yay.wav"), 1) << "once a visit";
