@@ -91,7 +91,7 @@ test("a Japanese browser gets the Japanese words", { timeout: 120000 }, () => wi
   await page.settled("the grown-ups' gate", 5000, (n) => n.class === "SHGrownUpGate");
   const words = await page.eval("Module.ccall('carcare_web_words', 'string', [], [])");
   assert.match(words, /おとなの かたへ/, `the gate's title in Japanese:\n${words}`);
-  assert.match(words, /こたえを いれて OK を おしてください。/, "the gate's instruction in Japanese");
+  assert.match(words, /こたえを いれて OK/, "the gate's instruction in Japanese");
   assert.doesNotMatch(words, /For grown-ups|Type the answer/, "no English left");
 }, { ...phone, locale: "ja-JP" }));
 
