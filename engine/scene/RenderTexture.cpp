@@ -195,7 +195,7 @@ void RenderTexture::draw() {
 
 void RenderTexture::snapshotAll() {
     for (RenderTexture* rt : registry())
-        if (rt->m_framebuffer) rt->m_snapshot = rt->readPixels();
+        if (rt->m_framebuffer && !rt->m_redrawnByOwner) rt->m_snapshot = rt->readPixels();
 }
 
 void RenderTexture::restoreAll() {
@@ -212,6 +212,7 @@ void RenderTexture::restoreAll() {
             rt->m_texture->uploadPixels(rt->m_kept.data());
         }
         rt->m_unkept = Rect();
+        if (rt->m_redrawnByOwner) rt->m_lost = true;
         rt->createFramebuffer();
         // Freed, not only emptied: a window-sized copy per texture would stay until the next loss.
         std::vector<uint8_t>().swap(rt->m_snapshot);
@@ -221,6 +222,7 @@ void RenderTexture::restoreAll() {
 void RenderTexture::keepChangedPixels() {
     for (RenderTexture* rt : registry()) {
         const Rect& r = rt->m_unkept;
+        if (rt->m_redrawnByOwner) continue;
         if (!rt->m_framebuffer || r.size.width <= 0 || r.size.height <= 0) continue;
         const float scale = rt->getPixelScale();
         const int x0 = std::clamp(int(std::floor(r.minX() * scale)), 0, rt->m_pixelsWide);

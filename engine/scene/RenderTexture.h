@@ -59,6 +59,12 @@ public:
     // Memory the copies kept for a context loss hold now (none once restored), in bytes.
     static std::size_t savedBytes();
     static std::size_t liveCount();
+    // For a picture its owner can draw again (a baked backdrop): no copy of it is kept for a
+    // context loss (snapshotAll and keepChangedPixels skip it); after restoreAll it comes back
+    // blank and wasLost() says so until the owner calls setRedrawn().
+    void setRedrawnByOwner(bool on) { m_redrawnByOwner = on; }
+    bool wasLost() const { return m_lost; }
+    void setRedrawn() { m_lost = false; }
     // A new window density: every render texture made at the director's density is made again
     // at `density` from what it held (resampled, so earlier work may look soft; what is drawn
     // next is sharp). Those made at a fixed scale keep it.
@@ -95,6 +101,8 @@ private:
     Rect m_unkept;
     int m_beginDepth = 0;
     bool m_followsDensity = false;
+    bool m_redrawnByOwner = false;
+    bool m_lost = false;
     Rect m_used;
     Rect m_changed;
     // What may hold pixels, cell by cell: erasing skips the rest.

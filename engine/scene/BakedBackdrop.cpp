@@ -1,0 +1,122 @@
+#include "engine/scene/BakedBackdrop.h"
+
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Sprite.h"
+
+namespace engine {
+namespace {
+bool invertible(const AffineTransform& m) { return std::abs(m.a * m.d - m.b * m.c) > 1e-12f; }
+}  // namespace
+
+BakedBackdrop::~BakedBackdrop() = default;
+
+void BakedBackdrop::setBaking(bool on) {
+    m_baking = on;
+    if (!on) letGo();
+}
+
+void BakedBackdrop::addChild(Node* child, int z, int tag) {
+    Node::addChild(child, z, tag);
+    m_needsBake = true;
+}
+
+void BakedBackdrop::removeChild(Node* child, bool doCleanup) {
+    Node::removeChild(child, doCleanup);
+    m_needsBake = true;
+}
+
+void BakedBackdrop::layoutAgain() {
+    Node::layoutAgain();
+    m_needsBake = true;
+}
+
+void BakedBackdrop::cleanup() {
+    letGo();
+    Node::cleanup();
+}
+
+void BakedBackdrop::letGo() {
+    m_picture = nullptr;
+    m_sprite = nullptr;
+    m_needsBake = true;
+}
+
+AffineTransform BakedBackdrop::nodeToScene() const {
+    AffineTransform t = nodeToParentTransform();
+    for (const Node* p = m_parent; p && p->getParent(); p = p->getParent()) t = p->nodeToParentTransform() * t;
+    return t;
+}
+
+void BakedBackdrop::visit() {
+    if (!m_visible) return;
+    Renderer& renderer = Renderer::instance();
+    // Drawn into another picture (a node's snapshot, a hand-off), the layers draw as they are:
+    // a picture of the window means nothing there.
+    if (!m_baking || renderer.targetDepth() != 1 || m_hasVisitClip) {
+        Node::visit();
+        return;
+    }
+    const AffineTransform toTarget = renderer.currentTransform() * nodeToParentTransform();
+    const AffineTransform toWorld = nodeToWorldTransform(), toScene = nodeToScene();
+    if (!invertible(toTarget) || !invertible(toWorld) || !invertible(toScene)) return;
+    // The screen's points to its pixels, as the renderer maps them.
+    const Rect unit = renderer.targetPixelRect(Rect(0, 0, 1, 1));
+    const AffineTransform pointsToPixels{unit.size.width, 0, 0, unit.size.height, unit.origin.x, unit.origin.y};
+    // What the frame puts under the scene (the room around a letterboxed design box), without
+    // the scene's own placement.
+    const AffineTransform base = toTarget * toWorld.inverse();
+    const AffineTransform nodeToPicture = pointsToPixels * base * toScene;
+    const Size frame = Director::getInstance()->getFrameSize();
+    const int wide = int(std::lround(frame.width)), high = int(std::lround(frame.height));
+    if (wide <= 0 || high <= 0) return;
+    if (m_needsBake || !m_picture || m_picture->wasLost() || !(nodeToPicture == m_bakedNodeToPicture) ||
+        m_picture->getPixelsWide() != wide || m_picture->getPixelsHigh() != high)
+        bake(nodeToPicture, wide, high);
+    if (!m_picture) {
+        Node::visit();
+        return;
+    }
+    // The picture's pixels land on the window's, moved with the scene when it slides.
+    renderer.pushTransform(toTarget * nodeToPicture.inverse());
+    const float opacity = displayedOpacity();
+    m_sprite->setOpacity(uint8_t(std::lround(opacity * 255)));
+    m_sprite->setBlendFunc(opacity >= 1 ? BlendFunc::disabled() : BlendFunc::premultiplied());
+    m_sprite->visit();
+    renderer.popTransform();
+}
+
+void BakedBackdrop::bake(const AffineTransform& nodeToPicture, int wide, int high) {
+    if (!m_picture || m_picture->getPixelsWide() != wide || m_picture->getPixelsHigh() != high) {
+        letGo();
+        // One point a pixel: the picture's grid is the window's.
+        m_picture = RenderTexture::create(wide, high, 1);
+        if (!m_picture) {
+            logOnce("backdrop-picture", "backdrop: no %d x %d picture; drawing its layers one by one", wide, high);
+            return;
+        }
+        m_picture->setRedrawnByOwner(true);
+        m_sprite = Sprite::createWithTexture(m_picture->getTexture());
+        m_sprite->setFlipY(true);
+        m_sprite->setAnchorPoint(Vec2(0, 0));
+        m_sprite->setPosition(0, 0);
+    }
+    // Under the layers, what the window shows where nothing is drawn.
+    const Color4F clear = Director::getInstance()->getClearColor();
+    m_picture->beginWithClear(clear.r, clear.g, clear.b, clear.a);
+    Renderer& renderer = Renderer::instance();
+    renderer.pushTransform(nodeToPicture);
+    for (Node* child : getChildren()) child->visit();
+    renderer.popTransform();
+    m_picture->end();
+    m_picture->setRedrawn();
+    m_bakedNodeToPicture = nodeToPicture;
+    m_needsBake = false;
+    ++m_bakes;
+}
+
+}  // namespace engine
