@@ -74,7 +74,8 @@ bool CleanInTruckScene::init() {
     m_pXiChenQi = KXTouchableSprite::spriteWithFileName("xcq.png");
     if (m_pXiChenQi) {
         m_pXiChenQi->setAnchorPoint(Vec2(0.5f, 0.95f));  // the nozzle
-        m_pXiChenQi->setPosition(w - m_pXiChenQi->getContentSize().width / 2, h / 2);
+        // Parked on the floor between the seats, where it hides no rubbish.
+        m_pXiChenQi->setPosition(w / 2, h / 2);
         m_tVacuumRest = m_pXiChenQi->getPosition();
         m_pXiChenQi->setDelegate(this);
         addChild(m_pXiChenQi, 20);
@@ -120,6 +121,7 @@ void CleanInTruckScene::layout() {
     SHUtilities::scaleLayerToMiddleBottom(this, m_tDesignSize);
     SHStationPictures::showBleed(m_pBleed, m_tDesignSize);
     placeTopCorner(m_pNextItem, true);
+    placeSeatRubbish();
 }
 
 void CleanInTruckScene::initRenderTextureLayer() {
@@ -181,20 +183,30 @@ void CleanInTruckScene::initCheZuoRubbish() {
     const float w = m_tDesignSize.width, h = m_tDesignSize.height;
     // The first interior has deeper seats, so its rubbish may lie higher up.
     const long m = m_nInteriorNumber == 1 ? 15 : 9;
+    m_tSeatDrawn.clear();
     for (int seat = 0; seat < 2; ++seat) {
         for (int i = 0; i < kSeatRubbish; ++i) {
-            Sprite* item = addRubbish();
+            addRubbish();
             const long ry = lrand48();
             const long rx = lrand48();
             const float y = h * (float(ry % m) * 0.01f);
             const float dx = float(rx % 25) * 0.01f;
-            const float x = seat == 0 ? w * (0.08f + dx) : w * (0.92f - dx);
-            // Never below what the nozzle can reach (it sucks within twice an item's height),
-            // nor partly under the window's bottom edge.
-            const float itemH = item->getContentSize().height;
-            const float whole = bottomEdgeY() + item->getAnchorPoint().y * itemH + 1;
-            item->setPosition(x, std::max({y, lowestNozzleY() + 2 - 2 * itemH, whole}));
+            m_tSeatDrawn.emplace_back(seat == 0 ? w * (0.08f + dx) : w * (0.92f - dx), y);
         }
+    }
+}
+
+void CleanInTruckScene::placeSeatRubbish() {
+    const float nozzle = lowestNozzleY(), bottom = bottomEdgeY();
+    for (std::size_t i = 0; i < m_tSeatDrawn.size(); ++i) {
+        Sprite* item = m_pRubbish[kDashboardRubbish + i].get();
+        if (isSucked(item)) continue;  // on its way into the nozzle, or gone
+        // The nozzle sucks within twice an item's height of it, so the item may lie that much
+        // lower than the nozzle goes (and a little higher, so the lowest reach still takes it).
+        const float itemH = item->getContentSize().height;
+        const float reached = nozzle + 2 - 2 * itemH;
+        const float whole = bottom + item->getAnchorPoint().y * itemH + 1;
+        item->setPosition(m_tSeatDrawn[i].x, std::max({m_tSeatDrawn[i].y, reached, whole}));
     }
 }
 
@@ -202,16 +214,26 @@ float CleanInTruckScene::bottomEdgeY() const {
     return convertToNodeSpace(Director::getInstance()->getVisibleOrigin()).y;
 }
 
+Vec2 CleanInTruckScene::vacuumGrip() const {
+    if (!m_pXiChenQi) return Vec2();
+    const Size s = m_pXiChenQi->getContentSize();
+    return m_pXiChenQi->convertToWorldSpace(Vec2(s.width / 2, kVacuumGrip * s.height));
+}
+
 float CleanInTruckScene::lowestNozzleY() const {
     if (!m_pXiChenQi) return -1e9f;
-    // A dragged tool keeps kMinOnScreen window points of its picture (or half) above the bottom
-    // edge. On a short window this station is scaled down, so those points reach higher in ours
-    // and the nozzle stops higher up the seats than on a 3:2 one.
     const float h = m_pXiChenQi->getContentSize().height;
+    const float nozzleAboveGrip = (m_pXiChenQi->getAnchorPoint().y - kVacuumGrip) * h;
+    // A child holds it by the canister, and a phone keeps the window's bottom tenth for its
+    // gesture bar: the nozzle stops that far above the band.
+    const float held = convertToNodeSpace(Vec2(0, frame().reachBottom())).y + nozzleAboveGrip;
+    // A dragged tool also keeps kMinOnScreen window points of its picture (or half) above the
+    // bottom edge. On a short window this station is scaled down, so those points reach higher
+    // in ours than on a 3:2 one.
     const float worldHeight = convertToWorldSpace(Vec2(0, h)).y - convertToWorldSpace(Vec2(0, 0)).y;
     const float keep = std::min(KXTouchableSprite::kMinOnScreen, worldHeight / 2);
     const float top = convertToNodeSpace(Vec2(0, Director::getInstance()->getVisibleOrigin().y + keep)).y;
-    return top - (1 - m_pXiChenQi->getAnchorPoint().y) * h;
+    return std::max(held, top - (1 - m_pXiChenQi->getAnchorPoint().y) * h);
 }
 
 void CleanInTruckScene::initMaBu() {

@@ -28,14 +28,17 @@ public:
     static constexpr int kDashboardRubbish = 4;
     static constexpr int kSeatRubbish = 15;
     static constexpr int kRubbishCount = kDashboardRubbish + 2 * kSeatRubbish;
+    // Where a child holds the vacuum: the middle of its canister, this fraction of the picture's
+    // height up from its bottom. The nozzle it sucks with (its anchor) is at 0.95, well above it.
+    static constexpr float kVacuumGrip = 0.28f;
 
     // Purges unused textures and returns a scene holding only this station layer.
     static engine::Scene* scene();
     // Null when the base initialisation fails.
     static CleanInTruckScene* create();
     bool init() override;
-    // Fits the station to the window and puts the next button in its corner; again whenever
-    // the window changes.
+    // Fits the station to the window, puts the next button in its corner and lifts the seat
+    // rubbish the vacuum could not reach on this window; again whenever the window changes.
     void layout() override;
     ~CleanInTruckScene() override;
 
@@ -56,6 +59,8 @@ public:
     KXTouchableSprite* getCloth() const { return m_pMaBu; }
     // Where the vacuum or the cloth waits, and goes back to 0.3 s after it is let go.
     engine::Vec2 restPosition(const KXTouchableSprite* tool) const;
+    // Where a finger holds the vacuum (kVacuumGrip), in world points; (0, 0) without a vacuum.
+    engine::Vec2 vacuumGrip() const;
     engine::Sprite* getInteriorSprite() const { return m_pInteriorSprite; }
     engine::RenderTexture* getDirtTextureA() const { return m_pDirtTextureA; }
     engine::RenderTexture* getDirtTextureB() const { return m_pDirtTextureB; }
@@ -84,8 +89,12 @@ private:
     // A rubbish item from a random picture, added at z 0 and kept in m_pRubbish.
     engine::Sprite* addRubbish();
     void suckRubbishAt(engine::Vec2 nozzle);
-    // The lowest the vacuum's nozzle can go in this layer's points on this window.
+    // The lowest the vacuum's nozzle goes on this window, in this layer's points: held by its
+    // grip with the finger above the phone's gesture band, and kept on the screen.
     float lowestNozzleY() const;
+    // Each seat item where it was drawn, or as little higher as lets the nozzle reach it and
+    // shows it whole above the window's bottom edge.
+    void placeSeatRubbish();
     // The window's bottom edge in this layer.
     float bottomEdgeY() const;
     void wipeAt(engine::Vec2 p);
@@ -101,6 +110,7 @@ private:
     engine::Vec2 m_tVacuumRest, m_tClothRest;
     std::vector<engine::RefPtr<engine::Sprite>> m_pRubbish;
     std::vector<engine::RefPtr<engine::Sprite>> m_pSuckedRubbish;
+    std::vector<engine::Vec2> m_tSeatDrawn;  // where each seat item was drawn, in creation order
     engine::RefPtr<engine::Sprite> m_pDirtSpriteA;
     engine::RefPtr<engine::Sprite> m_pDirtSpriteB;
     engine::RenderTexture* m_pDirtTextureA = nullptr;

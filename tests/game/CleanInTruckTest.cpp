@@ -64,7 +64,9 @@ struct Layout {
     std::vector<Vec2> positions;
 };
 
-Layout expectedLayout(Rand48 r) {
+// `nozzle` is the lowest the vacuum's nozzle goes, in the station's points: a seat piece drawn
+// lower than its box reaches (twice its height each way) is lifted until the box reaches it.
+Layout expectedLayout(Rand48 r, float nozzle) {
     const float w = kSizeDevice.width, h = kSizeDevice.height;
     Layout l;
     l.interior = int(r.next() % 4) + 1;
@@ -84,11 +86,10 @@ Layout expectedLayout(Rand48 r) {
             l.files.push_back(rubishPi[r.next() % 12]);
             const long ry = r.next(), rx = r.next();
             const float dx = float(rx % 25) * 0.01f;
-            // A piece drawn partly under the bottom edge (y 0 on a 3:2 window) is lifted to lie whole.
             Sprite* piece = Sprite::create(l.files.back());
-            const float whole = piece ? piece->getContentSize().height / 2 + 1 : 0;
+            const float itemH = piece ? piece->getContentSize().height : 0;
             l.positions.emplace_back(seat == 0 ? w * (0.08f + dx) : w * (0.92f - dx),
-                                     std::max(h * (float(ry % m) * 0.01f), whole));
+                                     std::max(h * (float(ry % m) * 0.01f), nozzle + 2 - 2 * itemH));
         }
     return l;
 }
@@ -172,6 +173,13 @@ protected:
     }
 
     Vec2 world(const Node* n, Vec2 local) const { return n->convertToWorldSpace(local); }
+
+    // The lowest the nozzle goes on the 3:2 window the station fills: the vacuum held by the
+    // middle of its canister with the finger on the top edge of the bottom tenth.
+    float lowestNozzle() const {
+        const KXTouchableSprite* vacuum = m_station->getVacuum();
+        return 0.1f * kSizeDevice.height + (vacuum->getAnchorPoint().y - CT::kVacuumGrip) * vacuum->getContentSize().height;
+    }
 
     void grab(KXTouchableSprite* tool) {
         const Size s = tool->getContentSize();
@@ -298,7 +306,7 @@ TEST_P(CleanInTruckFrameTest, BuildsTheStationInItsDrawingOrderAnchoredMiddleBot
     EXPECT_EQ(m_station->getInteriorSprite()->getPosition(), Vec2(w / 2, h / 2));
     KXTouchableSprite* vacuum = m_station->getVacuum();
     EXPECT_EQ(vacuum->getAnchorPoint(), Vec2(0.5f, 0.95f));
-    EXPECT_EQ(vacuum->getPosition(), Vec2(w - vacuum->getContentSize().width / 2, h / 2));
+    EXPECT_EQ(vacuum->getPosition(), Vec2(w / 2, h / 2)) << "parked between the seats";
     KXTouchableSprite* cloth = m_station->getCloth();
     EXPECT_EQ(cloth->getAnchorPoint(), Vec2(0.56f, 0.8f));
     EXPECT_EQ(cloth->getPosition(), Vec2(0.8f * w, 0.8f * h));
@@ -389,7 +397,7 @@ protected:
 
 TEST_P(CleanInTruckInteriorTest, DrawsPicturesAndRubbishInOrder) {
     enter();
-    const Layout want = expectedLayout(m_before);
+    const Layout want = expectedLayout(m_before, lowestNozzle());
     ASSERT_EQ(want.interior, GetParam());
     EXPECT_EQ(m_station->getInteriorNumber(), GetParam());
     EXPECT_EQ(fileOf(m_station->getInteriorSprite()), "cn" + std::to_string(GetParam()) + ".png");
@@ -420,7 +428,7 @@ TEST_P(CleanInTruckInteriorTest, DrawsPicturesAndRubbishInOrder) {
         EXPECT_NEAR(rubbish[i]->getPositionY(), want.positions[i].y, 1e-3);
         EXPECT_EQ(rubbish[i]->getParent(), m_station);
         if (i < CT::kDashboardRubbish) continue;
-        EXPECT_LE(rubbish[i]->getPositionY(), std::max(top, rubbish[i]->getContentSize().height / 2 + 1) + 1e-3);
+        EXPECT_LE(rubbish[i]->getPositionY(), std::max(top, lowestNozzle() + 2 - 2 * rubbish[i]->getContentSize().height) + 1e-3);
         const float x = rubbish[i]->getPositionX() / w;
         if (i < CT::kDashboardRubbish + CT::kSeatRubbish) {
             EXPECT_TRUE(x >= 0.08f - 1e-4f && x <= 0.32f + 1e-4f) << x;
@@ -474,7 +482,7 @@ TEST_F(CleanInTruckTest, VacuumSucksWhatItsNozzleReachesOnceEach) {
     release();
 
     // Everything else lies where it was put, untouched; only dashboard items were on the way.
-    const Layout placed = expectedLayout(m_before);
+    const Layout placed = expectedLayout(m_before, lowestNozzle());
     for (int i = 0; i < CT::kRubbishCount; ++i) {
         SCOPED_TRACE(i);
         Sprite* item = m_station->getRubbish()[i].get();

@@ -36,9 +36,8 @@ TEST_P(PlaythroughTest, OneScriptPlaysEveryStationToTheDoodleScreenAndBack) {
     std::erase_if(script.commands, [](const carcare::ScriptCommand& c) { return c.kind == K::Shot || c.kind == K::Dump; });
 
     // Every step is done with the finger kept out of the bottom tenth, as on a phone whose
-    // gesture bar takes that edge; but on the 4:3 tablet, whose seat rubbish the vacuum still
-    // reaches only from there (open).
-    m_fingerBand = std::string(GetParam().name) == "4x3" ? 0 : 0.1f;
+    // gesture bar takes that edge.
+    m_fingerBand = 0.1f;
     launch(GetParam().width, GetParam().height);
     ASSERT_TRUE(carcare::runScript(*m_driver, script)) << "the script stopped; its error says where";
 

@@ -23,6 +23,7 @@
 #include "game/draw/DrawScene.h"
 #include "game/app/GameSharedService.h"
 #include "game/scenes/AutoWashCarScene.h"
+#include "game/scenes/CleanInTruckScene.h"
 #include "game/scenes/DisplayScene.h"
 #include "game/scenes/ManualWashCarScene.h"
 #include "game/scenes/OrnamentCarScene.h"
@@ -105,6 +106,9 @@ struct Case {
     // it to be outside the window (driving it through).
     std::function<engine::Node*()> car = nullptr;
     bool carMayLeave = false;
+    // The station's own pieces used as a child uses them, the finger kept above the band (null:
+    // its controls' reach says enough); it checks that the work came off.
+    std::function<void(carcare::Driver&)> use = nullptr;
 };
 
 engine::Node* wholeScreen() { return Director::getInstance()->getRunningScene(); }
@@ -204,6 +208,47 @@ void fillTheTank(carcare::Driver& driver) {
     driver.runSeconds(1);
 }
 
+// The interior's rubbish as a child meets it: every piece lies whole on the window and clear of
+// the parked vacuum, and every piece is sucked up with the vacuum held by its canister (not by
+// the nozzle it sucks with) and the finger kept out of the bottom tenth.
+void suckEveryPiece(carcare::Driver& driver) {
+    auto* interior = probe::onStage<CleanInTruckScene>();
+    ASSERT_NE(interior, nullptr);
+    KXTouchableSprite* vacuum = interior->getVacuum();
+    ASSERT_NE(vacuum, nullptr);
+    engine::Node* scene = Director::getInstance()->getRunningScene();
+    const carcare::Picture screen = carcare::drawInWindow(scene, driver.windowInPoints());
+    const auto& rubbish = interior->getRubbish();
+    for (std::size_t i = 0; i < rubbish.size(); ++i) {
+        SCOPED_TRACE("rubbish " + std::to_string(i));
+        const carcare::Shown shown = carcare::shownPixels(scene, screen, rubbish[i].get());
+        EXPECT_EQ(shown.outside, 0) << "of its pixels cut off by the window's edge";
+        const engine::Rect both = carcare::drawnBounds(rubbish[i].get());
+        EXPECT_EQ(carcare::sharedPixels(scene, rubbish[i].get(), vacuum, both), 0) << "points of it under the parked vacuum";
+    }
+    // One hold, the nozzle taken to each piece in turn; a finger aimed into the band stops on its edge.
+    const float lowest = driver.fingerArea().minY();
+    Vec2 finger = interior->vacuumGrip();
+    ASSERT_TRUE(driver.down(finger));
+    driver.step(1);
+    for (const auto& item : rubbish) {
+        if (interior->isSucked(item.get())) continue;
+        const Vec2 nozzle = vacuum->convertToWorldSpace(vacuum->getAnchorPointInPoints());
+        const Vec2 aim = finger + (item->getParent()->convertToWorldSpace(item->getPosition()) - nozzle);
+        for (int k = 1; k <= 8; ++k) {
+            driver.move(finger + (aim - finger) * (float(k) / 8));
+            driver.step(1);
+        }
+        finger = Vec2(aim.x, std::max(aim.y, lowest));
+    }
+    driver.up(finger);
+    driver.step(1);
+    std::string left;
+    for (std::size_t i = 0; i < rubbish.size(); ++i)
+        if (!interior->isSucked(rubbish[i].get())) left += " " + std::to_string(i);
+    EXPECT_EQ(left, "") << "pieces of rubbish the nozzle did not reach";
+}
+
 const std::vector<Case>& cases() {
     static const std::vector<Case> all = {
         {"start", "start", nullptr, wholeScreen},
@@ -212,7 +257,7 @@ const std::vector<Case>& cases() {
         {"steptip", "refuel", fillTheTank, stepTip, stepTipPanel},
         {"wash", "wash", nullptr, washToolBar, nullptr, washCar},
         {"watergun", "wash", pickTheWaterGun, washToolBar, nullptr, washCar},
-        {"interior", "interior", nullptr, wholeScreen},
+        {"interior", "interior", nullptr, wholeScreen, nullptr, nullptr, false, suckEveryPiece},
         {"oil", "oil", nullptr},
         {"autowash", "autowash", driveIn, wholeScreen, nullptr, autoWashCar, true},
         {"autowash2", "autowash", [](carcare::Driver& d) { secondPass(d), driveIn(d); }, wholeScreen, nullptr, autoWashCar, true},
@@ -283,12 +328,14 @@ protected:
         if (held("reach"))
             for (const carcare::ControlFault& f : carcare::unreachableControls(controls, window, 0.1f))
                 ADD_FAILURE() << f.describe();
+        if (c.use && held("use")) c.use(*m_driver);
     }
 };
 
 // Looks whose faults are still open, by case (car: the car shows whole; panel: nothing covers
 // the modal panel; overlap: controls overlap; cover: a control lies under another piece;
-// reach: a control is out of reach above the bottom tenth). A look is left out where its fault
+// reach: a control is out of reach above the bottom tenth; use: the station's pieces cannot
+// all be used with the finger above it). A look is left out where its fault
 // is open, and comes back in when the fix lands.
 const std::map<std::string, std::string> kOpen = {
     {"colours", "reach"},  // the picker's lowest row in the bottom tenth (16:9 and wider)

@@ -129,6 +129,17 @@ Shown shownPixels(Node* root, const Picture& screen, const Node* node, const std
     return s;
 }
 
+int sharedPixels(Node* root, const Node* a, const Node* b, const Rect& area) {
+    if (!a || !b || isEmpty(area)) return 0;
+    const Rect over(std::floor(area.minX()), std::floor(area.minY()), std::ceil(area.size.width) + 1,
+                    std::ceil(area.size.height) + 1);
+    const Picture pa = drawInWindow(root, over, a), pb = drawInWindow(root, over, b);
+    int shared = 0;
+    for (int y = 0; y < pa.h && y < pb.h; ++y)
+        for (int x = 0; x < pa.w && x < pb.w; ++x) shared += pa.at(x, y)[3] >= 128 && pb.at(x, y)[3] >= 128;
+    return shared;
+}
+
 std::vector<ControlFault> overlappingControls(Node* root, float area) {
     std::vector<ControlFault> faults;
     const std::vector<ControlFault> controls = visibleControls(root);
@@ -144,12 +155,7 @@ std::vector<ControlFault> overlappingControls(Node* root, float area) {
             for (const Node* n = a; n && !nested; n = n->getParent()) nested = n == b;
             if (nested) continue;
             // Where both pictures show, not their boxes: art has clear margins a finger never sees.
-            const Rect over(std::floor(both.minX()), std::floor(both.minY()), std::ceil(both.size.width) + 1,
-                            std::ceil(both.size.height) + 1);
-            const Picture pa = drawInWindow(root, over, a), pb = drawInWindow(root, over, b);
-            int shared = 0;
-            for (int y = 0; y < pa.h; ++y)
-                for (int x = 0; x < pa.w; ++x) shared += pa.at(x, y)[3] >= 128 && pb.at(x, y)[3] >= 128;
+            const int shared = sharedPixels(root, a, b, both);
             if (float(shared) <= area) continue;
             char what[64];
             std::snprintf(what, sizeof what, "overlaps by %d square points: ", shared);

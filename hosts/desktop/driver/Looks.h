@@ -41,6 +41,10 @@ struct Shown {
 Shown shownPixels(engine::Node* root, const Picture& screen, const engine::Node* node,
                   const std::vector<engine::Node*>& hidden = {});
 
+// Square points of `area` (world points) where the pictures of a and b both show, each drawn
+// alone where it stands: how much of one lies over the other, whatever their clear margins.
+int sharedPixels(engine::Node* root, const engine::Node* a, const engine::Node* b, const engine::Rect& area);
+
 // Pairs of visible controls whose visible boxes share more than `area` square points; the
 // fault names both ("... overlaps ...").
 std::vector<ControlFault> overlappingControls(engine::Node* root, float area = 4);
