@@ -242,7 +242,8 @@ void CleanInTruckScene::initMaBu() {
         logOnce("interior-no-cloth", "interior cleaning: missing picture maojinD.png, no cloth");
         return;
     }
-    m_pMaBu->setPosition(0.8f * m_tDesignSize.width, 0.8f * m_tDesignSize.height);
+    // On the windscreen just above the dashboard's rubbish, clear of the next button.
+    m_pMaBu->setPosition(0.77f * m_tDesignSize.width, 0.88f * m_tDesignSize.height);
     m_pMaBu->setAnchorPoint(Vec2(0.56f, 0.8f));
     m_tClothRest = m_pMaBu->getPosition();
     m_pMaBu->setDelegate(this);

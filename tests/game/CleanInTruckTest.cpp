@@ -309,7 +309,7 @@ TEST_P(CleanInTruckFrameTest, BuildsTheStationInItsDrawingOrderAnchoredMiddleBot
     EXPECT_EQ(vacuum->getPosition(), Vec2(w / 2, h / 2)) << "parked between the seats";
     KXTouchableSprite* cloth = m_station->getCloth();
     EXPECT_EQ(cloth->getAnchorPoint(), Vec2(0.56f, 0.8f));
-    EXPECT_EQ(cloth->getPosition(), Vec2(0.8f * w, 0.8f * h));
+    EXPECT_EQ(cloth->getPosition(), Vec2(0.77f * w, 0.88f * h)) << "above the dashboard";
     EXPECT_EQ(cloth->getDelegate(), m_station);
     EXPECT_EQ(vacuum->getDelegate(), m_station);
     MenuItem* next = m_station->getNextItem();

@@ -209,7 +209,7 @@ void fillTheTank(carcare::Driver& driver) {
 }
 
 // The interior's rubbish as a child meets it: every piece lies whole on the window and clear of
-// the parked vacuum, and every piece is sucked up with the vacuum held by its canister (not by
+// the parked vacuum and the cloth at rest, and every piece is sucked up with the vacuum held by its canister (not by
 // the nozzle it sucks with) and the finger kept out of the bottom tenth.
 void suckEveryPiece(carcare::Driver& driver) {
     auto* interior = probe::onStage<CleanInTruckScene>();
@@ -225,6 +225,7 @@ void suckEveryPiece(carcare::Driver& driver) {
         EXPECT_EQ(shown.outside, 0) << "of its pixels cut off by the window's edge";
         const engine::Rect both = carcare::drawnBounds(rubbish[i].get());
         EXPECT_EQ(carcare::sharedPixels(scene, rubbish[i].get(), vacuum, both), 0) << "points of it under the parked vacuum";
+        EXPECT_EQ(carcare::sharedPixels(scene, rubbish[i].get(), interior->getCloth(), both), 0) << "points of it under the cloth at rest";
     }
     // One hold, the nozzle taken to each piece in turn; a finger aimed into the band stops on its edge.
     const float lowest = driver.fingerArea().minY();
