@@ -538,6 +538,7 @@ void Renderer::flush() {
         m_runs.back().indexCount += c.indexCount;
         m_runs.back().white = m_runs.back().white && c.white;
         m_stats.pixelsFilled += c.pixels;
+        if (m_drawLog) m_drawLog->push_back({c.texture, c.pixels, int(m_targets.size()) - 1});
     }
     if (!m_runs.empty()) {
         const int k = m_nextBuffer;
