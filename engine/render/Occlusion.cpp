@@ -4,57 +4,128 @@
 #include <cmath>
 
 namespace engine {
+namespace {
+
+bool sameColour(const Vertex* v) {
+    for (int i = 1; i < 4; ++i)
+        if (v[i].r != v[0].r || v[i].g != v[0].g || v[i].b != v[0].b || v[i].a != v[0].a) return false;
+    return true;
+}
+
+// The vertex of an upright quad at point (x, y) of its rectangle: texture coordinates and
+// colours as the whole quad has them there.
+Vertex at(const Vertex* v, float x, float y) {
+    const float tx = v[1].x != v[0].x ? (x - v[0].x) / (v[1].x - v[0].x) : 0;
+    const float ty = v[2].y != v[0].y ? (y - v[0].y) / (v[2].y - v[0].y) : 0;
+    auto mix = [&](float a, float b, float c, float d) { return (a + (b - a) * tx) * (1 - ty) + (c + (d - c) * tx) * ty; };
+    auto mix8 = [&](uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
+        return uint8_t(std::clamp(std::lround(mix(a, b, c, d)), 0L, 255L));
+    };
+    return Vertex{x, y, mix(v[0].u, v[1].u, v[2].u, v[3].u), mix(v[0].v, v[1].v, v[2].v, v[3].v),
+                  mix8(v[0].r, v[1].r, v[2].r, v[3].r), mix8(v[0].g, v[1].g, v[2].g, v[3].g),
+                  mix8(v[0].b, v[1].b, v[2].b, v[3].b), mix8(v[0].a, v[1].a, v[2].a, v[3].a)};
+}
+
+}  // namespace
 
 Occlusion::Occlusion() {
     m_covers.reserve(64);
     m_active.reserve(64);
+    m_pieces.reserve(kMostPieces + 4);
+    m_next.reserve(kMostPieces + 4);
 }
 
 void Occlusion::add(const float box[4], std::size_t before) {
     m_covers.push_back({{box[0], box[1], box[2], box[3]}, before});
 }
 
-// Cuts a quad back to the part outside a cover that spans it along a whole side. The new
-// corners take the texture coordinates and colours they had in the whole quad.
-bool Occlusion::cutQuad(DrawCommand& c, Vertex* v, const float cover[4], const PixelSpace& space) {
-    float* box = c.box;
-    auto lerp = [](const Vertex& a, const Vertex& b, float t) {
-        auto mix = [t](uint8_t p, uint8_t q) { return uint8_t(std::lround(p + (float(q) - float(p)) * t)); };
-        return Vertex{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.u + (b.u - a.u) * t, a.v + (b.v - a.v) * t,
-                      mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), mix(a.a, b.a)};
-    };
-    // Moves the edge of the quad lying at `from` (along axis) to `to`.
-    auto moveEdge = [&](int axis, float from, float to) {
-        Vertex w[4] = {v[0], v[1], v[2], v[3]};
-        // Pairs of corners joined by a side along the axis: (0,1),(2,3) across x; (0,2),(1,3) across y.
-        const int pairs[2][2] = {{axis == 0 ? 0 : 0, axis == 0 ? 1 : 2}, {axis == 0 ? 2 : 1, 3}};
-        for (const auto& p : pairs) {
-            const Vertex &a = w[p[0]], &b = w[p[1]];
-            const float ca = axis == 0 ? a.x : a.y, cb = axis == 0 ? b.x : b.y;
-            if (ca == cb) continue;
-            const int moving = ca == from ? p[0] : p[1];
-            const float t = (to - ca) / (cb - ca);
-            Vertex n = lerp(a, b, t);
-            // Exactly on the cover's edge, so no pixel between them is left out.
-            (axis == 0 ? n.x : n.y) = to;
-            v[moving] = n;
-        }
-    };
-    const bool spansX = cover[0] <= box[0] && cover[2] >= box[2];
-    const bool spansY = cover[1] <= box[1] && cover[3] >= box[3];
+bool Occlusion::cutQuad(DrawCommand& c, std::vector<Vertex>& vertices, const float clip[4], const PixelSpace& space) {
+    const Vertex* v = &vertices[c.firstVertex];
+    // A quad of one colour can be cut anywhere and shows the same; one shaded across is only
+    // cut back along a side (its corners keep the colours they had there).
+    const int most = sameColour(v) ? kMostPieces : 1;
+    const float pixelArea = std::fabs(space.sx * space.sy);
+    m_pieces.assign(1, Piece{c.box[0], c.box[1], c.box[2], c.box[3]});
     bool cut = false;
-    if (spansX) {
-        if (cover[1] <= box[1] && cover[3] > box[1]) moveEdge(1, box[1], cover[3]), box[1] = cover[3], cut = true;
-        else if (cover[3] >= box[3] && cover[1] < box[3]) moveEdge(1, box[3], cover[1]), box[3] = cover[1], cut = true;
-    } else if (spansY) {
-        if (cover[0] <= box[0] && cover[2] > box[0]) moveEdge(0, box[0], cover[2]), box[0] = cover[2], cut = true;
-        else if (cover[2] >= box[2] && cover[0] < box[2]) moveEdge(0, box[2], cover[0]), box[2] = cover[0], cut = true;
+    for (const Cover* cover : m_active) {
+        const float* k = cover->box;
+        m_next.clear();
+        bool changed = false;
+        for (const Piece& p : m_pieces) {
+            // The piece's visible part: what lies outside the target needs no cover.
+            const float vx0 = std::max(p.x0, clip[0]), vy0 = std::max(p.y0, clip[1]);
+            const float vx1 = std::min(p.x1, clip[2]), vy1 = std::min(p.y1, clip[3]);
+            const float ox0 = std::max(vx0, k[0]), oy0 = std::max(vy0, k[1]);
+            const float ox1 = std::min(vx1, k[2]), oy1 = std::min(vy1, k[3]);
+            if (vx1 <= vx0 || vy1 <= vy0) continue;  // wholly outside: not drawn at all
+            if (ox1 <= ox0 || oy1 <= oy0) {
+                m_next.push_back(p);
+                continue;
+            }
+            if (k[0] <= vx0 && k[1] <= vy0 && k[2] >= vx1 && k[3] >= vy1) {
+                changed = true;  // wholly under the cover
+                continue;
+            }
+            const std::size_t before = m_next.size();
+            // The pieces round the cover that show in the target: below, above, left, right.
+            auto keep = [&](float a0, float b0, float a1, float b1) {
+                if (std::min(a1, clip[2]) > std::max(a0, clip[0]) && std::min(b1, clip[3]) > std::max(b0, clip[1]))
+                    m_next.push_back({a0, b0, a1, b1});
+            };
+            const float my0 = std::max(p.y0, k[1]), my1 = std::min(p.y1, k[3]);
+            if (k[1] > p.y0) keep(p.x0, p.y0, p.x1, k[1]);
+            if (k[3] < p.y1) keep(p.x0, k[3], p.x1, p.y1);
+            if (k[0] > p.x0) keep(p.x0, my0, k[0], my1);
+            if (k[2] < p.x1) keep(k[2], my0, p.x1, my1);
+            const bool worth = (ox1 - ox0) * (oy1 - oy0) * pixelArea >= kLeastSaved;
+            if (!worth || m_next.size() - before > 1 + std::size_t(most - 1)) {
+                m_next.resize(before);
+                m_next.push_back(p);
+                continue;
+            }
+            changed = true;
+        }
+        if (!changed) continue;
+        if (m_next.size() > std::size_t(most)) continue;  // too many pieces: this cover is not used
+        m_pieces.swap(m_next);
+        cut = true;
+        if (m_pieces.empty()) break;
     }
-    if (cut) {
-        const Vec2 outline[4] = {{v[0].x, v[0].y}, {v[1].x, v[1].y}, {v[3].x, v[3].y}, {v[2].x, v[2].y}};
-        c.pixels = space.pixelsOf(outline, 4);
+    if (!cut) return false;
+    if (m_pieces.empty()) {
+        c.hidden = true;
+        return true;
     }
-    return cut;
+    const std::size_t count = m_pieces.size();
+    // The indices are 16 bits: a queue about to run out of them keeps the quad whole.
+    if (count > 1 && vertices.size() + 4 * count > 65532) return false;
+    const Vertex whole[4] = {v[0], v[1], v[2], v[3]};
+    Vertex* out = nullptr;
+    if (count == 1) {
+        out = &vertices[c.firstVertex];
+    } else {
+        c.firstVertex = uint32_t(vertices.size());
+        vertices.resize(vertices.size() + 4 * count);
+        out = &vertices[c.firstVertex];
+    }
+    c.vertexCount = uint32_t(4 * count);
+    c.indexCount = uint32_t(6 * count);
+    c.pixels = 0;
+    c.box[0] = c.box[1] = 1e30f;
+    c.box[2] = c.box[3] = -1e30f;
+    for (const Piece& p : m_pieces) {
+        // Corners in the quad's own order: the bottom left first, then along its first side.
+        const bool flipX = whole[1].x < whole[0].x, flipY = whole[2].y < whole[0].y;
+        const float xa = flipX ? p.x1 : p.x0, xb = flipX ? p.x0 : p.x1;
+        const float ya = flipY ? p.y1 : p.y0, yb = flipY ? p.y0 : p.y1;
+        out[0] = at(whole, xa, ya), out[1] = at(whole, xb, ya), out[2] = at(whole, xa, yb), out[3] = at(whole, xb, yb);
+        const Vec2 outline[4] = {{p.x0, p.y0}, {p.x1, p.y0}, {p.x1, p.y1}, {p.x0, p.y1}};
+        c.pixels += space.pixelsOf(outline, 4);
+        c.box[0] = std::min(c.box[0], p.x0), c.box[1] = std::min(c.box[1], p.y0);
+        c.box[2] = std::max(c.box[2], p.x1), c.box[3] = std::max(c.box[3], p.y1);
+        out += 4;
+    }
+    return true;
 }
 
 void Occlusion::apply(std::vector<DrawCommand>& draws, std::vector<Vertex>& vertices, const PixelSpace& space) {
@@ -71,18 +142,19 @@ void Occlusion::apply(std::vector<DrawCommand>& draws, std::vector<Vertex>& vert
         }
         if (m_active.empty()) continue;
         DrawCommand& c = draws[i];
+        const float x0 = std::max(c.box[0], clip[0]), y0 = std::max(c.box[1], clip[1]);
+        const float x1 = std::min(c.box[2], clip[2]), y1 = std::min(c.box[3], clip[3]);
+        bool overlapped = false;
         for (const Cover* cover : m_active) {
             const float* k = cover->box;
-            const float x0 = std::max(c.box[0], clip[0]), y0 = std::max(c.box[1], clip[1]);
-            const float x1 = std::min(c.box[2], clip[2]), y1 = std::min(c.box[3], clip[3]);
             if (k[0] <= x0 && k[1] <= y0 && k[2] >= x1 && k[3] >= y1) {
                 c.hidden = true;
                 break;
             }
-            if (c.quad && k[0] < c.box[2] && k[2] > c.box[0] && k[1] < c.box[3] && k[3] > c.box[1] &&
-                axisAligned(&vertices[c.firstVertex]))
-                cutQuad(c, &vertices[c.firstVertex], k, space);
+            overlapped = overlapped || (k[0] < c.box[2] && k[2] > c.box[0] && k[1] < c.box[3] && k[3] > c.box[1]);
         }
+        if (!c.hidden && overlapped && c.quad && c.vertexCount == 4 && axisAligned(&vertices[c.firstVertex]))
+            cutQuad(c, vertices, clip, space);
     }
 }
 

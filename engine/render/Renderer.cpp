@@ -503,7 +503,7 @@ void Renderer::flush() {
     // squeezed out. Otherwise the indices are gathered here, leaving out what is hidden.
     bool onlyQuads = true;
     for (const DrawCommand& c : m_commands)
-        if (!c.hidden && !c.quad) {
+        if (!c.hidden && (!c.quad || c.vertexCount != 4)) {
             onlyQuads = false;
             break;
         }
@@ -522,9 +522,12 @@ void Renderer::flush() {
         } else {
             first = uint32_t(m_sendIndices.size());
             if (c.quad) {
-                uint16_t six[6];
-                quadIndices(uint16_t(c.firstVertex), six);
-                m_sendIndices.insert(m_sendIndices.end(), six, six + 6);
+                // A quad the covers cut comes in pieces, four vertices each.
+                for (uint32_t q = 0; q < c.vertexCount; q += 4) {
+                    uint16_t six[6];
+                    quadIndices(uint16_t(c.firstVertex + q), six);
+                    m_sendIndices.insert(m_sendIndices.end(), six, six + 6);
+                }
             } else {
                 m_sendIndices.insert(m_sendIndices.end(), m_indices.begin() + c.firstIndex,
                                      m_indices.begin() + c.firstIndex + c.indexCount);
@@ -535,6 +538,7 @@ void Renderer::flush() {
         m_runs.back().indexCount += c.indexCount;
         m_runs.back().white = m_runs.back().white && c.white;
         m_stats.pixelsFilled += c.pixels;
+        if (m_drawLog) m_drawLog->push_back({c.texture, c.pixels, int(m_targets.size()) - 1});
     }
     if (!m_runs.empty()) {
         const int k = m_nextBuffer;

@@ -82,6 +82,16 @@ public:
     const FrameStats& thisFrameStats() const { return m_stats; }
     unsigned drawCallsLastFrame() const { return m_lastStats.drawCalls; }
     unsigned drawCallsThisFrame() const { return m_stats.drawCalls; }
+    // One draw as sent: its texture, the pixels it filled and the target it went to (0 the
+    // screen, 1 a render texture pushed on it, ...). Kept only while a log is set.
+    struct SentDraw {
+        GLuint texture;
+        float pixels;
+        int target;
+    };
+    // Keeps every draw sent from now on in `log` (null stops): tools that ask where a frame's
+    // pixels go.
+    void setDrawLog(std::vector<SentDraw>* log) { m_drawLog = log; }
     // Window pixels of the last frame begun (overdraw is pixelsFilled over this).
     double framePixels() const { return double(m_frameSize.width) * double(m_frameSize.height); }
 
@@ -178,6 +188,7 @@ private:
     std::vector<uint16_t> m_indices;      // drawTriangles' indices, already offset
     std::vector<uint16_t> m_sendIndices;  // a mixed queue's indices as sent
     FrameStats m_stats, m_lastStats;
+    std::vector<SentDraw>* m_drawLog = nullptr;
     Size m_frameSize;
     Rect m_noBounds;
     bool m_scissorOn = false;

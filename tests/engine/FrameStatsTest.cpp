@@ -289,7 +289,9 @@ TEST_F(FrameStatsTest, WhatALaterOpaquePictureCoversIsNotDrawnAndThePictureStays
     const CoverCase cases[] = {
         {"the bottom half, the whole width: the layer is cut back to the top half", {0, 0, 480, 160}, 0, 255, window},
         {"the whole window: nothing under it is drawn", {0, 0, 480, 320}, 0, 255, window},
-        {"a square in the middle: the layer cannot be cut", {200, 100, 80, 80}, 0, 255, window + 6400},
+        {"a square in the middle: the layer is drawn round it", {200, 100, 80, 80}, 0, 255, window},
+        {"a square in a corner: the layer is drawn round it in two pieces", {0, 240, 80, 80}, 0, 255, window},
+        {"a square of 400 pixels: too small to cut the layer for", {200, 100, 20, 20}, 0, 255, window + 400},
         {"the bottom half, see-through: all of the layer", {0, 0, 480, 160}, 0, 128, window * 1.5 + small},
         {"a square in the middle turned a little: the picture under it too", {200, 100, 80, 80}, 0.5f, 255,
          window + 6400 + small},
@@ -315,12 +317,21 @@ TEST_F(FrameStatsTest, WhatALaterOpaquePictureCoversIsNotDrawnAndThePictureStays
             const uint8_t* p = &window[(std::size_t(y) * 480 + std::size_t(x)) * 4];
             return std::vector<int>{p[0], p[1], p[2]};
         };
-        // Inside the top picture, at its corners, and just outside its edges.
+        if (c.alpha == 255) {
+            // Every pixel: the picture inside its rectangle, the layer all round it, no seam
+            // where the layer's pieces meet.
+            int wrong = 0;
+            for (int y = 0; y < 320; ++y)
+                for (int x = 0; x < 480; ++x) {
+                    const bool inside = r.containsPoint(Vec2(x + 0.5f, y + 0.5f));
+                    wrong += at(float(x), float(y)) !=
+                             (inside ? std::vector<int>{200, 200, 200} : std::vector<int>{0, 0, 255});
+                }
+            EXPECT_EQ(wrong, 0);
+            continue;
+        }
         for (Vec2 p : {Vec2(r.midX(), r.midY()), Vec2(r.minX() + 0.5f, r.minY() + 0.5f), Vec2(r.maxX() - 0.5f, r.maxY() - 0.5f)})
-            if (c.alpha == 255)
-                EXPECT_EQ(at(p.x, p.y), (std::vector<int>{200, 200, 200})) << p.x << "," << p.y;
-            else
-                EXPECT_NEAR(at(p.x, p.y)[2], 100 + 127, 2) << p.x << "," << p.y;
+            EXPECT_NEAR(at(p.x, p.y)[2], 100 + 127, 2) << p.x << "," << p.y;
         for (Vec2 p : {Vec2(r.minX() - 0.5f, r.midY()), Vec2(r.midX(), r.maxY() + 0.5f)})
             if (p.x >= 0 && p.y < 320) EXPECT_EQ(at(p.x, p.y), (std::vector<int>{0, 0, 255})) << p.x << "," << p.y;
     }
