@@ -30,6 +30,8 @@ using namespace engine;
 namespace {
 
 constexpr float kEntranceDuration = 4;
+// How long the rest of the entrance takes once the child starts work on the car.
+constexpr float kHurriedEntrance = 0.3f;
 constexpr int kEntranceTag = 7101;
 
 constexpr Color3B kColours[OrnamentCarScene::kColourCount] = {
@@ -309,7 +311,21 @@ KXTouchableSprite* OrnamentCarScene::pickUpTool(MenuItem* item, Touch* touch) {
     return tool && tool->grab(touch) ? tool : nullptr;
 }
 
+void OrnamentCarScene::hurryIn() {
+    if (!m_pCarNode->getActionByTag(kEntranceTag)) return;
+    // Still driving in from beyond the window's left edge, the car would be painted half outside
+    // it: it comes the rest of the way as the brush comes to rest.
+    const Vec2 end = carEndPosition();
+    const float left = end.x - m_pCarNode->getPositionX(), all = end.x + m_pCarSprite->getContentSize().width;
+    const float time = all > 0 ? std::min(kHurriedEntrance, kEntranceDuration * left / all) : 0;
+    m_pCarNode->stopActionByTag(kEntranceTag);
+    Action* drive = MoveTo::create(std::max(time, 1.0f / 60), end);
+    drive->setTag(kEntranceTag);
+    m_pCarNode->runAction(drive);
+}
+
 void OrnamentCarScene::applyPick(int category, int n) {
+    hurryIn();
     m_nSelectedCategory = category;
     m_nLastPick[category - 1] = n;
     AudioEngine::instance().playEffect("main_button.wav");

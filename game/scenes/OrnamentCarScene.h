@@ -134,6 +134,8 @@ private:
     KXTouchableSprite* makeBrush(const char* file);
     // What a pick of item n of the category does, once the picker is closed.
     void applyPick(int category, int n);
+    // The car still driving in comes to its place within the brush's 0.3 s slide.
+    void hurryIn();
     // A 0.3 s move of a brush that exists; the newer move replaces a running one.
     void moveBrush(KXTouchableSprite* brush, engine::Vec2 to);
     engine::Vec2 toBodySpace(const engine::Node* sprite) const;

@@ -17,6 +17,7 @@
 #include "game/support/SHMenu.h"
 #include "game/support/SHPopLayer.h"
 #include "game/support/SHUtilities.h"
+#include "game/support/StationFrame.h"
 
 using namespace engine;
 
@@ -50,26 +51,23 @@ void SHScrollView::reloadData() {
     m_nCellCount = 0;
     m_tCellSize = Size();
     m_pItemMenu = nullptr;
-    m_pMoreSign = nullptr;
+    m_pCloseItem = nullptr;
+    if (m_pMoreSign) m_pMoreSign->removeFromParentAndCleanup(true);
+    m_pMoreSign.reset();
     // The container is a child too; setContainer below installs the new one.
-    const float width = getContentSize().width;
+    const float width = getViewSize().width;
     removeAllChildrenWithCleanup(true);
     if (!m_pDelegate) return;
 
     m_tCellSize = m_pDelegate->sizeOfCellInScrollView(this);
     m_nCellCount = std::max(0, m_pDelegate->numberOfCellInScrollView(this));
-    const int perRow = std::max(1, m_pDelegate->numberOfCellInARow(this));
-    const int rows = (m_nCellCount + perRow - 1) / perRow;
-    const float w = m_tCellSize.width, h = m_tCellSize.height;
-    const float height = float(rows + 1) * h;
+    m_nPerRow = std::max(1, m_pDelegate->numberOfCellInARow(this));
 
     Layer* container = Layer::create();
     container->setAnchorPoint(Vec2(0, 0));
     container->setPosition(0, 0);
-    container->setContentSize(Size(width, height));
+    container->setContentSize(Size(width, float(rowsWithClose()) * m_tCellSize.height));
     setContainer(container);
-
-    if (height <= getViewSize().height) m_bScrollEnabled = false;
     setDirection(ScrollViewDirection::Vertical);
 
     MenuItem* close =
@@ -78,7 +76,6 @@ void SHScrollView::reloadData() {
     // The pop-up is drawn at the window's fit scale (the picker's parent is scaled the same way).
     SHUtilities::growToFinger(close, SHUtilities::calculateFitScaleTimes(kSizeDevice));
     if (SHMenu* closeMenu = SHMenu::createWithArray({close})) {
-        closeMenu->setPosition(kSizeDevice.width * 0.5f, height - h / 2);
         closeMenu->alignItemsHorizontallyWithPadding(kSizeDevice.width * 0.25f);
         container->addChild(closeMenu);
     }
@@ -87,9 +84,7 @@ void SHScrollView::reloadData() {
     for (int i = 0; i < m_nCellCount; ++i) {
         MenuItem* item = m_pDelegate->itemInScrollViewAtIndex(this, i);
         if (!item) continue;
-        const int row = i / perRow, column = i % perRow;
         item->setAnchorPoint(Vec2(0.5f, 1));
-        item->setPosition(float(column) * w + w / 2, float(rows - row) * h);
         item->setScale(kShrunkScale);
         items.push_back(item);
     }
@@ -99,26 +94,88 @@ void SHScrollView::reloadData() {
         m_pItemMenu->setPosition(0, 0);
         container->addChild(m_pItemMenu);
     }
-    setContentOffset(Vec2(0, getViewSize().height - height), false);
-    m_fLastOffsetY = getContentOffset().y;
-    if (m_bScrollEnabled && height > getViewSize().height) addMoreSign(container, height - h / 2);
+    placeGrid(false);
+    if (container->getContentSize().height <= getViewSize().height) m_bScrollEnabled = false;
+    if (m_bScrollEnabled) addMoreSign();
 }
 
-void SHScrollView::addMoreSign(Node* container, float rowY) {
-    // Two arrows in the close button's row, either side of it: the one row no item lies in.
-    Node* sign = Node::create();
+int SHScrollView::rowsWithClose() const { return (m_nCellCount + m_nPerRow - 1) / m_nPerRow + 1; }
+
+void SHScrollView::placeGrid(bool keepScroll) {
+    Node* container = getContainer();
+    const float view = getViewSize().height, cell = m_tCellSize.height;
+    if (!container || cell <= 0) return;
+    // Whole rows scrolled past the top, as the view was when last placed.
+    const float rowsScrolled =
+        keepScroll && m_fRowHeight > 0
+            ? std::round((getContentOffset().y - (m_fPlacedView - container->getContentSize().height)) / m_fRowHeight)
+            : 0;
+    m_fPlacedView = view;
+    // A list longer than the view shows a whole number of rows in it, so neither end of the list
+    // rests with a row cut by the view's edge: the rows close up a little (and the items with
+    // them, keeping a small gap) where the view is not a whole number of cells tall.
+    const int rows = rowsWithClose();
+    m_fRowHeight = cell;
+    if (float(rows) * cell > view) m_fRowHeight = view / std::ceil(view / cell - 1e-3f);
+    float tallest = 0;
+    if (m_pItemMenu)
+        for (Node* item : m_pItemMenu->getChildren()) tallest = std::max(tallest, item->getContentSize().height);
+    const float gap = std::clamp(cell - tallest, 0.0f, kItemGap);
+    m_fItemScale = tallest > 0 ? std::min(1.0f, (m_fRowHeight - gap) / tallest) : 1.0f;
+
+    const float height = float(rows) * m_fRowHeight;
+    setContentSize(Size(getViewSize().width, height));
+    if (m_pItemMenu) {
+        int i = 0;
+        for (Node* item : m_pItemMenu->getChildren()) {
+            const int row = i / m_nPerRow, column = i % m_nPerRow;
+            item->setPosition(float(column) * m_tCellSize.width + m_tCellSize.width / 2,
+                              float(rows - 1 - row) * m_fRowHeight);
+            ++i;
+        }
+    }
+    // Above the first column, clear of the tool bar a station keeps along the window's top.
+    if (m_pCloseItem && m_pCloseItem->getParent())
+        m_pCloseItem->getParent()->setPosition(m_tCellSize.width / 2, height - m_fRowHeight / 2);
+    const float top = view - height;
+    setContentOffset(Vec2(0, std::clamp(top + rowsScrolled * m_fRowHeight, std::min(top, 0.0f), std::max(top, 0.0f))),
+                     false);
+    m_fLastOffsetY = getContentOffset().y;
+    updateMoreSign();
+}
+
+void SHScrollView::addMoreSign() {
+    // Two arrows in the strip under the view: the window's bottom band, where no item lies.
+    Node* popup = getParent();
+    Node* sign = popup ? Node::create() : nullptr;
     if (!sign) return;
-    for (float x : {kSizeDevice.width * 0.25f, kSizeDevice.width * 0.75f}) {
+    for (int i = 0; i < 2; ++i) {
         Sprite* arrow = Sprite::create("ui_more.png");
         if (!arrow) return;  // logged by the sprite; the grid still scrolls
-        arrow->setPosition(x, rowY);
-        arrow->runAction(RepeatForever::create(
-            Sequence::create(MoveTo::create(0.5f, Vec2(x, rowY - 5)), MoveTo::create(0.5f, Vec2(x, rowY)))));
         sign->addChild(arrow);
     }
-    container->addChild(sign);
+    popup->addChild(sign);
     m_pMoreSign = sign;
+    placeMoreSign();
     updateMoreSign();
+}
+
+void SHScrollView::placeMoreSign() {
+    if (!m_pMoreSign) return;
+    // From the window's bottom up to the view; the arrows bob down inside it.
+    constexpr float kBob = 5;
+    const float bottom = m_fWindowBottom, strip = getPositionY() - bottom;
+    const float y = bottom + strip / 2 + kBob / 2;
+    float x = kSizeDevice.width * 0.25f;
+    for (Node* arrow : m_pMoreSign->getChildren()) {
+        arrow->stopAllActions();
+        const float h = arrow->getContentSize().height;
+        arrow->setScale(h > 0 ? std::clamp((strip - kBob - 2) / h, 0.0f, 1.0f) : 1.0f);
+        arrow->setPosition(x, y);
+        arrow->runAction(RepeatForever::create(
+            Sequence::create(MoveTo::create(0.5f, Vec2(x, y - kBob)), MoveTo::create(0.5f, Vec2(x, y)))));
+        x += kSizeDevice.width * 0.5f;
+    }
 }
 
 void SHScrollView::updateMoreSign() {
@@ -133,11 +190,7 @@ SHUI::SHPopLayer* SHScrollView::showPopupScrollViewWithDelegate(SHScrollViewDele
         log("picker: no running scene to open over");
         return nullptr;
     }
-    const Size win = director->getWinSize();
-    // The design box's height, and all the window's width in the popup's points: never narrower
-    // than the design box, or a window taller than 3:2 (4:3) would cut the grid's last column.
-    const Size viewSize(std::max(kSizeDevice.width, kSizeDevice.height * win.width / win.height), kSizeDevice.height);
-    SHScrollView* view = createWithSize(viewSize, nullptr);
+    SHScrollView* view = createWithSize(kSizeDevice, nullptr);
     SHUI::SHPopLayer* popup = SHUI::SHPopLayer::create();
     LayerColor* backdrop = LayerColor::create(Color4B{0, 0, 0, 0});
     if (!view || !popup || !backdrop) {
@@ -150,28 +203,53 @@ SHUI::SHPopLayer* SHScrollView::showPopupScrollViewWithDelegate(SHScrollViewDele
     backdrop->setScale(SHUtilities::calculateFillScaleTimes(kSizeDevice));
     view->m_pColorLayer = backdrop;
     popup->setIsSelfDismiss(false);
-    SHUtilities::scaleLayerToMiddleTop(popup, kSizeDevice);
+    view->setAnchorPoint(Vec2(0, 0));
+    popup->addChild(view);
+    view->fitToWindow();
     // An open picker follows a new window shape as a station does.
     backdrop->setLayoutHandler([backdrop] { backdrop->setScale(SHUtilities::calculateFillScaleTimes(kSizeDevice)); });
-    popup->setLayoutHandler([popup, view] {
-        SHUtilities::scaleLayerToMiddleTop(popup, kSizeDevice);
-        if (!view->m_pCloseItem) return;
-        view->m_pCloseItem->setScale(1);
-        SHUtilities::growToFinger(view->m_pCloseItem, SHUtilities::calculateFitScaleTimes(kSizeDevice));
+    popup->setLayoutHandler([view] {
+        view->fitToWindow();
+        if (view->m_pCloseItem) {
+            view->m_pCloseItem->setScale(1);
+            SHUtilities::growToFinger(view->m_pCloseItem, SHUtilities::calculateFitScaleTimes(kSizeDevice));
+        }
+        view->placeGrid(true);
+        view->placeMoreSign();
+        // Items growing in take the size of the new rows at once.
+        if (view->m_pItemMenu && !view->m_bClosing)
+            for (Node* item : view->m_pItemMenu->getChildren()) {
+                item->stopAllActions();
+                item->setScale(view->m_fItemScale);
+            }
     });
     running->addChild(backdrop, 9);
     running->addChild(popup, 10);
 
     view->setDelegate(delegate);
-    view->setAnchorPoint(Vec2(0, 0));
-    view->setPosition(0, 0);
     view->reloadData();
-    popup->addChild(view);
 
     backdrop->runAction(FadeTo::create(kOpenDuration, kBackdropOpacity));
     if (view->m_pItemMenu)
-        for (Node* item : view->m_pItemMenu->getChildren()) item->runAction(ScaleTo::create(kOpenDuration, 1));
+        for (Node* item : view->m_pItemMenu->getChildren())
+            item->runAction(ScaleTo::create(kOpenDuration, view->m_fItemScale));
     return popup;
+}
+
+void SHScrollView::fitToWindow() {
+    Node* popup = getParent();
+    if (!popup) return;
+    SHUtilities::scaleLayerToMiddleTop(popup, kSizeDevice);
+    const StationFrame frame = StationFrame::current(BannerEdge::kNone);
+    const Vec2 low = popup->convertToNodeSpace(frame.visible.origin);
+    const Vec2 reach = popup->convertToNodeSpace(Vec2(frame.visible.maxX(), frame.reachBottom()));
+    m_fWindowBottom = low.y;
+    // All the window's width (never narrower than the design box, or a window taller than 3:2
+    // would cut the grid's last column) and the design box's height down to the top of the
+    // window's bottom band, which a finger on a phone leaves to its gesture bar.
+    const float bottom = std::max(0.0f, reach.y);
+    setViewSize(Size(std::max(kSizeDevice.width, reach.x - low.x), kSizeDevice.height - bottom));
+    setPosition(0, bottom);
 }
 
 void SHScrollView::removeScrollView(Ref*) {

@@ -3,6 +3,7 @@
 // scene above a darkened backdrop, with a close button in its top row. A listener supplies the
 // items; while the grid is dragged, item taps are suppressed so a scroll never picks an item.
 #include "engine/core/Geometry.h"
+#include "engine/core/Ref.h"
 #include "engine/runtime/TouchPriority.h"
 #include "engine/ui/ScrollView.h"
 
@@ -43,7 +44,9 @@ public:
     void reloadData();
 
     // Opens a picker for the listener over the running scene (backdrop at z 9, pop-up at z 10)
-    // and returns the pop-up layer that holds it; null without a running scene.
+    // and returns the pop-up layer that holds it; null without a running scene. The view runs
+    // from the window's top down to the top of its bottom tenth (a phone's gesture bar), and
+    // follows the window when it changes.
     static SHUI::SHPopLayer* showPopupScrollViewWithDelegate(SHScrollViewDelegate* delegate);
     // The close button: a click sound, then removePopScrollView().
     void removeScrollView(engine::Ref* sender);
@@ -64,9 +67,14 @@ public:
     engine::LayerColor* getColorLayer() const { return m_pColorLayer; }
     bool isScrollEnabled() const { return m_bScrollEnabled; }
     bool isClosing() const { return m_bClosing; }
-    // The arrows beside the close button that show while more items lie below (null when the
-    // grid fits); they lie over no item.
-    engine::Node* getMoreSign() const { return m_pMoreSign; }
+    // The arrows under the view, in the window's bottom band, that show while more items lie
+    // below (null when the grid fits); they lie over no item.
+    engine::Node* getMoreSign() const { return m_pMoreSign.get(); }
+    // The height of a row of the grid in the view: the listener's cell, or a little less where
+    // the view is not a whole number of cells tall, so that the view shows whole rows.
+    float getRowHeight() const { return m_fRowHeight; }
+    // The scale the items grow to when the picker opens: 1 unless their rows closed up.
+    float getItemScale() const { return m_fItemScale; }
 
     // Before the menus, not swallowing: the view sees a touch before the menus inside it.
     void registerWithTouchDispatcher() override;
@@ -86,16 +94,33 @@ public:
 
 private:
     void setItemsEnabled(bool enabled);
-    void addMoreSign(engine::Node* container, float rowY);
+    // Scales the pop-up for the window and sizes the view to the design box's height above the
+    // window's bottom band.
+    void fitToWindow();
+    int rowsWithClose() const;
+    // Places the close row and the item rows for the view's height; keepScroll keeps the row
+    // the view showed at its top.
+    void placeGrid(bool keepScroll);
+    void addMoreSign();
+    void placeMoreSign();
     void updateMoreSign();
+
+    // The least space kept under an item whose row closed up.
+    static constexpr float kItemGap = 4;
 
     engine::LayerColor* m_pColorLayer = nullptr;  // a child of the running scene, not of the view
     SHScrollViewDelegate* m_pDelegate = nullptr;
     int m_nCellCount = 0;
     engine::Size m_tCellSize;
+    int m_nPerRow = 1;
+    float m_fRowHeight = 0;
+    float m_fPlacedView = 0;  // the view's height the grid was last placed for
+    float m_fItemScale = 1;
+    float m_fWindowBottom = 0;  // in the pop-up's points
     SHMenu* m_pItemMenu = nullptr;
     engine::MenuItem* m_pCloseItem = nullptr;  // in the container
-    engine::Node* m_pMoreSign = nullptr;
+    // Beside the view in the pop-up, held so that a view outliving its pop-up can still let go.
+    engine::RefPtr<engine::Node> m_pMoreSign;
     float m_fLastOffsetY = 0;
     bool m_bScrollEnabled = true;
     // Set once the closing animation has started: a second close or a late touch end must not

@@ -68,25 +68,33 @@ struct GridCase {
     Size cell;
     int rows, lastRowItems;
     bool scrolls;
+    float rowHeight, itemScale;
 };
 
+// On a 3:2 window the view runs from the top of the bottom tenth (32 points) to the top: 288
+// points. A list longer than that shows whole rows in it, closed up where 288 is no whole number
+// of cells; a grid that fits keeps its cells.
 TEST_F(ItemPickerTest, TheGridFillsRowsFromTheTopUnderTheCloseRow) {
     const GridCase cases[] = {
-        {7, 3, Size(80, 100), 3, 1, true},
-        {6, 3, Size(80, 80), 2, 3, false},
-        {7, 3, Size(80, 80), 3, 1, false},  // rows plus the close row exactly fill the view
-        {80, 6, Size(80, 80), 14, 2, true},
+        {7, 3, Size(80, 100), 3, 1, true, 96, 1},
+        {6, 3, Size(80, 80), 2, 3, false, 80, 1},
+        {7, 3, Size(80, 80), 3, 1, false, 72, 68.0f / 76},  // 4 rows of 72 fill the view; 76-point items keep 4 free
+        {80, 6, Size(80, 80), 14, 2, true, 72, 68.0f / 76},
+        {20, 4, Size(120, 120), 5, 4, true, 96, 1},
     };
     for (const GridCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.count << " items, " << c.perRow << " a row, cell " << c.cell.height);
         GridListener listener(c.count, c.perRow, c.cell);
         SHScrollView* view = open(listener);
         ASSERT_NE(view, nullptr);
-        const float height = float(c.rows + 1) * c.cell.height;
+        EXPECT_EQ(view->getViewSize(), Size(480, 288));
+        EXPECT_EQ(view->getPosition(), Vec2(0, 32)) << "the view ends above the bottom tenth";
+        const float p = c.rowHeight, height = float(c.rows + 1) * p;
+        EXPECT_FLOAT_EQ(view->getRowHeight(), p);
         EXPECT_EQ(view->getCellCount(), c.count);
         EXPECT_EQ(view->getContainer()->getContentSize(), Size(480, height));
         EXPECT_EQ(view->isScrollEnabled(), c.scrolls);
-        EXPECT_EQ(view->getContentOffset(), Vec2(0, 320 - height)) << "the top of the grid shows";
+        EXPECT_NEAR(view->getContentOffset().y, 288 - height, 1e-3) << "the top of the grid shows";
         EXPECT_EQ(view->getItemMenu()->getChildrenCount(), std::size_t(c.count));
         int lastRow = 0;
         for (int i = 0; i < c.count; ++i) {
@@ -94,16 +102,17 @@ TEST_F(ItemPickerTest, TheGridFillsRowsFromTheTopUnderTheCloseRow) {
             ASSERT_NE(it, nullptr);
             const int row = i / c.perRow, column = i % c.perRow;
             EXPECT_EQ(it->getAnchorPoint(), Vec2(0.5f, 1));
-            EXPECT_EQ(it->getPosition(),
-                      Vec2(column * c.cell.width + c.cell.width / 2, (c.rows - row) * c.cell.height));
-            EXPECT_FLOAT_EQ(it->getScale(), 1) << "grown by the opening";
+            EXPECT_NEAR(it->getPositionX(), column * c.cell.width + c.cell.width / 2, 1e-3);
+            EXPECT_NEAR(it->getPositionY(), (c.rows - row) * p, 1e-3);
+            EXPECT_NEAR(it->getScale(), c.itemScale, 1e-4) << "grown by the opening";
             lastRow += row == c.rows - 1;
         }
         EXPECT_EQ(lastRow, c.lastRowItems);
-        EXPECT_EQ(item(view, c.count - 1)->getPositionY(), c.cell.height) << "the last row sits on the bottom";
+        EXPECT_NEAR(item(view, c.count - 1)->getPositionY(), p, 1e-3) << "the last row sits on the bottom";
         auto* closeMenu = dynamic_cast<SHMenu*>(view->getContainer()->getChildren().front());
         ASSERT_NE(closeMenu, nullptr);
-        EXPECT_EQ(closeMenu->getPosition(), Vec2(240, height - c.cell.height / 2));
+        EXPECT_NEAR(closeMenu->getPositionX(), c.cell.width / 2, 1e-3) << "over the first column";
+        EXPECT_NEAR(closeMenu->getPositionY(), height - p / 2, 1e-3);
         view->removeScrollView(nullptr);
         m_driver->runSeconds(0.4);
         EXPECT_EQ(SHScrollView::openPicker(), nullptr);
@@ -237,17 +246,14 @@ TEST_F(ItemPickerTest, ASlowDragLeavesTheItemsEnabled) {
     m_driver->up(start + Vec2(-8, 43));
 }
 
-// A grid longer than the view shows arrows beside its close button, over no item, until the
-// child has scrolled its last row into view; a grid that fits has none.
+// A grid longer than the view shows arrows under it, in the window's bottom band and over no
+// item that shows, until the child has scrolled its last row into view; a grid that fits has none.
 TEST_F(ItemPickerTest, AnArrowShowsThatMoreItemsLieBelowUntilTheLastRowIsInView) {
     struct Case {
         int count, perRow;
         float cell;
     } cases[] = {{20, 4, 120}, {20, 6, 80}, {80, 6, 80}};
-    auto box = [](const Node* n) {
-        const Vec2 a = n->convertToWorldSpace(Vec2()), b = n->convertToWorldSpace(Vec2(n->getContentSize().width, n->getContentSize().height));
-        return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
-    };
+    const Rect window(Director::getInstance()->getVisibleOrigin(), Director::getInstance()->getVisibleSize());
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.count) + " in rows of " + std::to_string(c.perRow));
         GridListener listener(c.count, c.perRow, Size(c.cell, c.cell));
@@ -257,19 +263,21 @@ TEST_F(ItemPickerTest, AnArrowShowsThatMoreItemsLieBelowUntilTheLastRowIsInView)
         ASSERT_NE(sign, nullptr);
         EXPECT_TRUE(sign->isVisible());
         ASSERT_EQ(sign->getChildrenCount(), 2u);
-        const Rect window(Director::getInstance()->getVisibleOrigin(), Director::getInstance()->getVisibleSize());
-        for (Node* arrow : sign->getChildren()) {
-            EXPECT_TRUE(window.containsPoint(probe::centre(arrow))) << "in view";
-            for (Node* n : view->getItemMenu()->getChildren())
-                EXPECT_FALSE(box(arrow).intersectsRect(box(n))) << "an arrow covers item " << n->getTag();
-        }
+        Rect clip;
+        ASSERT_TRUE(view->getChildClipRect(&clip));
+        for (int frame = 0; frame < 60; frame += 10, m_driver->step(10))  // as they bob
+            for (Node* arrow : sign->getChildren()) {
+                const Rect box = carcare::worldBounds(arrow);
+                EXPECT_GE(box.minY(), window.minY() - 0.01f) << "in the window";
+                EXPECT_LE(box.maxY(), clip.minY() + 0.01f) << "under the view, where no item shows";
+            }
         const Vec2 from = probe::centre(item(view, 0));
         for (int i = 0; i < 12 && sign->isVisible(); ++i) {
-            m_driver->drag(Vec2(from.x, 40), Vec2(from.x, 280), 0.2);
+            m_driver->drag(Vec2(from.x, 60), Vec2(from.x, 280), 0.2);
             m_driver->runSeconds(0.6);
         }
         EXPECT_FALSE(sign->isVisible()) << "the last row is in view";
-        EXPECT_GT(box(item(view, c.count - 1)).minY(), -1.0f);
+        EXPECT_GE(carcare::worldBounds(item(view, c.count - 1)).minY(), clip.minY() - 0.01f);
         m_driver->drag(Vec2(from.x, 200), Vec2(from.x, 120), 0.3);
         m_driver->runSeconds(0.6);
         EXPECT_TRUE(sign->isVisible()) << "scrolled back up, more lies below again";
@@ -307,6 +315,55 @@ TEST_F(ItemPickerTest, EveryColumnShowsWholeOnEveryShape) {
         }
         view->removeScrollView(nullptr);
         m_driver->runSeconds(0.4);
+    }
+}
+
+// On every shape, at the top of the list and after the child has scrolled to its end, every
+// item shows whole or not at all (no row cut by the view's edge), and what shows lies above the
+// window's bottom tenth, where a phone keeps its gesture bar.
+TEST_F(ItemPickerTest, AtEitherEndOfTheListEveryRowShowsWholeAboveTheBottomBand) {
+    const Size windows[] = {{480, 360}, {480, 320}, {480, 300}, {480, 270}, {480, 222}, {480, 216}};
+    const GridListener grids[] = {{80, 6, Size(80, 80)}, {20, 4, Size(120, 120)}, {20, 6, Size(80, 80)}};
+    for (const Size& window : windows) {
+        m_scene = nullptr;
+        m_driver.reset();
+        m_driver = probe::startDesignDriver(int(window.width), int(window.height));
+        ASSERT_TRUE(m_driver);
+        m_scene = Scene::create();
+        Director::getInstance()->runWithScene(m_scene.get());
+        m_driver->step(1);
+        const Rect shape(Director::getInstance()->getVisibleOrigin(), Director::getInstance()->getVisibleSize());
+        for (GridListener listener : grids) {
+            SCOPED_TRACE(testing::Message() << window.width << "x" << window.height << ", " << listener.m_count
+                                            << " in rows of " << listener.m_perRow);
+            SHScrollView* view = open(listener);
+            ASSERT_NE(view, nullptr);
+            Rect clip;
+            ASSERT_TRUE(view->getChildClipRect(&clip));
+            const auto look = [&](const char* where) {
+                int whole = 0;
+                for (Node* n : view->getItemMenu()->getChildren()) {
+                    const Rect box = carcare::worldBounds(n);
+                    if (box.maxY() <= clip.minY() + 0.01f || box.minY() >= clip.maxY() - 0.01f) continue;
+                    ++whole;
+                    EXPECT_GE(box.minY(), clip.minY() - 0.01f) << where << ": item " << n->getTag() << " cut at the bottom";
+                    EXPECT_LE(box.maxY(), clip.maxY() + 0.01f) << where << ": item " << n->getTag() << " cut at the top";
+                    EXPECT_GE(box.minY(), shape.minY() + 0.1f * shape.size.height - 0.01f)
+                        << where << ": item " << n->getTag() << " in the bottom tenth";
+                }
+                EXPECT_GE(whole, 2 * listener.m_perRow) << where << ": two rows or more show";
+            };
+            look("at the top");
+            const Vec2 from = probe::centre(item(view, 0));
+            for (int i = 0; i < 16 && view->getContentOffset().y < -0.01f; ++i) {
+                m_driver->drag(Vec2(from.x, clip.minY() + 10), Vec2(from.x, clip.maxY() - 10), 0.2);
+                m_driver->runSeconds(0.6);
+            }
+            EXPECT_NEAR(view->getContentOffset().y, 0, 0.01f) << "scrolled to the end";
+            look("at the end");
+            view->removeScrollView(nullptr);
+            m_driver->runSeconds(0.4);
+        }
     }
 }
 

@@ -33,6 +33,7 @@
 #include "game/support/SHBgLayer.h"
 #include "game/support/SHMenu.h"
 #include "game/support/SHScrollView.h"
+#include "hosts/desktop/driver/SceneQuery.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -540,6 +541,28 @@ TEST_F(OrnamentTest, StickersAreDraggedFreelyNeverEraseAndAreCutAtTheOutlineWhen
     EXPECT_EQ(sticker->getParent(), nullptr);
     EXPECT_NE(texel(m_station->getPaintTexture(), Vec2(150, 90)), inside) << "the sticker is in the paint";
     for (float y = 110; y <= 125; y += 5) EXPECT_EQ(paintAlpha(Vec2(150, y)), 0) << y;
+}
+
+// A child who picks a colour while the car still drives in from beyond the left edge paints a
+// car wholly in the window: it comes the rest of the way as the brush slides in.
+TEST_F(OrnamentTest, APickWhileTheCarDrivesInBringsItToItsPlaceAtOnce) {
+    enter();
+    m_driver->runSeconds(0.5);
+    Node* car = m_station->getCarNode();
+    const Rect window(0, 0, 480, 320);
+    ASSERT_LT(carcare::worldBounds(m_station->getCarSprite()).minX(), window.minX()) << "still coming in";
+    pressTool(OrnamentCarScene::kColour);
+    SHScrollView* view = SHScrollView::openPicker();
+    ASSERT_NE(view, nullptr);
+    m_driver->tap(probe::centre(view->getItemMenu()->getChildByTag(OrnamentCarScene::kItemTagFactor + 8)));
+    m_driver->runSeconds(0.35);
+    EXPECT_EQ(car->getPosition(), m_station->carEndPosition());
+    const Rect body = carcare::worldBounds(m_station->getCarSprite());
+    EXPECT_GE(body.minX(), window.minX());
+    EXPECT_LE(body.maxX(), window.maxX());
+    const float stopped = m_station->getWheelAngle();
+    m_driver->runSeconds(0.5);
+    EXPECT_EQ(m_station->getWheelAngle(), stopped) << "arrived: the wheels stand still";
 }
 
 TEST_F(OrnamentTest, NextWhileDrivingStandsTheCarAtItsPlaceAndLeavesOnce) {

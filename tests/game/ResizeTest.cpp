@@ -143,9 +143,7 @@ const std::map<std::string, Looks> kLooks = {
     {"wash", {washToolBar, washCar, false, "overlap"}},
     {"interior", {wholeScreen}},
     {"autowash", {wholeScreen, autoWashCar, true, "car cover"}},
-    // With the paint brush at work the car reaches past the window's edge at every shape, the
-    // first one included: a fault of the station, not of the change.
-    {"decorate", {decorationToolBar, decorationCar, false, "cover car"}},
+    {"decorate", {decorationToolBar, decorationCar}},
     {"showcase", {wholeScreen, showcaseCar, false, "reach"}},
 };
 
@@ -312,8 +310,11 @@ TEST_F(ResizeMomentTest, AChangeDuringATransitionLandsInTheSceneThatComesNext) {
     EXPECT_LT(at.distance(fresh->getPosition()), 0.01f);
 }
 
-// The colour picker open at the decoration when the window turns: it stays open, the same
-// picker, and its panel is placed for the new window (inside it, its buttons 44 points).
+// The colour picker open and scrolled a little at the decoration when the window turns: it stays
+// open, the same picker, and its panel is placed for the new window (inside it, its buttons 44
+// points, no row cut by the view's edge, each in reach above the bottom tenth, none over
+// another; scrolled, its rows pass over the dimmed tool bar as a list does, and the shape table
+// holds the picker at rest clear of it).
 TEST_F(ResizeMomentTest, AnOpenPickerStaysOpenAndFollowsTheWindow) {
     launch(480, 320, "decorate");
     m_driver->runSeconds(1);
@@ -323,13 +324,23 @@ TEST_F(ResizeMomentTest, AnOpenPickerStaysOpenAndFollowsTheWindow) {
     m_driver->runSeconds(1);
     SHScrollView* picker = SHScrollView::openPicker();
     ASSERT_NE(picker, nullptr) << "the picker opened";
+    m_driver->drag(engine::Vec2(20, 100), engine::Vec2(20, 200), 0.5);
+    m_driver->runSeconds(1);
+    const float scrolled = picker->getContentOffset().y;
+    ASSERT_GT(scrolled, picker->getViewSize().height - picker->getContainer()->getContentSize().height + 50);
     for (const Step& step : kSteps) {
         SCOPED_TRACE(step.name);
         ASSERT_TRUE(m_driver->resize(step.width, step.height));
         m_driver->step(1);
         EXPECT_EQ(SHScrollView::openPicker(), picker) << "the same picker is open";
+        EXPECT_GT(picker->getContentOffset().y, picker->getViewSize().height - picker->getContainer()->getContentSize().height + 50)
+            << "still scrolled";
+        engine::Node* panel = picker->getParent();
         for (const carcare::ControlFault& f : m_driver->misplacedControls()) ADD_FAILURE() << f.describe();
-        for (const carcare::ControlFault& f : carcare::smallControls(picker->getParent(), 44)) ADD_FAILURE() << f.describe();
+        for (const carcare::ControlFault& f : carcare::smallControls(panel, 44)) ADD_FAILURE() << f.describe();
+        for (const carcare::ControlFault& f : carcare::unreachableControls(panel, m_driver->windowInPoints()))
+            ADD_FAILURE() << f.describe();
+        for (const carcare::ControlFault& f : carcare::overlappingControls(panel)) ADD_FAILURE() << f.describe();
     }
 }
 

@@ -322,8 +322,9 @@ protected:
                                                << shown.own << ")";
         }
         engine::Node* controls = modal ? modal : scene;
+        // A panel's buttons against each other and against the screen's showing dimmed beneath.
         if (held("overlap"))
-            for (const carcare::ControlFault& f : carcare::overlappingControls(controls)) ADD_FAILURE() << f.describe();
+            for (const carcare::ControlFault& f : carcare::overlappingControls(scene, 4, modal)) ADD_FAILURE() << f.describe();
         if (held("cover"))
             for (const carcare::ControlFault& f : carcare::coveredControls(scene, screen, 0.9f, modal)) ADD_FAILURE() << f.describe();
         if (held("reach"))
@@ -339,10 +340,6 @@ protected:
 // all be used with the finger above it). A look is left out where its fault
 // is open, and comes back in when the fix lands.
 const std::map<std::string, std::string> kOpen = {
-    {"colours", "reach"},  // the picker's lowest row in the bottom tenth (16:9 and wider)
-    {"patterns", "reach"},
-    {"stickers", "reach"},
-    {"wheels", "reach"},
     {"autowash", "cover"},   // the sponge arm under the sponge and its foam
     {"autowash2", "cover"},  // the same in the second pass
 };

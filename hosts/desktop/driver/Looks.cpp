@@ -140,11 +140,33 @@ int sharedPixels(Node* root, const Node* a, const Node* b, const Rect& area) {
     return shared;
 }
 
-std::vector<ControlFault> overlappingControls(Node* root, float area) {
+std::vector<ControlFault> overlappingControls(Node* root, float area, const Node* panel) {
     std::vector<ControlFault> faults;
     const std::vector<ControlFault> controls = visibleControls(root);
+    const auto onPanel = [panel](const Node* n) {
+        for (; n && panel; n = n->getParent())
+            if (n == panel) return true;
+        return !panel;
+    };
+    // A button of the screen wholly under an opaque panel is out of sight: no one sees two there.
+    const auto besidePanel = [&](const Node* n) {
+        const Rect box = drawnBounds(n);
+        if (isEmpty(box)) return false;
+        const Rect all(std::floor(box.minX()), std::floor(box.minY()), std::ceil(box.size.width) + 1,
+                       std::ceil(box.size.height) + 1);
+        const Picture own = drawInWindow(root, all, n), over = drawInWindow(root, all, panel);
+        int opaque = 0, seen = 0;
+        for (int y = 0; y < own.h; ++y)
+            for (int x = 0; x < own.w; ++x)
+                if (own.at(x, y)[3] >= 128) ++opaque, seen += over.at(x, y)[3] < 128;
+        return opaque > 0 && seen * 4 >= opaque;
+    };
     for (std::size_t i = 0; i < controls.size(); ++i)
         for (std::size_t j = i + 1; j < controls.size(); ++j) {
+            const bool first = onPanel(controls[i].node), second = onPanel(controls[j].node);
+            if (!first && !second) continue;
+            if (!first && !besidePanel(controls[i].node)) continue;
+            if (!second && !besidePanel(controls[j].node)) continue;
             const Rect both = intersection(controls[i].bounds, controls[j].bounds);
             if (both.size.width * both.size.height <= area) continue;
             // One control inside another (a button's own picture item) is one piece.

@@ -46,8 +46,10 @@ Shown shownPixels(engine::Node* root, const Picture& screen, const engine::Node*
 int sharedPixels(engine::Node* root, const engine::Node* a, const engine::Node* b, const engine::Rect& area);
 
 // Pairs of visible controls whose visible boxes share more than `area` square points; the
-// fault names both ("... overlaps ...").
-std::vector<ControlFault> overlappingControls(engine::Node* root, float area = 4);
+// fault names both ("... overlaps ..."). With `panel`, only pairs with a control under it: a
+// panel's buttons against each other and against the screen's that still show beside it (a
+// quarter of their picture or more not under the panel's own), dimmed or not.
+std::vector<ControlFault> overlappingControls(engine::Node* root, float area = 4, const engine::Node* panel = nullptr);
 
 // Visible controls of which less than `least` of the picture shows on `screen` (something
 // drawn after them lies over them). Controls under `except` (a modal panel's own) and nodes

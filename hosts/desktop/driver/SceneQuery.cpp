@@ -37,6 +37,10 @@ bool inside(const Rect& inner, const Rect& outer) {
            inner.maxX() <= outer.maxX() + kSlack && inner.maxY() <= outer.maxY() + kSlack;
 }
 
+// What a clip leaves of a node: a sliver thinner than the slack (a row resting on a scroll
+// view's edge, one float step inside) shows nothing.
+bool shows(const Rect& seen) { return seen.size.width > kSlack && seen.size.height > kSlack; }
+
 bool overlaps(const Rect& a, const Rect& b) {
     const Rect i = intersection(a, b);
     return i.size.width > kSlack && i.size.height > kSlack;
@@ -154,7 +158,7 @@ std::vector<ControlFault> smallControls(Node* root, float side) {
     walkVisible(root, kNoClip, [&](Node* n, const Rect& clip) {
         if (!touchable(n)) return;
         const Rect seen = intersection(worldBounds(n), clip);
-        if (isEmpty(seen)) return;
+        if (!shows(seen)) return;
         const Rect drawn = intersection(picturesUnder(n), clip);
         if (std::min(drawn.size.width, drawn.size.height) >= side - kSlack) return;
         char what[96];
@@ -189,7 +193,7 @@ Node* findTopmostNode(Node* root, const std::string& selector) {
     Node* hit = nullptr;
     walkVisible(root, kNoClip, [&](Node* n, const Rect& clip) {
         if (byTag ? n->getTag() != tag : byClass ? n->className() != selector.substr(1) : !namedBy(n, selector)) return;
-        if (isEmpty(intersection(worldBounds(n), clip)) && !isEmpty(worldBounds(n))) return;
+        if (!shows(intersection(worldBounds(n), clip)) && !isEmpty(worldBounds(n))) return;
         hit = n;  // later in drawing order is on top
     });
     return hit;
@@ -233,7 +237,7 @@ std::vector<ControlFault> misplacedControls(Node* root, const Rect& window, cons
         if (isEmpty(all)) return;
         // Only what a clipping view lets show can be seen or touched.
         const Rect seen = intersection(all, clip);
-        if (isEmpty(seen)) return;
+        if (!shows(seen)) return;
         if (!inside(seen, window)) faults.push_back({n, seen, "outside the window"});
         else if (!isEmpty(banner) && overlaps(seen, banner)) faults.push_back({n, seen, "under the banner"});
     });
@@ -246,7 +250,7 @@ std::vector<ControlFault> visibleControls(Node* root) {
     walkVisible(root, kNoClip, [&](Node* n, const Rect& clip) {
         if (!touchable(n)) return;
         const Rect seen = intersection(worldBounds(n), clip);
-        if (!isEmpty(seen)) out.push_back({n, seen, ""});
+        if (shows(seen)) out.push_back({n, seen, ""});
     });
     return out;
 }
@@ -260,7 +264,7 @@ std::vector<ControlFault> cutControls(Node* root, const Rect& window) {
         if (!touchable(n)) return;
         const Rect seen = intersection(worldBounds(n), clip);
         const Rect onWindow = intersection(seen, window);
-        if (isEmpty(seen) || isEmpty(onWindow)) return;
+        if (!shows(seen) || isEmpty(onWindow)) return;
         const bool dragged = !dynamic_cast<const engine::MenuItem*>(n) && !dynamic_cast<const engine::Control*>(n);
         if (!dragged) {
             if (!inside(seen, window)) faults.push_back({n, seen, "outside the window"});

@@ -132,6 +132,29 @@ TEST_F(LooksTest, ControlsThatOverlapLieUnderAPieceOrBelowTheBandAreNamed) {
     EXPECT_TRUE(carcare::unreachableControls(root(), window(), 0.1f, 24).empty());
 }
 
+// A panel over the screen: its buttons are held against the screen's that show beside it, not
+// against those its opaque sheet hides, and the screen's own pairs are left to the screen's look.
+TEST_F(LooksTest, APanelsButtonOverAScreenButtonStillInSightIsNamed) {
+    Layer* panel = Layer::create();
+    Sprite* sheet = Sprite::create(m_cloud);
+    sheet->setPosition(30, 120);
+    sheet->setScale(1.5f);  // 45 x 45 over the 40 x 40 button
+    panel->addChild(sheet);
+    MenuItem* onSheet = MenuItemImage::create(m_button, m_button, [](Ref*) {});
+    onSheet->setPosition(45, 120);
+    MenuItem* beside = MenuItemImage::create(m_button, m_button, [](Ref*) {});
+    beside->setPosition(215, 20);  // 25 x 40 over the low button, whose rest shows
+    Menu* menu = Menu::createWithItems({onSheet, beside});
+    menu->setPosition(0, 0);
+    panel->addChild(menu);
+    root()->addChild(panel, 3);
+    m_driver->step(1);
+    const std::vector<carcare::ControlFault> overlaps = carcare::overlappingControls(root(), 4, panel);
+    ASSERT_EQ(overlaps.size(), 1u);
+    EXPECT_EQ(overlaps[0].node, m_items[3]);
+    EXPECT_NE(overlaps[0].problem.find("overlaps by 1000 square points"), std::string::npos) << overlaps[0].problem;
+}
+
 TEST_F(LooksTest, FingersAimedIntoTheBottomBandLandOnItsTopEdge) {
     EXPECT_EQ(m_driver->fingerArea().minY(), 16);
     // The low button's lower half is in the band; a tap aimed there lands at 16, on the button.
