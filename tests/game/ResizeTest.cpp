@@ -142,7 +142,7 @@ engine::Node* showcaseCar() {
 const std::map<std::string, Looks> kLooks = {
     {"wash", {washToolBar, washCar, false, "overlap"}},
     {"interior", {wholeScreen}},
-    {"autowash", {wholeScreen, autoWashCar, true, "car cover"}},
+    {"autowash", {wholeScreen, autoWashCar, true, "car"}},
     // With the paint brush at work the car reaches past the window's edge at every shape, the
     // first one included: a fault of the station, not of the change.
     {"decorate", {decorationToolBar, decorationCar, false, "cover car"}},
