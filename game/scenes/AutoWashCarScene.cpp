@@ -44,7 +44,14 @@ float AutoWashCarScene::bandLine(const Node* layer) const {
 }
 
 float AutoWashCarScene::hangingArmY() const {
-    return std::min(1.3f * m_tDesignSize.height, bandLine(m_pToolLayer));
+    const float y = std::min(1.3f * m_tDesignSize.height, bandLine(m_pToolLayer));
+    if (!m_pTopRail) return y;
+    // Where no banner covers the upper rail, the arm hangs from its bar (the middle two thirds
+    // of the picture), tucked a point under it: hung from the window's edge, the rail drawn
+    // over it would hide a fifth of what the child grabs.
+    const float halfBar = m_pTopRail->getContentSize().height / 3;
+    const Vec2 bar = m_pTopRail->getPosition() - Vec2(0, halfBar - 1);
+    return std::min(y, convert(m_pUILayer, bar, m_pToolLayer).y);
 }
 
 void AutoWashCarScene::addSign() {
@@ -119,15 +126,15 @@ bool AutoWashCarScene::init() {
         initPassTwo();
     initErasers();
 
-    // Idle: the hand moves the arm that reaches the car (the sponge's, then the cloth's) along
-    // the lane, towards where the car is going in the first pass and towards it in the second.
+    // Idle: the hand takes the arm that reaches the car (the sponge's, then the cloth's) by its
+    // bar and pushes it up, as a child lifts the sponge or the cloth higher up the car. The arm
+    // stays where it is, so the hand travels along the bar and never leaves it for the floor.
     m_pToolLayer->addChild(SHIdleHint::create([this](Vec2& from, Vec2& to) {
         KXTouchableSprite* arm = m_nPhase == 1 ? m_pSpongeArm : m_pClothArm;
         if (!arm || arm->isMoving()) return false;
-        // The middle of the arm's picture, wherever its anchor is.
         const Size s = arm->getContentSize();
-        from = m_pToolLayer->convertToNodeSpace(arm->convertToWorldSpace(Vec2(s.width / 2, s.height / 2)));
-        to = from + Vec2((m_nPhase == 1 ? 0.25f : -0.25f) * m_tDesignSize.width, 0);
+        from = convert(arm, Vec2(s.width / 2, kGripFrom * s.height), m_pToolLayer);
+        to = convert(arm, Vec2(s.width / 2, kGripTo * s.height), m_pToolLayer);
         return true;
     }), 100);
     layout();
@@ -237,7 +244,7 @@ void AutoWashCarScene::initPassOne() {
     if (m_pSpongeArm) {
         standOnFloor(m_pSpongeArm);
         m_pSpongeArm->setPosition(0.18f * w, 0.01f * h);
-        m_pToolLayer->addChild(m_pSpongeArm, 4);
+        m_pToolLayer->addChild(m_pSpongeArm, kFrontArmZ);
         m_pSpongeArm->setDelegate(this);
         m_pSpongeArm->setTouchEnabled(true);
         m_pSponge = hangFromArm(m_pSpongeArm, "haimian.png");
@@ -288,27 +295,29 @@ void AutoWashCarScene::initPassTwo() {
     scheduleOnce(&AutoWashCarScene::passDoneReward, kRewardAt);
     schedule(&AutoWashCarScene::updateCarStatus, 0.001f);
 
-    auto addArm = [this](const char* file, Vec2 at) {
+    auto addArm = [this](const char* file, Vec2 at, int z) {
         KXTouchableSprite* arm = loadTool(file);
         if (!arm) return arm;
         arm->setPosition(at);
-        m_pToolLayer->addChild(arm, 4);
+        m_pToolLayer->addChild(arm, z);
         arm->setDelegate(this);
         arm->setTouchEnabled(true);
         return arm;
     };
     // The lower arm stands on the floor like the cloth's (a stand 0.25 h below the edge would
-    // leave most of it out of the window).
-    m_pLowerWaterArm = addArm("xichebi.png", Vec2(0.2f * w, kFloorArmY * h));
+    // leave most of it out of the window), left of the hanging arm by more than a head's width:
+    // under it, the upper head's spray would rain over it and on short windows the two heads
+    // would lie one over the other. Each head sprays away from the other arm.
+    m_pLowerWaterArm = addArm("xichebi.png", Vec2(0.08f * w, kFloorArmY * h), kFrontArmZ);
     standOnFloor(m_pLowerWaterArm);
     m_pWaterHead1 =
         addWaterHead(m_pLowerWaterArm, "shuiqiangtou.png", Vec2(0.62f, 1.09f), "penshui.plist", Vec2(0.15f, 0.87f));
     // It hangs in from above, from just under the banner's band.
-    m_pUpperWaterArm = addArm("xichebi1.png", Vec2(0.2f * w, hangingArmY()));
+    m_pUpperWaterArm = addArm("xichebi1.png", Vec2(0.2f * w, hangingArmY()), kArmZ);
     if (m_pUpperWaterArm) m_pUpperWaterArm->setAnchorPoint(Vec2(0.5f, 1));
     m_pWaterHead2 =
         addWaterHead(m_pUpperWaterArm, "shuiqiangtou1.png", Vec2(0.6f, 0.05f), "penshui1.plist", Vec2(0.15f, 0.17f));
-    m_pClothArm = addArm("xichebi.png", Vec2(0.7f * w, kFloorArmY * h));
+    m_pClothArm = addArm("xichebi.png", Vec2(0.7f * w, kFloorArmY * h), kFrontArmZ);
     standOnFloor(m_pClothArm);
     m_pCloth = hangFromArm(m_pClothArm, "mabu1.png");
 

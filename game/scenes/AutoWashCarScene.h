@@ -67,6 +67,11 @@ public:
     // An int in low..high-1 from lrand48(), drawn again while below low.
     static int getRandom(int low, int high);
 
+    // The arms on the floor are drawn over the rest of the machine (the lower rail, the spray
+    // head's bubbles, the upper water head's spray), which would otherwise lie across what the
+    // child grabs; the hanging arm keeps its place among the tools.
+    static constexpr int kArmZ = 4, kFrontArmZ = 29;
+
     // Read access for tests and tools; any may be null when a picture is missing.
     int getPhase() const { return m_nPhase; }
     engine::Node* getCarNode() const { return m_pCarNode.get(); }
@@ -111,11 +116,14 @@ private:
     void anchorLayers();
     // A rail spans the whole window whatever its fit.
     void stretchRail(engine::Sprite* rail) const;
-    // Where the hanging arm's top is held, in the tool layer: under the banner's band.
+    // Where the hanging arm's top is held, in the tool layer: under the banner's band and under
+    // the upper rail where that shows.
     float hangingArmY() const;
     // The hall's sign, behind the car, under the banner's band.
     void addSign();
     static constexpr float kFloorArmY = 0.01f;  // of the height: the floor arms' feet
+    // Of an arm's height: where the idle hint's hand takes the bar and where it lets go.
+    static constexpr float kGripFrom = 0.3f, kGripTo = 0.7f;
     // Converts a point of `from`'s space through world space into `to`'s space.
     static engine::Vec2 convert(const engine::Node* from, engine::Vec2 p, const engine::Node* to);
 

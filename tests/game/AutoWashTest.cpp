@@ -187,7 +187,8 @@ TEST_P(AutoWashFrameTest, PassOneTakesTheCarOverAndBuildsTheMachine) {
     ASSERT_NE(arm, nullptr);
     const Size as = arm->getContentSize();
     const Row rows[] = {
-        {arm, m_wash->getToolLayer(), Vec2(0.18f * w, 0.01f * h), 4},
+        // Drawn over the lower rail and the spray head's bubbles: what the child grabs shows.
+        {arm, m_wash->getToolLayer(), Vec2(0.18f * w, 0.01f * h), AW::kFrontArmZ},
         {m_wash->getSponge(), arm, Vec2(0.86f * as.width, 0.95f * as.height), -1},
         {m_wash->getRotaryBrush(), m_wash->getToolLayer(), Vec2(0.8f * w, 0.58f * h), 20},
         {m_wash->getTopRail(), m_wash->getUILayer(), Vec2(0.5f * w, 0.92f * h), 1},

@@ -142,7 +142,7 @@ engine::Node* showcaseCar() {
 const std::map<std::string, Looks> kLooks = {
     {"wash", {washToolBar, washCar, false, "overlap"}},
     {"interior", {wholeScreen}},
-    {"autowash", {wholeScreen, autoWashCar, true, "car cover"}},
+    {"autowash", {wholeScreen, autoWashCar, true, "car"}},
     {"decorate", {decorationToolBar, decorationCar}},
     {"showcase", {wholeScreen, showcaseCar, false, "reach"}},
 };

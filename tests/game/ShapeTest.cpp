@@ -4,8 +4,9 @@
 // its choosers and every pop-up panel each is also drawn at least a finger's width (44 points) on
 // its short side. Looked at as a person does, by pixels: the car shows whole, no two controls
 // overlap and none lies under another piece (but for the screen under a modal panel), a panel's
-// text and buttons are not covered by what comes after it, and every control can be reached
-// with the finger kept out of the window's bottom tenth (a phone's gesture bar).
+// text and buttons are not covered by what comes after it, every control can be reached with
+// the finger kept out of the window's bottom tenth (a phone's gesture bar), and where a station
+// names the piece a child touches next, the idle hint's hand presses that piece and stays on it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -109,6 +110,9 @@ struct Case {
     // The station's own pieces used as a child uses them, the finger kept above the band (null:
     // its controls' reach says enough); it checks that the work came off.
     std::function<void(carcare::Driver&)> use = nullptr;
+    // The piece the idle hint's hand must press and stay on, a child's next touch (null: not
+    // looked at here).
+    std::function<KXTouchableSprite*()> hinted = nullptr;
 };
 
 engine::Node* wholeScreen() { return Director::getInstance()->getRunningScene(); }
@@ -133,6 +137,12 @@ engine::Node* washCar() {
 engine::Node* autoWashCar() {
     auto* wash = probe::onStage<AutoWashCarScene>();
     return wash ? wash->getCarNode() : nullptr;
+}
+// The arm that reaches the car in each pass of the automatic wash.
+KXTouchableSprite* autoWashArm() {
+    auto* wash = probe::onStage<AutoWashCarScene>();
+    if (!wash) return nullptr;
+    return wash->getPhase() == 1 ? wash->getSpongeArm() : wash->getClothArm();
 }
 engine::Node* decorationCar() {
     auto* decoration = probe::onStage<OrnamentCarScene>();
@@ -260,8 +270,9 @@ const std::vector<Case>& cases() {
         {"watergun", "wash", pickTheWaterGun, washToolBar, nullptr, washCar},
         {"interior", "interior", nullptr, wholeScreen, nullptr, nullptr, false, suckEveryPiece},
         {"oil", "oil", nullptr},
-        {"autowash", "autowash", driveIn, wholeScreen, nullptr, autoWashCar, true},
-        {"autowash2", "autowash", [](carcare::Driver& d) { secondPass(d), driveIn(d); }, wholeScreen, nullptr, autoWashCar, true},
+        {"autowash", "autowash", driveIn, wholeScreen, nullptr, autoWashCar, true, nullptr, autoWashArm},
+        {"autowash2", "autowash", [](carcare::Driver& d) { secondPass(d), driveIn(d); }, wholeScreen, nullptr, autoWashCar, true, nullptr,
+         autoWashArm},
         {"decorate", "decorate", nullptr, decorationToolBar, nullptr, decorationCar},
         {"colours", "decorate", [](carcare::Driver& d) { openDecorationPicker(d, 1); }, openPicker, openPicker},
         {"patterns", "decorate", [](carcare::Driver& d) { openDecorationPicker(d, 2); }, openPicker, openPicker},
@@ -332,6 +343,39 @@ protected:
                 ADD_FAILURE() << f.describe();
         if (c.use && held("use")) c.use(*m_driver);
     }
+
+    // Through one whole gesture of the idle hint, wherever the hand shows, its fingertip lies on
+    // the piece's touch area, where the piece itself shows, above the window's bottom tenth.
+    void lookAtTheHint(const Case& c) {
+        SHIdleHint* hint = probe::onStage<SHIdleHint>();
+        ASSERT_NE(hint, nullptr);
+        for (int i = 0; i < 60 * 5 && !hint->isShowing(); ++i) m_driver->step(1);
+        ASSERT_TRUE(hint->isShowing()) << "the hand came after the still time";
+        engine::Node* scene = Director::getInstance()->getRunningScene();
+        const engine::Rect window = m_driver->windowInPoints();
+        int seen = 0;
+        // Where the fingertip missed, by what it missed: the first such point and how many.
+        std::map<std::string, std::pair<Vec2, int>> missed;
+        const auto miss = [&](const char* what, Vec2 tip) {
+            ++missed.try_emplace(what, tip, 0).first->second.second;
+        };
+        // Press, drag, lift and rest take 2.3 s; a look every 5 frames.
+        for (int frame = 0; frame < 150; frame += 5, m_driver->step(5)) {
+            engine::Sprite* hand = hint->getHand();
+            if (!hand->isVisible() || hand->getOpacity() == 0) continue;
+            KXTouchableSprite* piece = c.hinted();
+            ASSERT_NE(piece, nullptr);
+            const Vec2 tip = hand->getParent()->convertToWorldSpace(hand->getPosition());
+            ++seen;
+            if (!piece->getRect().containsPoint(piece->convertToNodeSpace(tip))) miss("off the piece's touch area", tip);
+            if (!carcare::showsAt(scene, piece, tip, {hint})) miss("where the piece does not show", tip);
+            if (tip.y < window.minY() + 0.1f * window.size.height) miss("in the window's bottom tenth", tip);
+        }
+        for (const auto& [what, where] : missed)
+            ADD_FAILURE() << "the hand's fingertip " << what << " in " << where.second << " of " << seen
+                          << " looks, first at " << where.first.x << ", " << where.first.y;
+        EXPECT_GT(seen, 10) << "looks at the hand while it shows";
+    }
 };
 
 // Looks whose faults are still open, by case (car: the car shows whole; panel: nothing covers
@@ -340,8 +384,6 @@ protected:
 // all be used with the finger above it). A look is left out where its fault
 // is open, and comes back in when the fix lands.
 const std::map<std::string, std::string> kOpen = {
-    {"autowash", "cover"},   // the sponge arm under the sponge and its foam
-    {"autowash2", "cover"},  // the same in the second pass
 };
 
 TEST_P(StationShapeTest, FillsTheWindowAndKeepsItsControlsInsideAndClearOfTheBanner) {
@@ -366,6 +408,7 @@ TEST_P(StationShapeTest, FillsTheWindowAndKeepsItsControlsInsideAndClearOfTheBan
                 if (engine::Node* part = c.fingerSized())
                     for (const carcare::ControlFault& f : carcare::smallControls(part, 44)) ADD_FAILURE() << f.describe();
             look(c, kOpen.count(c.name) ? kOpen.at(c.name) : "");
+            if (c.hinted) lookAtTheHint(c);
             TearDown();
         }
     }

@@ -140,6 +140,17 @@ int sharedPixels(Node* root, const Node* a, const Node* b, const Rect& area) {
     return shared;
 }
 
+bool showsAt(Node* root, const Node* node, engine::Vec2 world, const std::vector<Node*>& hidden) {
+    if (!root || !node) return false;
+    // One point around it, drawn twice: the node alone and the whole screen.
+    const Rect point(std::floor(world.x), std::floor(world.y), 1, 1);
+    const Picture alone = drawInWindow(root, point, node, hidden), screen = drawInWindow(root, point, nullptr, hidden);
+    if (alone.px.size() < 4 || screen.px.size() < 4 || alone.at(0, 0)[3] < 255) return false;
+    const uint8_t *a = alone.at(0, 0), *b = screen.at(0, 0);
+    return std::abs(a[0] - b[0]) <= kSameColour && std::abs(a[1] - b[1]) <= kSameColour &&
+           std::abs(a[2] - b[2]) <= kSameColour;
+}
+
 std::vector<ControlFault> overlappingControls(Node* root, float area, const Node* panel) {
     std::vector<ControlFault> faults;
     const std::vector<ControlFault> controls = visibleControls(root);

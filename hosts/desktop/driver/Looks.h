@@ -45,6 +45,12 @@ Shown shownPixels(engine::Node* root, const Picture& screen, const engine::Node*
 // alone where it stands: how much of one lies over the other, whatever their clear margins.
 int sharedPixels(engine::Node* root, const engine::Node* a, const engine::Node* b, const engine::Rect& area);
 
+// Whether a person sees the node at a world point: its own picture (drawn alone) is opaque
+// there and the screen, drawn with `hidden` left out, shows that colour. Where a hint's hand
+// presses, for example, must be on the piece and not on what lies over it.
+bool showsAt(engine::Node* root, const engine::Node* node, engine::Vec2 world,
+             const std::vector<engine::Node*>& hidden = {});
+
 // Pairs of visible controls whose visible boxes share more than `area` square points; the
 // fault names both ("... overlaps ..."). With `panel`, only pairs with a control under it: a
 // panel's buttons against each other and against the screen's that still show beside it (a
