@@ -5,6 +5,7 @@
 
 #include "engine/action/Actions.h"
 #include "engine/render/TextureCache.h"
+#include "game/draw/DrawnBounds.h"
 
 namespace VimbleDraw {
 namespace {
@@ -35,6 +36,7 @@ void CPPopLayer::setSubNode(engine::Node* node) {
     if (node == m_pSubNode) return;
     if (m_pSubNode) removeChild(m_pSubNode, true);
     m_pSubNode = node;
+    m_pHolder = nullptr;
     if (!node) return;
     node->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     const engine::Size size = getContentSize(), content = node->getContentSize();
@@ -78,47 +80,26 @@ void CPPopLayer::hide(bool animated, bool removeWhenHidden) {
     }
 }
 
-namespace {
-// What a node draws, in its parent's space: its own box, or for layers and empty nodes (which
-// are as big as the window or nothing) the union of their children's.
-bool drawnBounds(const engine::Node* node, engine::Rect* out) {
-    if (!node->isVisible()) return false;
-    const engine::Size size = node->getContentSize();
-    const engine::AffineTransform& toParent = node->nodeToParentTransform();
-    if (!dynamic_cast<const engine::Layer*>(node) && size.width > 0 && size.height > 0) {
-        *out = toParent.apply(engine::Rect(0, 0, size.width, size.height));
-        return true;
-    }
-    bool any = false;
-    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    for (const engine::Node* child : node->getChildren()) {
-        engine::Rect r;
-        if (!drawnBounds(child, &r)) continue;
-        r = toParent.apply(r);
-        x0 = any ? std::min(x0, r.minX()) : r.minX();
-        y0 = any ? std::min(y0, r.minY()) : r.minY();
-        x1 = any ? std::max(x1, r.maxX()) : r.maxX();
-        y1 = any ? std::max(y1, r.maxY()) : r.maxY();
-        any = true;
-    }
-    if (any) *out = engine::Rect(x0, y0, x1 - x0, y1 - y0);
-    return any;
-}
-}  // namespace
 
 void CPPopLayer::fitSubNodeInto(const engine::Rect& area) {
     if (!m_pSubNode || area.size.width <= 0 || area.size.height <= 0) return;
     // The pieces move into one holder, so the drop-down's own moves and bounce still apply to
-    // the content node as a whole.
-    engine::Node* holder = engine::Node::create();
-    std::vector<engine::RefPtr<engine::Node>> pieces(m_pSubNode->getChildren().begin(),
-                                                    m_pSubNode->getChildren().end());
-    for (const auto& piece : pieces) {
-        const int z = piece->getZOrder(), tag = piece->getTag();
-        m_pSubNode->removeChild(piece.get(), false);
-        holder->addChild(piece.get(), z, tag);
+    // the content node as a whole. Fitted again (a new window), the holder is used again.
+    engine::Node* holder = m_pHolder;
+    if (!holder) {
+        holder = engine::Node::create();
+        std::vector<engine::RefPtr<engine::Node>> pieces(m_pSubNode->getChildren().begin(),
+                                                        m_pSubNode->getChildren().end());
+        for (const auto& piece : pieces) {
+            const int z = piece->getZOrder(), tag = piece->getTag();
+            m_pSubNode->removeChild(piece.get(), false);
+            holder->addChild(piece.get(), z, tag);
+        }
+        m_pSubNode->addChild(holder);
+        m_pHolder = holder;
     }
-    m_pSubNode->addChild(holder);
+    holder->setScale(1);
+    holder->setPosition(0, 0);
     engine::Rect box;
     if (!drawnBounds(holder, &box) || box.size.width <= 0 || box.size.height <= 0) return;
     const float scale = std::min({1.0f, area.size.width / box.size.width, area.size.height / box.size.height});
@@ -126,6 +107,14 @@ void CPPopLayer::fitSubNodeInto(const engine::Rect& area) {
     // Where the content node rests once shown: its lower-left corner at this layer's origin.
     const engine::Vec2 centre(box.midX(), box.midY()), target(area.midX(), area.midY());
     holder->setPosition(target - centre * scale);
+}
+
+void CPPopLayer::resizeTo(engine::Size size) {
+    setContentSize(size);
+    m_pMaskLayer->setContentSize(size);
+    if (!m_pSubNode) return;
+    m_pSubNode->setContentSize(size);
+    m_pSubNode->setPosition(0, 0);
 }
 
 void CPDropDownPopLayer::setSubNode(engine::Node* node) {
@@ -149,6 +138,15 @@ void CPDropDownPopLayer::show(bool animated) {
     m_pSubNode->runAction(Sequence::create(EaseIn::create(MoveTo::create(kDropStep, target - Vec2(0, 60)), 1.5f),
                                            MoveTo::create(kDropStep, target + Vec2(0, 40)),
                                            EaseOut::create(MoveTo::create(kDropStep, target), 1.5f)));
+}
+
+void CPDropDownPopLayer::resizeTo(engine::Size size) {
+    CPPopLayer::resizeTo(size);
+    if (!m_pSubNode) return;
+    // Shown at once where it rests, or sliding away above the new top edge.
+    m_pSubNode->stopAllActions();
+    m_pSubNode->setScale(1);
+    m_pSubNode->setPosition(0, isHiding() ? size.height : 0);
 }
 
 void CPDropDownPopLayer::hide(bool animated, bool removeWhenHidden) {

@@ -30,6 +30,9 @@ public:
     // shift so that everything it draws lies wholly inside `area` (this layer's points, e.g.
     // the window below the banner), centred there. Call after setSubNode.
     void fitSubNodeInto(const engine::Rect& area);
+    // A new window: the layer, its mask and its content (window-sized layers) take its size.
+    // Lay the content out again and fit it after this.
+    virtual void resizeTo(engine::Size size);
 
     // Claims every touch so nothing beneath reacts; a tap outside the content does not close it.
     bool touchBegan(engine::Touch* touch, engine::Event* event) override { return true; }
@@ -43,6 +46,8 @@ protected:
 
     engine::Node* m_pSubNode = nullptr;
     engine::LayerColor* m_pMaskLayer = nullptr;
+    // The node fitSubNodeInto put the content's pieces in (a child of the content).
+    engine::Node* m_pHolder = nullptr;
 };
 
 class CPDropDownPopLayer : public CPPopLayer {
@@ -57,6 +62,8 @@ public:
     void show(bool animated) override;
     // Tells the will-hide target first, then undims and slides the content back up.
     void hide(bool animated, bool removeWhenHidden) override;
+    // As the base, and the content stands where it rests (or, hiding, above the top edge).
+    void resizeTo(engine::Size size) override;
     // target's selector is called with this layer as sender when hiding starts.
     void setWillHideTarget(engine::Ref* target, SenderSelector selector) {
         m_pWillHideTarget = target;

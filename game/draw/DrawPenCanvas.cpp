@@ -244,9 +244,9 @@ void DrawPenCanvas::drawLine(engine::Vec2 start, engine::Vec2 end, engine::Sprit
     }
 }
 
-engine::Vec2 DrawPenCanvas::touchToWorld(engine::Touch* touch, bool previous) const {
+engine::Vec2 DrawPenCanvas::touchToCanvas(engine::Touch* touch, bool previous) const {
     const engine::Vec2 view = previous ? touch->getPreviousLocationInView() : touch->getLocationInView();
-    return engine::Director::getInstance()->convertToGL(view);
+    return convertToNodeSpace(engine::Director::getInstance()->convertToGL(view));
 }
 
 namespace {
@@ -263,7 +263,7 @@ void DrawPenCanvas::touchesBegan(const std::vector<engine::Touch*>& touches, eng
     if (m_nStrokeTouchId >= 0) return;
     for (engine::Touch* touch : touches) {
         if (!touch) continue;
-        const engine::Vec2 p = touchToWorld(touch, false);
+        const engine::Vec2 p = touchToCanvas(touch, false);
         if (p.y > m_fDrawableTop) continue;
         m_nStrokeTouchId = touch->getID();
         touchBeganAtPoint(p);
@@ -279,8 +279,8 @@ void DrawPenCanvas::touchesMoved(const std::vector<engine::Touch*>& touches, eng
         if (t && t->getID() == m_nStrokeTouchId) touch = t;
     if (!touch) return;
     if (m_pBrush && m_pBrush->getBrushType() == kBrushTypeStamp) return;
-    engine::Vec2 from = m_tLastPoint == engine::Vec2(0, 0) ? touchToWorld(touch, true) : m_tLastPoint;
-    engine::Vec2 to = touchToWorld(touch, false);
+    engine::Vec2 from = m_tLastPoint == engine::Vec2(0, 0) ? touchToCanvas(touch, true) : m_tLastPoint;
+    engine::Vec2 to = touchToCanvas(touch, false);
     // Only the part of the segment below the drawable top is drawn.
     const float top = m_fDrawableTop;
     if (from.y > top && to.y > top) {

@@ -2,8 +2,8 @@
 // The surface the child draws on. Strokes become stamps of small brush sprites drawn into a
 // render texture, so the picture grows pixel by pixel with no node per stroke. The inner layer
 // of the two-layer pens goes into an auxiliary texture above it while the finger is down and is
-// merged into the main texture when it lifts. Place the canvas with its lower-left corner at
-// the world origin: touch points in world coordinates are used unchanged inside the textures.
+// merged into the main texture when it lifts. Touches are taken in the canvas's own points (its
+// textures' points), so the canvas may be scaled and moved with the picture under it.
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -35,7 +35,7 @@ public:
     void touchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
     void touchesCancelled(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
 
-    // World y above which the child cannot see the canvas (a bar over it): strokes do not begin
+    // Canvas y above which the child cannot see the canvas (a bar over it): strokes do not begin
     // there, and the parts of a stroke that pass there are not drawn. Default: no limit.
     void setDrawableTop(float y) { m_fDrawableTop = y; }
     float getDrawableTop() const { return m_fDrawableTop; }
@@ -59,7 +59,7 @@ public:
 
     // Paints node once into the main texture, centred on the canvas; null does nothing.
     void setStartNode(engine::Node* node);
-    // The first point of a stroke, in canvas (= world) coordinates.
+    // The first point of a stroke, in canvas points.
     void touchBeganAtPoint(engine::Vec2 point);
     // Continues the stroke from previous to current.
     void touchMovedAtPoint(engine::Vec2 previous, engine::Vec2 current);
@@ -72,7 +72,8 @@ public:
 
 private:
     engine::Sprite* makeBrushSprite(const std::string& file, float scale);
-    engine::Vec2 touchToWorld(engine::Touch* touch, bool previous) const;
+    // Where a touch lies in the canvas's points.
+    engine::Vec2 touchToCanvas(engine::Touch* touch, bool previous) const;
 
     engine::RefPtr<Brush> m_pBrush;
     engine::RefPtr<engine::Sprite> m_pBrushSprite1;

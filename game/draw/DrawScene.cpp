@@ -10,6 +10,7 @@
 #include "engine/scene/RenderTexture.h"
 #include "game/bridge/DDAD.h"
 #include "game/bridge/DDLoadingIndicator.h"
+#include "game/draw/DoodleLayout.h"
 #include "game/draw/DrawStampsMenu.h"
 #include "game/draw/ResourcesLoader.h"
 #include "game/support/Constants.h"
@@ -94,22 +95,16 @@ bool DrawScene::init() {
     for (const char* sheet : kSheets) engine::SpriteFrameCache::instance().addSpriteFramesWithFile(sheet);
 
     const engine::Size size = getContentSize();
-    // The layout is made for a screen 320 points high; on a shorter one (16:9 to 20:9) the top bar
-    // is lower (its buttons keep their size), so the canvas keeps its share of the screen. The
-    // grey band stays the banner's own height.
-    m_fFit = std::clamp(size.height / kSizeDevice.height, 0.5f, 1.0f);
-    s_fTopBarHeight = 97 * s * m_fFit;
-    m_pAdBarLayer = engine::LayerColor::create(engine::Color4B{128, 128, 128, 255}, size.width, s_fAdBarHeight);
-    if (!m_pAdBarLayer) return false;
-    m_pAdBarLayer->setAnchorPoint(engine::Vec2(0, 0));
-    m_pAdBarLayer->setPosition(0, size.height - s_fAdBarHeight);
-    addChild(m_pAdBarLayer, kAdBarZ);
+    const DoodlePlan plan = planDoodle(size, s_fAdBarHeight, engine::Size(), engine::Rect());
+    // Nothing to draw on when the bar and the band take the whole window.
+    if (plan.barBottom < 1) return false;
+    s_fTopBarHeight = plan.barHeight;
+    m_pAdBand = bandPicture();
+    addChild(m_pAdBand, kAdBarZ);
 
     DrawTopBar* bar = DrawTopBar::create(size.width, s_fTopBarHeight);
     if (!bar) return false;
-    bar->setContentSize(engine::Size(size.width, s_fTopBarHeight));
     bar->setAnchorPoint(engine::Vec2(0, 0));
-    bar->setPosition(0, size.height - s_fAdBarHeight - s_fTopBarHeight);
     setDrawTopBar(bar);
     loadTopbarPenButton();
     loadTopbarStampButton();
@@ -118,20 +113,32 @@ bool DrawScene::init() {
     bar->getEraserButton()->addTargetWithActionForControlEvents(this, &DrawScene::eraserButtonPressedCallback,
                                                                 engine::ControlEvent::TouchUpInside);
     addChild(bar, kTopBarZ);
+    // The picture and the canvas over it: one node scales and places both, so a stroke stays
+    // where it was on the car whatever the window does.
+    m_pBoard = engine::Node::create();
+    m_pBoard->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    addChild(m_pBoard, kBackgroundZ);
 
-    const float drawHeight = size.height - s_fTopBarHeight;
-    // Nothing to draw on when the bar and the band take the whole window.
-    const bool room = size.height - s_fAdBarHeight - s_fTopBarHeight >= 1;
-    DrawPenCanvas* canvas = room && drawHeight >= 1 ? DrawPenCanvas::create(int(size.width), int(drawHeight)) : nullptr;
-    if (!canvas) return false;
-    canvas->setPosition(size.width / 2, drawHeight / 2);
-
-    // Nothing below can fail: only now are the banner, the delegate's picture and its drawing
-    // taken, so a screen that cannot be built leaves them as they were.
-    DDAD::showAD(true);
-    // On the grey band kept for it at the top, whatever station moved it before.
-    DDAD::setADPositionUp();
+    // Only now are the delegate's picture and drawing taken, so a screen too short to build
+    // leaves them as they were.
     loadBackground();
+    m_tBox = m_pBackgroundNode && m_pBackgroundNode->getContentSize().width > 0 ? m_pBackgroundNode->getContentSize()
+                                                                                : kSizeDevice;
+    m_tFocus = m_pDrawDelegate && m_pBackgroundNode ? m_pDrawDelegate->backgroundFocus(this) : engine::Rect();
+    m_pBoard->setContentSize(m_tBox);
+    if (m_pBackgroundNode) m_pBackgroundNode->setPosition(m_tBox.width / 2, m_tBox.height / 2);
+    const engine::Size room = doodleCanvasSize(s_fAdBarHeight, m_tBox, m_tFocus);
+    DrawPenCanvas* canvas = DrawPenCanvas::create(int(room.width), int(room.height));
+    if (!canvas) {
+        // Given back at once: the showcase shows its stage again.
+        if (m_pDrawDelegate && m_pBackgroundNode) m_pDrawDelegate->didDoodleFinish(m_pBackgroundNode, nullptr);
+        m_pBackgroundNode = nullptr;
+        return false;
+    }
+    canvas->setPosition(m_tBox.width / 2, m_tBox.height / 2);
+    DDAD::showAD(true);
+    // On the band kept for it at the top, whatever station moved it before.
+    DDAD::setADPositionUp();
     engine::Node* cover = nullptr;
     if (m_pDrawDelegate) {
         cover = m_pDrawDelegate->coverDoodleNode(this);
@@ -141,10 +148,15 @@ bool DrawScene::init() {
         }
     }
     canvas->setStartNode(cover);
-    // The top bar hides the canvas above its lower edge.
-    canvas->setDrawableTop(bar->getPositionY());
-    addChild(canvas, kCanvasZ);
+    // The canvas shows (and takes touches) only below the bar.
+    m_pCanvasArea = ShownArea::create();
+    m_pCanvasArea->addChild(canvas);
+    m_pBoard->addChild(m_pCanvasArea, kCanvasZ);
     setDrawPenCanvas(canvas);
+    layout();
+    // What the picture places by the window (its sky) follows the board.
+    m_pBoard->layoutAgain();
+    setLayoutHandler([this] { layout(); });
 
     loadBursh();
     DDLoadingIndicator::hideLoadingIndicator();
@@ -204,7 +216,7 @@ void DrawScene::onExit() {
 }
 
 void DrawScene::loadBackground() {
-    if (m_pBackgroundNode && m_pBackgroundNode->getParent() == this) m_pBackgroundNode->removeFromParentAndCleanup(true);
+    if (m_pBackgroundNode && m_pBackgroundNode->getParent() == m_pBoard) m_pBackgroundNode->removeFromParentAndCleanup(true);
     m_pBackgroundNode = nullptr;
     if (!m_pDrawDelegate) return;
     engine::Node* node = m_pDrawDelegate->backgroundNode(this);
@@ -213,9 +225,52 @@ void DrawScene::loadBackground() {
     engine::RefPtr<engine::Node> keep(node);
     setBackgroundNode(node);
     if (node->getParent()) node->removeFromParentAndCleanup(true);
-    const engine::Size size = getContentSize();
-    node->setPosition(size.width / 2, (size.height - s_fTopBarHeight) / 2);
-    addChild(node, kBackgroundZ);
+    // At the board's centre; the board is placed for the window by layout().
+    const engine::Size box = m_pBoard->getContentSize();
+    node->setPosition(box.width / 2, box.height / 2);
+    m_pBoard->addChild(node, kBackgroundZ);
+}
+
+engine::Sprite* DrawScene::bandPicture() {
+    // The band beside the banner is the bar's own art reaching up: the strip's top rows,
+    // stretched to the band.
+    engine::Texture2D* strip = engine::TextureCache::instance().addImage("DrawResources/ui/draw_xdt.png");
+    engine::Sprite* band = strip ? engine::Sprite::createWithTexture(strip, engine::Rect(0, 0, strip->getContentSize().width, 2))
+                                 : nullptr;
+    if (!band) band = engine::Sprite::create();
+    band->setAnchorPoint(engine::Vec2(0, 0));
+    return band;
+}
+
+void DrawScene::layout() {
+    const engine::Size size = engine::Director::getInstance()->getWinSize();
+    setContentSize(size);
+    const DoodlePlan plan = planDoodle(size, s_fAdBarHeight, m_tBox, m_tFocus);
+    s_fTopBarHeight = plan.barHeight;
+    // Under the banner nothing shows; where there is none the band is the bar's.
+    m_pAdBand->setVisible(plan.band.size.height > 0);
+    m_pAdBand->setPosition(plan.band.origin);
+    const engine::Size art = m_pAdBand->getContentSize();
+    if (art.width > 0 && art.height > 0)
+    {
+        m_pAdBand->setScaleX(std::max(size.width, 1.0f) / art.width);
+        m_pAdBand->setScaleY(std::max(plan.band.size.height, 1.0f) / art.height);
+    }
+    m_pDrawTopBar->layoutFor(size.width, plan.barHeight);
+    m_pDrawTopBar->setPosition(0, plan.barBottom);
+    m_pBoard->setScale(plan.boardScale);
+    m_pBoard->setPosition(plan.boardCentre);
+    if (m_pCanvasArea) m_pCanvasArea->setShownArea(engine::Rect(0, 0, size.width, std::max(0.0f, plan.barBottom)));
+    if (m_pDrawPenCanvas)
+        m_pDrawPenCanvas->setDrawableTop(m_pDrawPenCanvas->convertToNodeSpace(engine::Vec2(0, plan.barBottom)).y);
+    if (m_pPopLayer) {
+        // The chooser open at the change stays open, laid out for the new window.
+        m_pPopLayer->resizeTo(size);
+        if (auto* pens = dynamic_cast<DrawPensMenu*>(m_pPopLayer->getSubNode())) pens->layoutFor(chooserArea());
+        if (auto* stamps = dynamic_cast<DrawStampsMenu*>(m_pPopLayer->getSubNode())) stamps->layoutFor(chooserArea());
+        m_pPopLayer->fitSubNodeInto(chooserArea());
+    }
+    if (m_pHidingPopLayer && m_pHidingPopLayer->getParent()) m_pHidingPopLayer->resizeTo(size);
 }
 
 void DrawScene::loadTopbarPenButton() {
@@ -297,7 +352,8 @@ void DrawScene::loadBursh() {
 
 void DrawScene::saveCanvas() {
     if (!m_pDrawPenCanvas) return;
-    const engine::Size size = getContentSize();
+    // The canvas's own size: its centre is the picture's, where the delegate shows the drawing.
+    const engine::Size size = m_pDrawPenCanvas->getContentSize();
     engine::RenderTexture* picture = engine::RenderTexture::create(int(size.width), int(size.height));
     if (!picture) return;
     const engine::Vec2 place = m_pDrawPenCanvas->getPosition();
@@ -305,8 +361,7 @@ void DrawScene::saveCanvas() {
     m_pDrawPenCanvas->setPosition(size.width / 2, size.height / 2);
     m_pDrawPenCanvas->visit();
     // The edge of a brush can reach under the top bar; what the child never saw stays out.
-    const float shift = size.height / 2 - m_pDrawPenCanvas->getContentSize().height / 2;
-    const float hidden = std::min(size.height, m_pDrawPenCanvas->getDrawableTop() + shift);
+    const float hidden = std::clamp(m_pDrawPenCanvas->getDrawableTop(), 0.0f, size.height);
     if (hidden < size.height) {
         const engine::Vertex band[4] = {{0, hidden, 0, 0, 0, 0, 0, 0},
                                         {size.width, hidden, 0, 0, 0, 0, 0, 0},
@@ -315,7 +370,6 @@ void DrawScene::saveCanvas() {
         engine::Renderer::instance().drawQuad(band, 0, engine::BlendFunc::disabled());
     }
     picture->end();
-    // Back where the child's touches land: world points are texture points only there.
     m_pDrawPenCanvas->setPosition(place);
     setDoodleCoverNode(picture);
 }

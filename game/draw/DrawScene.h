@@ -7,6 +7,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Control.h"
 #include "game/draw/CPPopLayer.h"
+#include "game/draw/ShownArea.h"
 #include "game/draw/DrawPenCanvas.h"
 #include "game/draw/DrawPensMenu.h"
 #include "game/draw/DrawSceneDelegate.h"
@@ -39,6 +40,14 @@ public:
     virtual DrawPenCanvas* getDrawPenCanvas() const { return m_pDrawPenCanvas; }
     virtual void setDrawPenCanvas(DrawPenCanvas* canvas) { m_pDrawPenCanvas = canvas; }
 
+    // Places the band, the top bar, the picture board and an open chooser for the window; the
+    // same for a fresh start and for a change of window.
+    void layout();
+    // The node that scales and places the lent picture and the canvas over it together.
+    engine::Node* getBoard() const { return m_pBoard; }
+    // The band beside the banner at the top (hidden where no banner shows).
+    engine::Sprite* getAdBand() const { return m_pAdBand; }
+
     // Registers the canvas as a standard touch handler; the layer itself takes no touches.
     void registerWithTouchDispatcher() override;
     void onExit() override;
@@ -50,7 +59,8 @@ public:
     void loadTopbarStampButton();
     // Builds the brush of the current tool and settings and gives it to the canvas.
     void loadBursh();
-    // Bakes the canvas into a transparent picture of the scene's size, kept as the cover node.
+    // Bakes the canvas into a transparent picture of its size, centred where the lent picture's
+    // centre is, kept as the cover node.
     void saveCanvas();
 
     void backButtonPressedCallback(engine::Ref* sender, engine::ControlEvent event);
@@ -87,18 +97,22 @@ private:
     void copyPenSettingsFrom(engine::Ref* menu);
     void hideChooserOf(engine::Ref* menu);
     void leave();
+    engine::Sprite* bandPicture();
 
     DrawTopBar* m_pDrawTopBar = nullptr;
     DrawSceneDelegate* m_pDrawDelegate = nullptr;
     engine::Node* m_pBackgroundNode = nullptr;
     engine::RefPtr<engine::Node> m_pDoodleCoverNode;
     DrawPenCanvas* m_pDrawPenCanvas = nullptr;
-    engine::LayerColor* m_pAdBarLayer = nullptr;
+    engine::Sprite* m_pAdBand = nullptr;
+    engine::Node* m_pBoard = nullptr;
+    ShownArea* m_pCanvasArea = nullptr;
+    // The lent picture's box and the part of it kept in view, its own points.
+    engine::Size m_tBox;
+    engine::Rect m_tFocus;
     CPDropDownPopLayer* m_pPopLayer = nullptr;
     // The chooser sliding away: until it is gone, back and the chooser buttons do nothing.
     engine::RefPtr<CPDropDownPopLayer> m_pHidingPopLayer;
-    // How much lower than in the 320-point layout a short window shows the top bar.
-    float m_fFit = 1;
     bool m_bCanvasRegistered = false;
     bool m_bLeft = false;
 

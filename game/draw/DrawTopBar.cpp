@@ -72,18 +72,27 @@ bool DrawTopBar::init(float width, float height) {
     m_nPenColorSelectedIndex = 0;
     m_nStampSelectedIndex = 0;
     setContentSize(engine::Size(width, height));
-    engine::Sprite* strip = SHUtilities::spriteOrEmpty("DrawResources/ui/draw_xdt.png");
-    strip->setPosition(width / 2, height / 2);
-    // The whole bar however wide the window and however low the bar.
-    const engine::Size picture = strip->getContentSize();
-    if (picture.width > 0 && picture.width < width) strip->setScaleX(width / picture.width);
-    if (picture.height > 0 && picture.height > height) strip->setScaleY(height / picture.height);
-    addChild(strip, -1);
+    m_pStrip = SHUtilities::spriteOrEmpty("DrawResources/ui/draw_xdt.png");
+    addChild(m_pStrip, -1);
+    layoutFor(width, height);
     reloadBackButton();
     reloadPenButton();
     reloadStampButton();
     reloadEraserButton();
     return true;
+}
+
+void DrawTopBar::layoutFor(float width, float height) {
+    setContentSize(engine::Size(width, height));
+    m_pStrip->setPosition(width / 2, height / 2);
+    // The whole bar however wide the window and however low the bar.
+    const engine::Size picture = m_pStrip->getContentSize();
+    m_pStrip->setScale(1);
+    if (picture.width > 0 && picture.width < width) m_pStrip->setScaleX(width / picture.width);
+    if (picture.height > 0 && picture.height > height) m_pStrip->setScaleY(height / picture.height);
+    for (engine::Node* button : {static_cast<engine::Node*>(m_pBackButton), static_cast<engine::Node*>(m_pPenButton),
+                                 static_cast<engine::Node*>(m_pStampButton), static_cast<engine::Node*>(m_pEraserButton)})
+        if (button) button->setPositionY(height / 2);
 }
 
 void DrawTopBar::reloadBackButton() {

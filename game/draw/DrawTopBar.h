@@ -4,6 +4,7 @@
 // current tool's button is drawn selected. The bar only shows; the scene attaches the actions
 // (again after every reload, since a reload replaces the button).
 #include "engine/scene/Layer.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/ControlButton.h"
 
 // A tool button whose selected look is its only "pressed" look: no zoom, no highlight.
@@ -49,6 +50,12 @@ public:
     virtual int getStampSelectedIndex() const { return m_nStampSelectedIndex; }
     virtual void setStampSelectedIndex(int index) { m_nStampSelectedIndex = index; }
 
+    // The bar at a new size (a new window): its strip covers it, its buttons keep their size and
+    // stand on its middle line.
+    void layoutFor(float width, float height);
+    // The strip picture behind the buttons.
+    engine::Sprite* getStrip() const { return m_pStrip; }
+
     // Each replaces one button with a freshly built one (actions on the old one are lost).
     void reloadBackButton();
     void reloadPenButton();
@@ -56,6 +63,7 @@ public:
     void reloadEraserButton();
 
 private:
+    engine::Sprite* m_pStrip = nullptr;
     engine::ControlButton* m_pBackButton = nullptr;
     DrawTopBarButton* m_pPenButton = nullptr;
     DrawTopBarButton* m_pStampButton = nullptr;

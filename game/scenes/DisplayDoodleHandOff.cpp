@@ -8,6 +8,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/bridge/DDSpread.h"
 #include "game/draw/DrawScene.h"
+#include "game/draw/DrawnBounds.h"
 #include "game/scenes/DisplayScene.h"
 #include "game/support/Constants.h"
 #include "game/support/SHBgLayer.h"
@@ -60,6 +61,13 @@ Node* DisplayScene::backgroundNode(Layer*) {
     return m_pStageNode;
 }
 
+Rect DisplayScene::backgroundFocus(Layer*) {
+    // The car as it is drawn on the stage (its pictures' boxes, stickers and wheels included).
+    Rect car;
+    if (!m_pCarLayer || m_pCarLayer->getParent() != m_pStageNode || !VimbleDraw::drawnBounds(m_pCarLayer, &car)) return {};
+    return car;
+}
+
 Node* DisplayScene::coverDoodleNode(Layer*) {
     return m_pDoodleNode;
 }
@@ -71,6 +79,8 @@ void DisplayScene::didDoodleFinish(Node* background, Node* cover) {
         RefPtr<Node> keep(m_pSkyLayer);
         m_pSkyLayer->removeFromParentAndCleanup(true);
         scene->addChild(m_pSkyLayer, m_pSkyLayer->getZOrder());
+        // Filled for the doodle screen's board; the window again from here.
+        m_pSkyLayer->layoutAgain();
     }
     {
         RefPtr<Node> keep(background);

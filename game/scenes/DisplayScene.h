@@ -95,6 +95,8 @@ public:
     // the sky back to the scene (z -500) and shows the drawing over the car (z 100).
     engine::Node* backgroundNode(engine::Layer* layer) override;
     engine::Node* coverDoodleNode(engine::Layer* layer) override;
+    // The car's drawn box on the lent stage, which the doodle screen keeps clear of its bar.
+    engine::Rect backgroundFocus(engine::Layer* layer) override;
     void didDoodleFinish(engine::Node* background, engine::Node* cover) override;
 
     // Read access for tests and tools.

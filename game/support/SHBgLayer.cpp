@@ -4,6 +4,7 @@
 
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "game/support/Constants.h"
 #include "game/support/SHUtilities.h"
@@ -35,10 +36,18 @@ bool SHBgLayer::initWithTexture(Texture2D* texture) {
 
 void SHBgLayer::fill() {
     const Size win = Director::getInstance()->getWinSize();
-    m_pBackgroundSprite->setPosition(win.width * 0.5f, win.height * 0.5f);
     // Background pictures are drawn for the design box, whatever their pixel size; where the
     // window is shaped past 4:3 or 20:9 the box is centred and the picture covers the rest.
     const Rect frame = Director::getInstance()->getFrameRectInPoints();
     const float around = std::max(frame.size.width / kSizeDevice.width, frame.size.height / kSizeDevice.height);
-    m_pBackgroundSprite->setScale(std::max(SHUtilities::calculateFillScaleTimes(kSizeDevice), around));
+    const float cover = std::max(SHUtilities::calculateFillScaleTimes(kSizeDevice), around);
+    // Lent into a picture that another screen scales and moves (the doodle screen's), the layer
+    // still covers its scene's window: its centre and size as this layer's points see them.
+    const Node* scene = this;
+    while (scene->getParent() && !dynamic_cast<const Scene*>(scene)) scene = scene->getParent();
+    const Vec2 centre = convertToNodeSpace(scene->convertToWorldSpace(Vec2(win.width * 0.5f, win.height * 0.5f)));
+    const Vec2 unit = convertToNodeSpace(scene->convertToWorldSpace(Vec2(win.width * 0.5f + 1, win.height * 0.5f))) - centre;
+    const float inScene = unit.length() > 0 ? unit.length() : 1;
+    m_pBackgroundSprite->setPosition(centre);
+    m_pBackgroundSprite->setScale(cover * inScene);
 }

@@ -38,9 +38,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A stroke from (100, 100) to (300, 100) on the doodle screen lies at y 148.5 of the stage: the
-// doodle screen centres the stage in the 223-point drawing area under its top bar.
-constexpr float kStrokeY = 100, kStrokeOnStageY = 148;
+// The stroke runs across the car's body at y 148 of the stage, wherever the doodle screen puts
+// the stage for its window.
+constexpr float kStrokeOnStageY = 148;
 
 bool isPenRed(const uint8_t* px) {
     return px[0] > 150 && px[1] < 40 && px[2] < 40;
@@ -101,7 +101,11 @@ protected:
     }
     // Draws the stroke (or not) and leaves by the back button or the back key.
     void doodleAndLeave(DrawScene* draw, bool stroke, bool byKey = false) {
-        if (stroke) m_driver->drag(Vec2(100, kStrokeY), Vec2(300, kStrokeY), 0.3);
+        if (stroke) {
+            Node* stage = draw->getBackgroundNode();
+            m_driver->drag(stage->convertToWorldSpace(Vec2(100, kStrokeOnStageY)),
+                           stage->convertToWorldSpace(Vec2(300, kStrokeOnStageY)), 0.3);
+        }
         m_driver->step(1);
         if (byKey)
             m_driver->key(carcare::Key::Back);
@@ -122,8 +126,12 @@ protected:
     static const uint8_t* windowPixel(const std::vector<uint8_t>& px, int x, int y) {
         return &px[(std::size_t(319 - y) * 480 + std::size_t(x)) * 4];
     }
-    static const uint8_t* texturePixel(const std::vector<uint8_t>& px, const RenderTexture* rt, int x, int y) {
-        return &px[(std::size_t(y) * std::size_t(rt->getPixelsWide()) + std::size_t(x)) * 4];
+    // The pixel of stage point (x, y) in the canvas or the drawing handed back: both are centred
+    // on the stage, and reach past it where the window can show more.
+    static const uint8_t* stagePixel(const std::vector<uint8_t>& px, const RenderTexture* rt, int x, int y) {
+        const Size size = rt->getSprite()->getContentSize();
+        const std::size_t tx = std::size_t(x + int(size.width - 480) / 2), ty = std::size_t(y + int(size.height - 320) / 2);
+        return &px[(ty * std::size_t(rt->getPixelsWide()) + tx) * 4];
     }
 
     RefPtr<Scene> m_scene;
@@ -156,7 +164,7 @@ TEST_F(DoodleHandOffTest, TheDrawButtonTurnsAtTheTopRightAndPushesTheDoodleScree
     EXPECT_EQ(countTrace("audio playEffect main_button.wav"), 1);
     EXPECT_EQ(countTrace("host showLoadingIndicator"), 1);
     EXPECT_EQ(draw->getBackgroundNode(), stage);
-    EXPECT_EQ(stage->getParent(), draw);
+    EXPECT_EQ(stage->getParent(), draw->getBoard());
     EXPECT_EQ(sky->getParent(), stage);
     EXPECT_EQ(sky->getZOrder(), -500);
     EXPECT_EQ(stage->getChildren().front(), sky) << "the sky draws behind the car";
@@ -170,7 +178,7 @@ TEST_F(DoodleHandOffTest, TheDrawButtonTurnsAtTheTopRightAndPushesTheDoodleScree
     m_showcase->clickDrawButton();
     m_driver->step(2);
     EXPECT_EQ(probe::onStage<DrawScene>(), draw);
-    EXPECT_EQ(stage->getParent(), draw);
+    EXPECT_EQ(stage->getParent(), draw->getBoard());
     EXPECT_EQ(countTrace("host showLoadingIndicator"), 1);
 }
 
@@ -206,8 +214,8 @@ TEST_F(DoodleHandOffTest, TheStrokeComesBackOverTheCarAndTheStageIsWhereItWas) {
     EXPECT_EQ(doodle->getZOrder(), 100);
     EXPECT_EQ(doodle->getPosition(), Vec2(240, 160));
     const std::vector<uint8_t> texels = doodle->readPixels();
-    EXPECT_EQ(texturePixel(texels, doodle, 200, int(kStrokeOnStageY))[3], 255);
-    EXPECT_EQ(texturePixel(texels, doodle, 200, 230)[3], 0) << "transparent off the stroke";
+    EXPECT_EQ(stagePixel(texels, doodle, 200, int(kStrokeOnStageY))[3], 255);
+    EXPECT_EQ(stagePixel(texels, doodle, 200, 230)[3], 0) << "transparent off the stroke";
 
     m_driver->step(1);
     const std::vector<uint8_t> after = m_driver->readWindow();
@@ -239,8 +247,8 @@ TEST_F(DoodleHandOffTest, ASecondVisitStartsFromThePreviousDrawing) {
     EXPECT_EQ(first->getParent(), nullptr) << "taken off the showcase while it is painted into the canvas";
     RenderTexture* canvas = draw->getDrawPenCanvas()->getRenderTexture();
     const std::vector<uint8_t> painted = canvas->readPixels();
-    EXPECT_TRUE(isPenRed(texturePixel(painted, canvas, 200, int(kStrokeY))));
-    EXPECT_EQ(texturePixel(painted, canvas, 200, 180)[3], 0);
+    EXPECT_TRUE(isPenRed(stagePixel(painted, canvas, 200, int(kStrokeOnStageY))));
+    EXPECT_EQ(stagePixel(painted, canvas, 200, 228)[3], 0);
 
     // Left untouched, the drawing comes back as it was, in a fresh picture.
     doodleAndLeave(draw, false, true);
@@ -250,7 +258,7 @@ TEST_F(DoodleHandOffTest, ASecondVisitStartsFromThePreviousDrawing) {
     EXPECT_EQ(second->getParent(), m_showcase->getStageLayer());
     EXPECT_EQ(second->getZOrder(), 100);
     const std::vector<uint8_t> texels = second->readPixels();
-    EXPECT_TRUE(isPenRed(texturePixel(texels, second, 200, int(kStrokeOnStageY))));
+    EXPECT_TRUE(isPenRed(stagePixel(texels, second, 200, int(kStrokeOnStageY))));
     m_driver->step(1);
     EXPECT_TRUE(isPenRed(windowPixel(m_driver->readWindow(), 200, int(kStrokeOnStageY))));
 }

@@ -1,6 +1,7 @@
 // The doodle screen on short windows: the top bar comes down to the share of the screen it has on
 // a 320-point screen, its buttons keep their size, and the child draws right up to its edge; and
-// on a short phone and a tall tablet a child's picks in both choosers reach the screen.
+// on a short phone and a tall tablet a child's picks in both choosers reach the screen; and when
+// the window changes shape under the child's drawing.
 #include <gtest/gtest.h>
 
 #include "LaunchFixture.h"
@@ -11,6 +12,8 @@
 #include "game/draw/DrawScene.h"
 #include "game/draw/DrawStampsMenu.h"
 #include "game/draw/ResourcesLoader.h"
+#include "hosts/desktop/DesktopHost.h"
+#include "hosts/desktop/driver/Looks.h"
 
 using engine::Vec2;
 
@@ -45,7 +48,9 @@ TEST_P(DoodleShapeTest, TheCanvasKeepsItsShareAndTheButtonsTheirSize) {
     engine::RenderTexture* canvas = draw->getDrawPenCanvas()->getRenderTexture();
     const std::vector<uint8_t> px = canvas->readPixels();
     const float d = float(canvas->getPixelsWide()) / draw->getDrawPenCanvas()->getContentSize().width;
-    const std::size_t x = std::size_t(200 * d), y = std::size_t((barBottom - 20) * d);
+    // The canvas's point under the finger: it is scaled and placed with the picture.
+    const Vec2 at = draw->getDrawPenCanvas()->convertToNodeSpace(Vec2(200, barBottom - 20));
+    const std::size_t x = std::size_t(at.x * d), y = std::size_t(at.y * d);
     EXPECT_EQ(px[(y * std::size_t(canvas->getPixelsWide()) + x) * 4 + 3], 255);
 }
 
@@ -54,6 +59,84 @@ INSTANTIATE_TEST_SUITE_P(Shapes, DoodleShapeTest,
                          [](const ::testing::TestParamInfo<Window>& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
+
+// The window changes shape while the child draws (a phone with a banner turned, split, unfolded):
+// the stroke drawn before stays where it was on the car, the next one lands under the finger, and
+// a chooser open at the next change stays open, inside the window and finger-sized, and works.
+struct Change {
+    const char* name;
+    int width, height;  // the window after the change (from 480 x 320)
+};
+
+class DoodleResizeTest : public LaunchFixture, public ::testing::WithParamInterface<Change> {
+protected:
+    void TearDown() override {
+        LaunchFixture::TearDown();
+        m_host.reset();
+    }
+    // The window's colour at point (x, y) (one pixel a point, rows top to bottom).
+    std::vector<int> windowAt(engine::Vec2 p) {
+        const std::vector<uint8_t> px = m_driver->readWindow();
+        const engine::Size win = engine::Director::getInstance()->getWinSize();
+        const std::size_t i = (std::size_t(win.height - 1 - int(p.y)) * std::size_t(win.width) + std::size_t(p.x)) * 4;
+        return {px[i], px[i + 1], px[i + 2]};
+    }
+    static bool penRed(const std::vector<int>& c) { return c[0] > 150 && c[1] < 40 && c[2] < 40; }
+    std::unique_ptr<DesktopHost> m_host;
+};
+
+TEST_P(DoodleResizeTest, TheStrokeStaysOnTheCarAndTheNextLandsUnderTheFinger) {
+    DesktopHost::Options o;
+    o.interactive = false;
+    o.banner = true;
+    m_host = std::make_unique<DesktopHost>(o);
+    setHostServices(m_host.get());
+    launch(480, 320, "doodle");
+    m_driver->runSeconds(1);
+    auto* draw = probe::onStage<VimbleDraw::DrawScene>();
+    ASSERT_NE(draw, nullptr);
+    engine::Node* stage = draw->getBackgroundNode();
+    ASSERT_NE(stage, nullptr);
+    // Across the car's body, in the stage's own points.
+    const Vec2 from(120, 150), to(360, 150), middle(240, 150);
+    m_driver->drag(stage->convertToWorldSpace(from), stage->convertToWorldSpace(to), 0.4);
+    m_driver->runSeconds(0.2);
+
+    ASSERT_TRUE(m_driver->resize(GetParam().width, GetParam().height));
+    m_driver->step(1);
+    const Vec2 onCar = stage->convertToWorldSpace(middle);
+    EXPECT_LT(onCar.y, draw->getDrawTopBar()->getPositionY()) << "the stroke shows below the bar";
+    EXPECT_TRUE(penRed(windowAt(onCar))) << "the stroke is where it was on the car";
+    const float y = draw->getDrawTopBar()->getPositionY() * 0.3f;
+    m_driver->drag(Vec2(60, y), Vec2(420, y), 0.4);
+    m_driver->runSeconds(0.2);
+    EXPECT_TRUE(penRed(windowAt(Vec2(240, y)))) << "the new stroke is under the finger";
+
+    // A chooser open when the window turns back.
+    m_driver->tap(probe::centre(draw->getDrawTopBar()->getPenButton()));
+    m_driver->runSeconds(1);
+    VimbleDraw::CPDropDownPopLayer* chooser = draw->getPopLayer();
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_TRUE(m_driver->resize(480, 320));
+    m_driver->step(1);
+    EXPECT_EQ(draw->getPopLayer(), chooser) << "the same chooser is open";
+    const engine::Rect banner = m_host->bannerRect(480, 320);
+    for (const carcare::ControlFault& f : m_driver->misplacedControls(banner)) ADD_FAILURE() << f.describe();
+    for (const carcare::ControlFault& f : carcare::smallControls(chooser, 44)) ADD_FAILURE() << f.describe();
+    auto* pens = probe::find<VimbleDraw::DrawPensMenu>(chooser);
+    ASSERT_NE(pens, nullptr);
+    engine::Node* cell = pens->getDrawPensListLayer()->getAllButtons()[0].get();
+    ASSERT_TRUE(cell->isVisible());
+    m_driver->tap(probe::centre(cell));
+    m_driver->runSeconds(1);
+    EXPECT_EQ(draw->getPopLayer(), nullptr) << "the pick closed it";
+    EXPECT_EQ(draw->getPenSettings().m_nNormalPenColorIndex, 0);
+    EXPECT_TRUE(penRed(windowAt(stage->convertToWorldSpace(middle)))) << "the stroke is on the car again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, DoodleResizeTest,
+                         ::testing::Values(Change{"20x9", 480, 216}, Change{"4x3", 480, 360}),
+                         [](const ::testing::TestParamInfo<Change>& info) { return std::string(info.param.name); });
 
 // Picks in the choosers as a child makes them: a pen kind, the width slider to one end, a colour
 // and a stamp, turning the grid's pages with its arrow until the one wanted shows.

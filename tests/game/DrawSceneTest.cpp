@@ -79,6 +79,11 @@ protected:
     static const uint8_t* pixel(const std::vector<uint8_t>& px, const RenderTexture* rt, int x, int y) {
         return &px[(std::size_t(y) * std::size_t(rt->getPixelsWide()) + std::size_t(x)) * 4];
     }
+    // The canvas's pixel under window point (x, y).
+    static const uint8_t* canvasPixel(const std::vector<uint8_t>& px, const DrawPenCanvas* canvas, float x, float y) {
+        const Vec2 p = canvas->convertToNodeSpace(Vec2(x, y));
+        return pixel(px, canvas->getRenderTexture(), int(p.x), int(p.y));
+    }
 
     RefPtr<Lender> m_lender;
 };
@@ -87,12 +92,13 @@ TEST_F(DrawSceneTest, OpensOverTheLentPictureWithTheRedPen) {
     DrawScene* draw = open();
     ASSERT_NE(draw, nullptr);
     EXPECT_EQ(Director::getInstance()->getRunningScene(), draw->getParent());
-    EXPECT_EQ(m_lender->m_stage->getParent(), draw);
+    EXPECT_EQ(m_lender->m_stage->getParent(), draw->getBoard());
     EXPECT_EQ(m_lender->m_stage->getZOrder(), DrawScene::kBackgroundZ);
-    EXPECT_EQ(m_lender->m_stage->getPosition(), Vec2(240, (320 - 97) / 2.0f));
+    // A picture with no focus keeps its size and its place: centred below the bar's height.
+    EXPECT_EQ(m_lender->m_stage->convertToWorldSpace(Vec2(240, 160)), Vec2(240, (320 - 97) / 2.0f));
     EXPECT_EQ(draw->getDrawTopBar()->getSelectedButtonType(), DrawTopBar::kPen);
     EXPECT_EQ(draw->getDrawTopBar()->getPosition(), Vec2(0, 320 - 50 - 97));
-    EXPECT_EQ(draw->getDrawPenCanvas()->getContentSize(), Size(480, 223));
+    EXPECT_EQ(draw->getDrawPenCanvas()->getContentSize(), Size(480, 320)) << "the picture's box";
     Brush* brush = draw->getDrawPenCanvas()->getBrush();
     ASSERT_EQ(brush->getBrushType(), kBrushTypeNormalPen);
     EXPECT_EQ(static_cast<NormalPen*>(brush)->getColor(), (Color3B{196, 0, 0}));
@@ -204,8 +210,8 @@ TEST_F(DrawSceneTest, EraserResetsItsWidthAndSecondVisitCanEraseTheEarlierDrawin
     ASSERT_NE(m_lender->m_cover.get(), nullptr);
 
     draw = open();
-    RenderTexture* canvas = draw->getDrawPenCanvas()->getRenderTexture();
-    EXPECT_EQ(pixel(canvas->readPixels(), canvas, 200, 100)[3], 255);  // the earlier stroke is painted in
+    DrawPenCanvas* canvas = draw->getDrawPenCanvas();
+    EXPECT_EQ(canvasPixel(canvas->getRenderTexture()->readPixels(), canvas, 200, 100)[3], 255);  // the earlier stroke is painted in
     tap(draw->getDrawTopBar()->getEraserButton());
     EXPECT_EQ(draw->getDrawTopBar()->getSelectedButtonType(), DrawTopBar::kEraser);
     Brush* eraser = draw->getDrawPenCanvas()->getBrush();
@@ -213,7 +219,7 @@ TEST_F(DrawSceneTest, EraserResetsItsWidthAndSecondVisitCanEraseTheEarlierDrawin
     EXPECT_FLOAT_EQ(eraser->getScale(), 3.0f);
     m_driver->drag(Vec2(90, 100), Vec2(310, 100), 0.5);
     m_driver->step(1);
-    EXPECT_EQ(pixel(canvas->readPixels(), canvas, 200, 100)[3], 0);
+    EXPECT_EQ(canvasPixel(canvas->getRenderTexture()->readPixels(), canvas, 200, 100)[3], 0);
 }
 
 // One finger draws at a time, and only where the child can see: a second finger (a palm) draws
@@ -221,7 +227,7 @@ TEST_F(DrawSceneTest, EraserResetsItsWidthAndSecondVisitCanEraseTheEarlierDrawin
 // stroke that runs under the bar is not in the picture handed back.
 TEST_F(DrawSceneTest, OnlyTheFirstFingerDrawsAndOnlyBelowTheTopBar) {
     DrawScene* draw = open();
-    RenderTexture* canvas = draw->getDrawPenCanvas()->getRenderTexture();
+    DrawPenCanvas* canvas = draw->getDrawPenCanvas();
     const float barBottom = draw->getDrawTopBar()->getPositionY();  // 173
     m_driver->down(Vec2(60, 60), 1);
     m_driver->step(1);
@@ -239,20 +245,21 @@ TEST_F(DrawSceneTest, OnlyTheFirstFingerDrawsAndOnlyBelowTheTopBar) {
     // Begins on the canvas and runs up under the bar.
     m_driver->drag(Vec2(300, 120), Vec2(300, barBottom + 40), 0.3);
     m_driver->step(1);
-    std::vector<uint8_t> px = canvas->readPixels();
-    EXPECT_EQ(pixel(px, canvas, 120, 60)[3], 255) << "the first finger's stroke";
-    EXPECT_EQ(pixel(px, canvas, 200, 60)[3], 255) << "and it goes on after the second lifts";
+    std::vector<uint8_t> px = canvas->getRenderTexture()->readPixels();
+    EXPECT_EQ(canvasPixel(px, canvas, 120, 60)[3], 255) << "the first finger's stroke";
+    EXPECT_EQ(canvasPixel(px, canvas, 200, 60)[3], 255) << "and it goes on after the second lifts";
     for (auto [x, y] : {std::pair{120, 140}, std::pair{60, 100}, std::pair{120, 100}, std::pair{400, 100},
                         std::pair{400, 45}})
-        EXPECT_EQ(pixel(px, canvas, x, y)[3], 0) << x << "," << y;
-    EXPECT_EQ(pixel(px, canvas, 300, 150)[3], 255);
+        EXPECT_EQ(canvasPixel(px, canvas, x, y)[3], 0) << x << "," << y;
+    EXPECT_EQ(canvasPixel(px, canvas, 300, 150)[3], 255);
 
     tap(draw->getDrawTopBar()->getBackButton());
     m_driver->step(2);
     auto* picture = dynamic_cast<RenderTexture*>(m_lender->m_cover.get());
     ASSERT_NE(picture, nullptr);
     px = picture->readPixels();
-    const int shift = int((320 - 223) / 2);  // canvas point (x, y) is picture point (x, y + 48.5)
+    // The picture is the canvas baked: window point (x, y) is its point (x, y + 48.5).
+    const int shift = int((320 - 223) / 2);
     EXPECT_EQ(pixel(px, picture, 300, 150 + shift)[3], 255);
     for (int y = int(barBottom) + shift + 1; y < 320; ++y)
         ASSERT_EQ(pixel(px, picture, 300, y)[3], 0) << "hidden under the bar at " << y;

@@ -23,6 +23,7 @@
 #include "ScreenProbe.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/ParticleSystem.h"
+#include "game/draw/DrawScene.h"
 #include "game/scenes/AutoWashCarScene.h"
 #include "game/scenes/CleanInTruckScene.h"
 #include "game/scenes/OilScene.h"
@@ -100,9 +101,7 @@ std::size_t changedPoints(const std::vector<int>& a, const std::vector<int>& b) 
 
 // Checks left out where a station places pieces of its own from the window and does not yet
 // place them again (bare: its own background pictures; controls: its choosers), by station.
-const std::map<std::string, std::string> kOpen = {
-    {"doodle", "bare controls"},  // the canvas, top bar and choosers, laid out at the start
-};
+const std::map<std::string, std::string> kOpen = {};
 
 // What the shape table asks of each station beyond the window's rules: where controls must be
 // 44 points (null: not there), the car that must show, and the looks still open there.
@@ -133,6 +132,13 @@ engine::Node* decorationCar() {
     auto* decoration = probe::onStage<OrnamentCarScene>();
     return decoration ? decoration->getCarNode() : nullptr;
 }
+// The showcase's car on the stage it lends the doodle screen.
+engine::Node* doodleCar() {
+    auto* draw = probe::onStage<VimbleDraw::DrawScene>();
+    engine::Node* stage = draw ? draw->getBackgroundNode() : nullptr;
+    engine::Node* layer = stage ? stage->getChildByTag(DisplayScene::kCarLayerTag) : nullptr;
+    return layer ? layer->getChildByTag(DisplayScene::kCarNodeTag) : nullptr;
+}
 engine::Node* showcaseCar() {
     auto* showcase = probe::onStage<DisplayScene>();
     engine::Node* layer = showcase ? showcase->getCarLayer() : nullptr;
@@ -145,6 +151,7 @@ const std::map<std::string, Looks> kLooks = {
     {"autowash", {wholeScreen, autoWashCar, true, "car"}},
     {"decorate", {decorationToolBar, decorationCar}},
     {"showcase", {wholeScreen, showcaseCar, false, "reach"}},
+    {"doodle", {wholeScreen, doodleCar}},
 };
 
 // What a person sees and reaches after the change: the car's own pixels show, no two controls
@@ -156,7 +163,10 @@ void lookAsAPerson(const Looks& looks, const engine::Rect& window) {
     std::vector<engine::Node*> hint, aside;
     probe::forEach(scene, [&](engine::Node* n) {
         if (dynamic_cast<SHIdleHint*>(n)) hint.push_back(n), aside.push_back(n);
-        else if (dynamic_cast<KXTouchableSprite*>(n) || dynamic_cast<engine::ParticleSystem*>(n)) aside.push_back(n);
+        // Tools, effects and the child's drawing over the car: the car itself must show.
+        else if (dynamic_cast<KXTouchableSprite*>(n) || dynamic_cast<engine::ParticleSystem*>(n) ||
+                 dynamic_cast<VimbleDraw::DrawPenCanvas*>(n))
+            aside.push_back(n);
     });
     if (looks.car && held("car")) {
         const engine::Node* car = looks.car();

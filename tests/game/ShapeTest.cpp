@@ -130,6 +130,13 @@ engine::Node* doodleChooser() {
     auto* draw = probe::onStage<VimbleDraw::DrawScene>();
     return draw ? draw->getPopLayer() : nullptr;
 }
+// The showcase's car on the stage it lends the doodle screen.
+engine::Node* doodleCar() {
+    auto* draw = probe::onStage<VimbleDraw::DrawScene>();
+    engine::Node* stage = draw ? draw->getBackgroundNode() : nullptr;
+    engine::Node* layer = stage ? stage->getChildByTag(DisplayScene::kCarLayerTag) : nullptr;
+    return layer ? layer->getChildByTag(DisplayScene::kCarNodeTag) : nullptr;
+}
 engine::Node* washCar() {
     auto* wash = probe::onStage<ManualWashCarScene>();
     return wash ? wash->getCarNode() : nullptr;
@@ -279,7 +286,7 @@ const std::vector<Case>& cases() {
         {"stickers", "decorate", [](carcare::Driver& d) { openDecorationPicker(d, 3); }, openPicker, openPicker},
         {"wheels", "decorate", [](carcare::Driver& d) { openDecorationPicker(d, 4); }, openPicker, openPicker},
         {"showcase", "showcase", nullptr, wholeScreen, nullptr, showcaseCar},
-        {"doodle", "doodle", nullptr, wholeScreen},
+        {"doodle", "doodle", nullptr, wholeScreen, nullptr, doodleCar},
         {"pens", "doodle", [](carcare::Driver& d) { openDoodleChooser(d, true); }, wholeScreen, doodleChooser},
         {"stamps", "doodle", [](carcare::Driver& d) { openDoodleChooser(d, false); }, wholeScreen, doodleChooser},
     };
@@ -316,10 +323,13 @@ protected:
         if (c.car && held("car")) {
             const engine::Node* car = c.car();
             ASSERT_NE(car, nullptr) << "the station shows a car";
-            // Tools at work over the car and effects are set aside: the car itself must show.
+            // Tools at work over the car, effects and the child's drawing are set aside: the car
+            // itself must show.
             std::vector<engine::Node*> aside = hint;
             probe::forEach(scene, [&](engine::Node* n) {
-                if (dynamic_cast<KXTouchableSprite*>(n) || dynamic_cast<engine::ParticleSystem*>(n)) aside.push_back(n);
+                if (dynamic_cast<KXTouchableSprite*>(n) || dynamic_cast<engine::ParticleSystem*>(n) ||
+                    dynamic_cast<VimbleDraw::DrawPenCanvas*>(n))
+                    aside.push_back(n);
             });
             const carcare::Picture bare = carcare::drawInWindow(scene, window, nullptr, aside);
             const carcare::Shown shown = carcare::shownPixels(scene, bare, car, aside);
@@ -415,8 +425,8 @@ TEST_P(StationShapeTest, FillsTheWindowAndKeepsItsControlsInsideAndClearOfTheBan
 }
 
 // Where the host shows no banner, the band kept for it at the window's top is the station's: the
-// doodle screen's top bar and the automatic wash's spray head move up into it, and no grey band
-// stands in for the banner.
+// doodle screen's top bar and the automatic wash's spray head move up into it. With a banner, the
+// doodle screen's band beside it shows the screen's own art, never a grey stand-in.
 TEST_F(ShapeTest, WithNoBannerTheBandAtTheTopIsTheStationsOwn) {
     const Shape& wide = kShapes[5];
     struct Top {
@@ -450,8 +460,8 @@ TEST_F(ShapeTest, WithNoBannerTheBandAtTheTopIsTheStationsOwn) {
         EXPECT_GT(top[0], height - 50 + 10) << "with none, up in the band";
         EXPECT_LE(top[0], height + 1e-3f) << "inside the window";
         if (std::string(t.station) == "doodle") {
-            EXPECT_EQ(grey[1], wide.width) << "the grey band under the banner";
-            EXPECT_EQ(grey[0], 0) << "no grey band without a banner";
+            EXPECT_EQ(grey[1], 0) << "grey beside the banner";
+            EXPECT_EQ(grey[0], 0) << "grey with no banner";
         }
     }
 }
