@@ -424,6 +424,15 @@ TEST_P(StationShapeTest, FillsTheWindowAndKeepsItsControlsInsideAndClearOfTheBan
     }
 }
 
+// The window turns from a 3:2 phone's to a 4:3 tablet's: the gesture band grows in the
+// interior's points, and the seat rubbish laid out again is still all in reach.
+TEST_F(ShapeTest, TheInteriorLaidOutAgainKeepsItsRubbishInReach) {
+    start(kShapes[0], "interior");
+    ASSERT_TRUE(m_driver->resize(kShapes[1].width, kShapes[1].height));
+    m_driver->step(1);
+    suckEveryPiece(*m_driver);
+}
+
 // Where the host shows no banner, the band kept for it at the window's top is the station's: the
 // doodle screen's top bar and the automatic wash's spray head move up into it. With a banner, the
 // doodle screen's band beside it shows the screen's own art, never a grey stand-in.
