@@ -126,18 +126,28 @@ bool AutoWashCarScene::init() {
         initPassTwo();
     initErasers();
 
-    // Idle: the hand takes the arm that reaches the car (the sponge's, then the cloth's) by its
-    // bar and pushes it up, as a child lifts the sponge or the cloth higher up the car. The arm
-    // stays where it is, so the hand travels along the bar and never leaves it for the floor.
+    // Idle: the hand shows the arm that reaches the car (the sponge's, then the cloth's).
     m_pToolLayer->addChild(SHIdleHint::create([this](Vec2& from, Vec2& to) {
         KXTouchableSprite* arm = m_nPhase == 1 ? m_pSpongeArm : m_pClothArm;
-        if (!arm || arm->isMoving()) return false;
-        const Size s = arm->getContentSize();
-        from = convert(arm, Vec2(s.width / 2, kGripFrom * s.height), m_pToolLayer);
-        to = convert(arm, Vec2(s.width / 2, kGripTo * s.height), m_pToolLayer);
-        return true;
+        return arm && !arm->isMoving() && alongTheBar(arm, from, to);
     }), 100);
     layout();
+    return true;
+}
+
+bool AutoWashCarScene::alongTheBar(const KXTouchableSprite* arm, Vec2& from, Vec2& to) const {
+    // The hand takes the arm by its bar and pushes it up, as a child lifts the sponge or the
+    // cloth higher up the car. The arm stays where it is, so the hand travels along the bar and
+    // never leaves it for the floor; it keeps to the part of the bar a finger reaches (in the
+    // window, above the gesture band), wherever the child has left the arm.
+    const Size s = arm->getContentSize();
+    const Vec2 foot = arm->convertToWorldSpace(Vec2(s.width / 2, 0));
+    const Vec2 top = arm->convertToWorldSpace(Vec2(s.width / 2, s.height));
+    const StationFrame now = frame();
+    const float low = std::max(foot.y, now.reachBottom()), high = std::min(top.y, now.visible.maxY());
+    if (high <= low) return false;
+    from = m_pToolLayer->convertToNodeSpace(Vec2(foot.x, low + kGripFrom * (high - low)));
+    to = m_pToolLayer->convertToNodeSpace(Vec2(foot.x, low + kGripTo * (high - low)));
     return true;
 }
 

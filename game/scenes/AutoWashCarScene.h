@@ -122,8 +122,10 @@ private:
     // The hall's sign, behind the car, under the banner's band.
     void addSign();
     static constexpr float kFloorArmY = 0.01f;  // of the height: the floor arms' feet
-    // Of an arm's height: where the idle hint's hand takes the bar and where it lets go.
+    // Of the part of an arm's bar in reach: where the idle hint's hand takes it and lets go.
     static constexpr float kGripFrom = 0.3f, kGripTo = 0.7f;
+    // The idle hint's drag on a floor arm, in the tool layer; false when none of it is in reach.
+    bool alongTheBar(const KXTouchableSprite* arm, engine::Vec2& from, engine::Vec2& to) const;
     // Converts a point of `from`'s space through world space into `to`'s space.
     static engine::Vec2 convert(const engine::Node* from, engine::Vec2 p, const engine::Node* to);
 

@@ -66,6 +66,10 @@ void SHIdleHint::showHand() {
         ScaleTo::create(0.15f, 1.0f), FadeOut::create(0.3f), DelayTime::create(0.5f));
     Action* loop = RepeatForever::create(once);
     loop->setTag(kHandMoveTag);
+    // The sequence takes its first step next frame: until then the hand waits where it presses,
+    // unseen, instead of showing a frame where it last was (at first, its layer's corner).
+    m_pHand->setPosition(from);
+    m_pHand->setOpacity(0);
     m_pHand->setScale(1.0f);
     m_pHand->setVisible(true);
     m_pHand->runAction(loop);

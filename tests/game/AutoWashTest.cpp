@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "HintProbe.h"
 #include "PackWithout.h"
 #include "RewardProbe.h"
 #include "ScreenProbe.h"
@@ -354,6 +355,35 @@ TEST_F(AutoWashTest, PassTwoEndsTwelveSecondsLaterAtTheNextStation) {
     EXPECT_EQ(running(), nullptr);
     EXPECT_NE(probe::onStage<OrnamentCarScene>(), nullptr);
     EXPECT_EQ(GameSharedService::getGameInstance()->m_nAutoWashPhase, 2) << "until the shared state is reset";
+}
+
+// Left alone after moving an arm, the child is shown that arm again where it now stands: the
+// hand presses the part of it a finger reaches, even with most of it pulled below the window.
+TEST_F(AutoWashTest, TheIdleHandPressesTheArmWhereTheChildLeftIt) {
+    struct Case {
+        const char* name;
+        int pass;
+        Vec2 by;  // the drag, taking the arm near its top
+    };
+    const Case cases[] = {
+        {"sponge arm pulled down", 1, Vec2(0, -100)},
+        {"sponge arm lifted and moved along", 1, Vec2(120, 200)},
+        {"cloth arm pulled down", 2, Vec2(0, -100)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        startDriver(480, 320);
+        washByHand();
+        GameSharedService::getGameInstance()->m_nAutoWashPhase = c.pass;
+        enter();
+        KXTouchableSprite* arm = c.pass == 1 ? m_wash->getSpongeArm() : m_wash->getClothArm();
+        ASSERT_NE(arm, nullptr);
+        const float foot = arm->convertToWorldSpace(Vec2(0, 0)).y;
+        drag(arm, Vec2(arm->getContentSize().width / 2, 0.9f * arm->getContentSize().height), c.by);
+        ASSERT_GT(std::abs(arm->convertToWorldSpace(Vec2(0, 0)).y - foot), 50) << "the arm moved";
+        for (const std::string& miss : probe::hintMisses(*m_driver, [arm] { return arm; })) ADD_FAILURE() << miss;
+    }
 }
 
 TEST_F(AutoWashTest, DraggedToolsStayWithinTheirLimits) {

@@ -148,7 +148,7 @@ engine::Node* showcaseCar() {
 const std::map<std::string, Looks> kLooks = {
     {"wash", {washToolBar, washCar, false, "overlap"}},
     {"interior", {wholeScreen}},
-    {"autowash", {wholeScreen, autoWashCar, true, "car"}},
+    {"autowash", {wholeScreen, autoWashCar, true}},
     {"decorate", {decorationToolBar, decorationCar}},
     {"showcase", {wholeScreen, showcaseCar, false, "reach"}},
     {"doodle", {wholeScreen, doodleCar}},

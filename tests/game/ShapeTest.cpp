@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "HintProbe.h"
 #include "LaunchFixture.h"
 #include "ScreenProbe.h"
 #include "engine/runtime/Director.h"
@@ -354,38 +355,6 @@ protected:
         if (c.use && held("use")) c.use(*m_driver);
     }
 
-    // Through one whole gesture of the idle hint, wherever the hand shows, its fingertip lies on
-    // the piece's touch area, where the piece itself shows, above the window's bottom tenth.
-    void lookAtTheHint(const Case& c) {
-        SHIdleHint* hint = probe::onStage<SHIdleHint>();
-        ASSERT_NE(hint, nullptr);
-        for (int i = 0; i < 60 * 5 && !hint->isShowing(); ++i) m_driver->step(1);
-        ASSERT_TRUE(hint->isShowing()) << "the hand came after the still time";
-        engine::Node* scene = Director::getInstance()->getRunningScene();
-        const engine::Rect window = m_driver->windowInPoints();
-        int seen = 0;
-        // Where the fingertip missed, by what it missed: the first such point and how many.
-        std::map<std::string, std::pair<Vec2, int>> missed;
-        const auto miss = [&](const char* what, Vec2 tip) {
-            ++missed.try_emplace(what, tip, 0).first->second.second;
-        };
-        // Press, drag, lift and rest take 2.3 s; a look every 5 frames.
-        for (int frame = 0; frame < 150; frame += 5, m_driver->step(5)) {
-            engine::Sprite* hand = hint->getHand();
-            if (!hand->isVisible() || hand->getOpacity() == 0) continue;
-            KXTouchableSprite* piece = c.hinted();
-            ASSERT_NE(piece, nullptr);
-            const Vec2 tip = hand->getParent()->convertToWorldSpace(hand->getPosition());
-            ++seen;
-            if (!piece->getRect().containsPoint(piece->convertToNodeSpace(tip))) miss("off the piece's touch area", tip);
-            if (!carcare::showsAt(scene, piece, tip, {hint})) miss("where the piece does not show", tip);
-            if (tip.y < window.minY() + 0.1f * window.size.height) miss("in the window's bottom tenth", tip);
-        }
-        for (const auto& [what, where] : missed)
-            ADD_FAILURE() << "the hand's fingertip " << what << " in " << where.second << " of " << seen
-                          << " looks, first at " << where.first.x << ", " << where.first.y;
-        EXPECT_GT(seen, 10) << "looks at the hand while it shows";
-    }
 };
 
 // Looks whose faults are still open, by case (car: the car shows whole; panel: nothing covers
@@ -418,7 +387,8 @@ TEST_P(StationShapeTest, FillsTheWindowAndKeepsItsControlsInsideAndClearOfTheBan
                 if (engine::Node* part = c.fingerSized())
                     for (const carcare::ControlFault& f : carcare::smallControls(part, 44)) ADD_FAILURE() << f.describe();
             look(c, kOpen.count(c.name) ? kOpen.at(c.name) : "");
-            if (c.hinted) lookAtTheHint(c);
+            if (c.hinted)
+                for (const std::string& miss : probe::hintMisses(*m_driver, c.hinted)) ADD_FAILURE() << miss;
             TearDown();
         }
     }
