@@ -185,6 +185,23 @@ TEST_F(ItemPickerTest, ATapPicksAndTheListenerClosesThePicker) {
     EXPECT_EQ(probe::countContaining(m_trace, "host showAD true"), 1);
 }
 
+// The strip under the view is no part of the list: a finger there, on a row that lies hidden
+// under the view's edge, picks nothing and the picker stays open.
+TEST_F(ItemPickerTest, ATapUnderTheViewPicksNoHiddenItem) {
+    GridListener listener(80, 6, Size(80, 80));
+    SHScrollView* view = open(listener);
+    ASSERT_NE(view, nullptr);
+    Rect clip;
+    ASSERT_TRUE(view->getChildClipRect(&clip));
+    const Rect hidden = carcare::worldBounds(item(view, 18));
+    ASSERT_LT(hidden.minY(), clip.minY());
+    ASSERT_GT(clip.minY(), 20) << "a strip lies under the view";
+    m_driver->tap(Vec2(hidden.midX(), clip.minY() / 2));
+    m_driver->step(2);
+    EXPECT_TRUE(listener.m_picked.empty());
+    EXPECT_EQ(SHScrollView::openPicker(), view);
+}
+
 TEST_F(ItemPickerTest, AGridThatFitsTakesNoTouchesButItsItemsStillRespond) {
     GridListener listener(6, 3, Size(80, 80));
     SHScrollView* view = open(listener);
