@@ -73,7 +73,7 @@ bool DrawScene::initWithDelegate(DrawSceneDelegate* delegate) {
 bool DrawScene::init() {
     if (!engine::Layer::init()) return false;
     const float s = DDConstant::s_scale;
-    // The grey band under the banner at the top; none where the host shows no banner.
+    // The band kept for the banner at the top; none where the host shows no banner.
     s_fAdBarHeight = StationFrame::current(BannerEdge::kTop).banner.size.height * s;
     setKeypadEnabled(true);
     s_fTopBarHeight = 97 * s;
