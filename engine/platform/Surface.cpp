@@ -47,7 +47,7 @@ bool Surface::open(int width, int height, bool headless, const std::string& titl
 #else
     const Uint32 ownPixels = SDL_WINDOW_ALLOW_HIGHDPI;
 #endif
-    Uint32 flags = SDL_WINDOW_OPENGL | (headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN | ownPixels);
+    Uint32 flags = SDL_WINDOW_OPENGL | (headless ? Uint32(SDL_WINDOW_HIDDEN) : SDL_WINDOW_SHOWN | ownPixels);
     m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!m_window) {
         log("surface: cannot open a %dx%d window: %s", width, height, SDL_GetError());

@@ -114,7 +114,7 @@ private:
         float projW, projH;
         float clip[4] = {0, 0, 0, 0};  // x0, y0, x1, y1: the target's pixels a quad can cover
         bool clipped = false;          // a scissor box keeps drawing inside clip
-        Rect drawn, touched;
+        Rect drawn{}, touched{};
         struct SavedClip {
             float clip[4];
             bool clipped;

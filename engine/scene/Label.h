@@ -21,6 +21,7 @@ public:
     static Label* create(const std::string& text, const std::string& fontName, float fontSize, Size dimensions,
                          TextAlign hAlign = TextAlign::Center, TextVAlign vAlign = TextVAlign::Top);
 
+    using Sprite::init;
     bool init(const std::string& text, const std::string& fontName, float fontSize, Size dimensions,
               TextAlign hAlign, TextVAlign vAlign);
 

@@ -49,6 +49,7 @@ class MenuItemSprite : public MenuItem {
 public:
     static MenuItemSprite* create(Node* normal, Node* selected, MenuCallback callback = nullptr);
     static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled, MenuCallback callback = nullptr);
+    using MenuItem::init;
     bool init(Node* normal, Node* selected, Node* disabled, MenuCallback callback);
 
     void setNormalImage(Node* image);
@@ -101,6 +102,7 @@ public:
 class MenuItemLabel : public MenuItem {
 public:
     static MenuItemLabel* create(Node* label, MenuCallback callback = nullptr);
+    using MenuItem::init;
     bool init(Node* label, MenuCallback callback);
 
     // Sets the text when the label is a Label; the content size follows it.
@@ -131,6 +133,7 @@ class MenuItemToggle : public MenuItem {
 public:
     static MenuItemToggle* create(MenuCallback callback, std::initializer_list<MenuItem*> items);
     static MenuItemToggle* createWithItems(MenuCallback callback, const std::vector<MenuItem*>& items);
+    using MenuItem::init;
     bool init(MenuCallback callback, const std::vector<MenuItem*>& items);
 
     void addSubItem(MenuItem* item);

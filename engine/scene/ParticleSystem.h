@@ -34,6 +34,7 @@ public:
     static ParticleSystem* create(const std::string& plistFile);
     // An empty system for code-built effects: set its fields, then it emits.
     static ParticleSystem* createWithTotalParticles(unsigned count);
+    using Node::init;
     bool init(const std::string& plistFile);
     bool init(unsigned totalParticles);
     // Reads the definition keys; `name` is used in log lines and to find the texture next to it.

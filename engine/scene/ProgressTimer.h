@@ -12,6 +12,7 @@ class ProgressTimer : public Node {
 public:
     // Null when sprite is null. The timer starts radial at 0 %.
     static ProgressTimer* create(Sprite* sprite) { return makeAutoreleased<ProgressTimer>(sprite); }
+    using Node::init;
     bool init(Sprite* sprite);
 
     void setType(ProgressTimerType type) { m_type = type; }

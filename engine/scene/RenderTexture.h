@@ -21,6 +21,7 @@ public:
     // width × height points at pixelScale pixels a point; 0 takes the director's density, so
     // paint is as sharp as the screen.
     static RenderTexture* create(int width, int height, float pixelScale = 0);
+    using Node::init;
     bool init(int width, int height, float pixelScale);
     ~RenderTexture() override;
 

@@ -37,6 +37,7 @@ protected:
 class TransitionFade : public TransitionScene {
 public:
     static TransitionFade* create(float duration, Scene* scene, Color3B color = colors::black);
+    using TransitionScene::init;
     bool init(float duration, Scene* scene, Color3B color);
     void visit() override;
 
@@ -54,6 +55,7 @@ private:
 class TransitionSlideInR : public TransitionScene {
 public:
     static TransitionSlideInR* create(float duration, Scene* scene);
+    using TransitionScene::init;
     bool init(float duration, Scene* scene) { return initWithDuration(duration, scene); }
 
 protected:

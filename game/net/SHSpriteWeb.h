@@ -28,6 +28,7 @@ public:
                                SHSpriteWebDelegate* listener, bool autoResize);
     bool initWithUrl(const char* url, const char* defaultImage, const char* failImage,
                      SHSpriteWebDelegate* listener, bool autoResize);
+    using engine::Sprite::init;
     bool init(const char* url, const char* defaultImage, const char* failImage, SHSpriteWebDelegate* listener,
               bool autoResize) {
         return initWithUrl(url, defaultImage, failImage, listener, autoResize);

@@ -197,27 +197,14 @@ void AutoWashCarScene::adoptCarNode() {
         while (Node* drop = m_pCarNode->getChildByTag(tag)) drop->removeFromParentAndCleanup(true);
     lookUpCarChildren();
 
-    const float bodyWidth = m_pCarSprite ? m_pCarSprite->getContentSize().width : 0;
+    const float bodyWidth = m_tCar.body ? m_tCar.body->getContentSize().width : 0;
     m_pCarNode->setPositionX(-bodyWidth);
     // The tyres look clean at this station.
-    for (RenderTexture* tyre : {m_pTyreTexture1, m_pTyreTexture2, m_pTyreTexture3})
+    for (RenderTexture* tyre : {m_tCar.tyres[0], m_tCar.tyres[1], m_tCar.tyres[2]})
         if (tyre) tyre->setVisible(false);
 }
 
-void AutoWashCarScene::lookUpCarChildren() {
-    const CarParts car = findCarParts(m_pCarNode.get());
-    m_pCarSprite = car.body;
-    m_pDirtTextureA = car.dirtA;
-    m_pDirtTextureB = car.dirtB;
-    m_pCoverTexture = car.cover;
-    m_pFoamTexture = car.foam;
-    m_pWheel1 = car.wheels[0];
-    m_pWheel2 = car.wheels[1];
-    m_pWheel3 = car.wheels[2];
-    m_pTyreTexture1 = car.tyres[0];
-    m_pTyreTexture2 = car.tyres[1];
-    m_pTyreTexture3 = car.tyres[2];
-}
+void AutoWashCarScene::lookUpCarChildren() { m_tCar = findCarParts(m_pCarNode.get()); }
 
 Sprite* AutoWashCarScene::hangFromArm(KXTouchableSprite* arm, const char* file) {
     if (!arm) return nullptr;
@@ -242,7 +229,7 @@ void AutoWashCarScene::initPassOne() {
     const float w = m_tDesignSize.width, h = m_tDesignSize.height;
     m_pCarNode->runAction(MoveTo::create(12.0f, Vec2(w, m_pCarNode->getPositionY())));
     scheduleOnce(&AutoWashCarScene::passDoneReward, kRewardAt);
-    if (m_pFoamTexture) m_pFoamTexture->setVisible(true);
+    if (m_tCar.foam) m_tCar.foam->setVisible(true);
 
     m_pSprayHead = loadSprite("pentou.png");
     if (m_pSprayHead) {
@@ -348,7 +335,7 @@ void AutoWashCarScene::onEnter() {
 
 void AutoWashCarScene::CheLunRotationSchedule(float) {
     m_fWheelAngle += 3;
-    for (Sprite* wheel : {m_pWheel1, m_pWheel2, m_pWheel3})
+    for (Sprite* wheel : {m_tCar.wheels[0], m_tCar.wheels[1], m_tCar.wheels[2]})
         if (wheel) wheel->setRotation(m_fWheelAngle);
 }
 

@@ -10,6 +10,8 @@
 #include "engine/core/Ref.h"
 #include "engine/scene/Layer.h"
 #include "game/app/SHStageScene.h"
+#include "game/scenes/CarNode.h"
+#include "game/sprites/ToeSprite.h"
 #include "game/sprites/KXTouchableSprite.h"
 
 namespace engine {
@@ -75,15 +77,13 @@ public:
     // Read access for tests and tools; any may be null when a picture is missing.
     int getPhase() const { return m_nPhase; }
     engine::Node* getCarNode() const { return m_pCarNode.get(); }
-    engine::Sprite* getCarSprite() const { return m_pCarSprite; }
-    engine::Sprite* getWheel(int k) const { return k == 1 ? m_pWheel1 : k == 2 ? m_pWheel2 : m_pWheel3; }
-    engine::RenderTexture* getFoamTexture() const { return m_pFoamTexture; }
-    engine::RenderTexture* getCoverTexture() const { return m_pCoverTexture; }
-    engine::RenderTexture* getDirtTextureA() const { return m_pDirtTextureA; }
-    engine::RenderTexture* getDirtTextureB() const { return m_pDirtTextureB; }
-    engine::RenderTexture* getTyreTexture(int k) const {
-        return k == 1 ? m_pTyreTexture1 : k == 2 ? m_pTyreTexture2 : m_pTyreTexture3;
-    }
+    engine::Sprite* getCarSprite() const { return m_tCar.body; }
+    engine::Sprite* getWheel(int k) const { return m_tCar.wheels[k == 1 ? 0 : k == 2 ? 1 : 2]; }
+    engine::RenderTexture* getFoamTexture() const { return m_tCar.foam; }
+    engine::RenderTexture* getCoverTexture() const { return m_tCar.cover; }
+    engine::RenderTexture* getDirtTextureA() const { return m_tCar.dirtA; }
+    engine::RenderTexture* getDirtTextureB() const { return m_tCar.dirtB; }
+    engine::RenderTexture* getTyreTexture(int k) const { return m_tCar.tyres[k == 1 ? 0 : k == 2 ? 1 : 2]; }
     engine::Sprite* getTopRail() const { return m_pTopRail; }
     engine::Sprite* getLowerRail() const { return m_pLowerRail; }
     engine::Sprite* getSprayHead() const { return m_pSprayHead; }
@@ -169,17 +169,8 @@ private:
     engine::Sprite* m_pWaterHead1 = nullptr;
     engine::Sprite* m_pWaterHead2 = nullptr;
     engine::RefPtr<engine::Sprite> m_pBrushEraser, m_pLargeEraser1, m_pLargeEraser2, m_pSpongeEraser;
-    engine::Sprite* m_pCarSprite = nullptr;
-    engine::Sprite* m_pWheel1 = nullptr;
-    engine::Sprite* m_pWheel2 = nullptr;
-    engine::Sprite* m_pWheel3 = nullptr;
-    engine::RenderTexture* m_pFoamTexture = nullptr;
-    engine::RenderTexture* m_pCoverTexture = nullptr;
-    engine::RenderTexture* m_pDirtTextureA = nullptr;
-    engine::RenderTexture* m_pDirtTextureB = nullptr;
-    engine::RenderTexture* m_pTyreTexture1 = nullptr;
-    engine::RenderTexture* m_pTyreTexture2 = nullptr;
-    engine::RenderTexture* m_pTyreTexture3 = nullptr;
+    // The parts of the car node taken over, looked up by tag.
+    CarParts m_tCar;
     engine::Sprite* m_pSprayHead = nullptr;
     engine::Sprite* m_pSign = nullptr;
     engine::Sprite* m_pSponge = nullptr;

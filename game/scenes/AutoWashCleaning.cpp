@@ -100,9 +100,9 @@ void AutoWashCarScene::updateBubbleCarStatus(float) {
     const Vec2 pb = brush ? convert(m_pToolLayer, m_pRotaryBrush->getPosition(), m_pCarNode.get()) : Vec2();
     const Vec2 ps = sponge ? convert(m_pSpongeArm, m_pSponge->getPosition(), m_pCarNode.get()) : Vec2();
     Sprite* brushEraser = brush ? m_pBrushEraser.get() : nullptr;
-    eraseInto(m_pCoverTexture, brushEraser, pb, sponge ? m_pSpongeEraser.get() : nullptr, ps);
-    eraseInto(m_pDirtTextureB, brushEraser, pb, sponge ? m_pLargeEraser1.get() : nullptr, ps);
-    eraseInto(m_pDirtTextureA, brushEraser, pb, sponge ? m_pSpongeEraser.get() : nullptr, ps);
+    eraseInto(m_tCar.cover, brushEraser, pb, sponge ? m_pSpongeEraser.get() : nullptr, ps);
+    eraseInto(m_tCar.dirtB, brushEraser, pb, sponge ? m_pLargeEraser1.get() : nullptr, ps);
+    eraseInto(m_tCar.dirtA, brushEraser, pb, sponge ? m_pSpongeEraser.get() : nullptr, ps);
 }
 
 void AutoWashCarScene::updateCarStatus(float) {
@@ -118,13 +118,13 @@ void AutoWashCarScene::updateCarStatus(float) {
     // The front of the car has passed under both heads: the head further right decides.
     if (head1 || head2) {
         const float trigger = !head1 ? p2.x : !head2 ? p1.x : (p2.x >= p1.x ? p2.x : p1.x);
-        const float front = m_pCarSprite ? m_pCarSprite->getPositionX() + m_pCarSprite->getContentSize().width : 0;
+        const float front = m_tCar.body ? m_tCar.body->getPositionX() + m_tCar.body->getContentSize().width : 0;
         if (front > trigger && !m_bDropsShown) {
             dropsAppears();
             m_bDropsShown = true;
         }
     }
-    eraseInto(m_pFoamTexture, head1 ? m_pLargeEraser1.get() : nullptr, p1, head2 ? m_pLargeEraser2.get() : nullptr, p2);
+    eraseInto(m_tCar.foam, head1 ? m_pLargeEraser1.get() : nullptr, p1, head2 ? m_pLargeEraser2.get() : nullptr, p2);
 }
 
 void AutoWashCarScene::jingZhiCaShuiDiSchdule(float) {
@@ -139,7 +139,7 @@ void AutoWashCarScene::wipeWithCloth() {
 }
 
 void AutoWashCarScene::dropsAppears() {
-    WaterDrops::appear(m_pCarNode.get(), m_pCarSprite ? m_pCarSprite->getContentSize() : Size(),
+    WaterDrops::appear(m_pCarNode.get(), m_tCar.body ? m_tCar.body->getContentSize() : Size(),
                        [this](const char* file) { return loadSprite(file); });
 }
 

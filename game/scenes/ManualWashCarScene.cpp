@@ -68,16 +68,14 @@ bool ManualWashCarScene::init() {
     // Idle: the hand takes the tool in use (at first the sprayer's button) to the car.
     m_pToolLayer->addChild(SHIdleHint::create([this](Vec2& from, Vec2& to) {
         if (m_bLeaving || !m_pCarSprite) return false;
-        const Size body = m_pCarSprite->getContentSize();
-        to = m_pToolLayer->convertToNodeSpace(m_pCarSprite->convertToWorldSpace(Vec2(body.width / 2, body.height / 2)));
+        to = SHScreenFit::middleIn(m_pCarSprite, m_pToolLayer);
         if (KXTouchableSprite* tool = m_nSelectedTool ? getTool(m_nSelectedTool) : nullptr) {
             from = tool->getPosition();
             return true;
         }
         MenuItem* first = getToolItem(kSprayer);
         if (!first) return false;
-        const Size s = first->getContentSize();
-        from = m_pToolLayer->convertToNodeSpace(first->convertToWorldSpace(Vec2(s.width / 2, s.height / 2)));
+        from = SHScreenFit::middleIn(first, m_pToolLayer);
         return true;
     }), 100);
     layout();

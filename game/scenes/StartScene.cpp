@@ -90,6 +90,23 @@ void StartScene::layout() {
     m_pPlayItem->setScale(1);
     SHUtilities::growToFinger(m_pPlayItem, frame().fitScale);
     placePortal();
+    keepCardsInTheWindow();
+}
+
+void StartScene::keepCardsInTheWindow() {
+    // The cards wait below the bottom edge. A window past the shapes the game is drawn for
+    // (taller than 4:3, wider than 20:9) shows the design box with the station's bleed around
+    // it, and the waiting cards would stand in that bleed: their layer draws inside the box only.
+    const Rect window = frame().visible, all = Director::getInstance()->getFrameRectInPoints();
+    const bool past = all.minX() < window.minX() || all.minY() < window.minY() || all.maxX() > window.maxX() ||
+                      all.maxY() > window.maxY();
+    if (!past) {
+        m_pBottomLayer->clearVisitClip();
+        return;
+    }
+    const Vec2 low = m_pBottomLayer->convertToNodeSpace(window.origin);
+    const Vec2 high = m_pBottomLayer->convertToNodeSpace(Vec2(window.maxX(), window.maxY()));
+    m_pBottomLayer->setVisitClip(Rect(low.x, low.y, high.x - low.x, high.y - low.y));
 }
 
 void StartScene::placePortal() {

@@ -59,6 +59,8 @@ private:
     engine::Node* m_pPortal = nullptr;
     // Moves the portal right, as little as it takes, off the title's right end.
     void placePortal();
+    // Draws the bottom layer (title, play, the cards) only inside the window's design box.
+    void keepCardsInTheWindow();
     engine::MenuItem* m_pMusicItem = nullptr;
     engine::MenuItem* m_pPlayItem = nullptr;
     engine::MenuItem* m_pSeriesItem1 = nullptr;

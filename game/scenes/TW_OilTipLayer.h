@@ -17,6 +17,7 @@ class TW_OilTipLayer : public engine::Layer, public SHLaidOut {
 public:
     // Add the result to the running scene at z-order 10, above the station's layers.
     static TW_OilTipLayer* create(int type);
+    using engine::Layer::init;
     bool init(int type);
     // Fits the panel to the window, the dimmer over all of it; again whenever the window changes.
     void layout() override;

@@ -33,7 +33,7 @@ struct SHGatePad {
     enum class State { Asking, Passed, Failed, Closed };
 
     SHGateTask task;
-    std::string typed;
+    std::string typed{};
     State state = State::Asking;
     // Ignored once the question is over; OK ends it, passed only when typed is the answer.
     State press(int key);

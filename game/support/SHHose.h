@@ -27,6 +27,7 @@ public:
     // From `from` (this node's parent's space) to the point `end` of `follow` (follow's own
     // space). Null when the dot picture is missing (logged once): the station goes on without it.
     static SHHose* create(const Look& look, engine::Vec2 from, engine::Node* follow, engine::Vec2 end);
+    using engine::Node::init;
     bool init(const Look& look, engine::Vec2 from, engine::Node* follow, engine::Vec2 end);
 
     void visit() override;

@@ -22,6 +22,7 @@ public:
 
     // Add it to the station's layer, over everything else (it is tagged kTag).
     static SHIdleHint* create(NextDrag next);
+    using engine::Layer::init;
     bool init(NextDrag next);
 
     // True while the hand is showing a drag.

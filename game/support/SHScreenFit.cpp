@@ -48,4 +48,9 @@ Size growToFinger(Node* control, float layerScale) {
     return Size(size.width * control->getScale(), size.height * control->getScale());
 }
 
+Vec2 middleIn(const Node* node, const Node* space) {
+    const Size s = node->getContentSize();
+    return space->convertToNodeSpace(node->convertToWorldSpace(Vec2(s.width / 2, s.height / 2)));
+}
+
 }  // namespace SHScreenFit

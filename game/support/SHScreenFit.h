@@ -26,4 +26,8 @@ constexpr float kFingerSide = 44;
 // least kFingerSide on its short side. Returns its size in the layer (scaled).
 engine::Size growToFinger(engine::Node* control, float layerScale);
 
+// The middle of a node's picture in the space of `space`, wherever the node's anchor is: where a
+// finger or a hint's hand aims at it.
+engine::Vec2 middleIn(const engine::Node* node, const engine::Node* space);
+
 }  // namespace SHScreenFit

@@ -14,6 +14,7 @@ public:
     // area: the node whose content box a swipe must start in (null: anywhere); not owned, keep
     // it alive as long as the watcher (a sibling or a child of the same layer).
     static SHSwipeWatcher* create(std::function<void(int direction)> onSwipe, const engine::Node* area = nullptr);
+    using engine::Layer::init;
     bool init(std::function<void(int direction)> onSwipe, const engine::Node* area);
 
     // True from the end of a swipe until the next touch starts.

@@ -14,18 +14,19 @@
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "game/bridge/DDSharers.h"
+#include "game/support/SHLanguages.h"
 
 extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace {
-bool showQuitBox() {
+bool showQuitBox(const DesktopHost::QuitWords& words) {
     const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, words.no.c_str()},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, words.yes.c_str()},
     };
-    SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, nullptr, "Car Care", "quit?", 2, buttons, nullptr};
+    SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, nullptr, "Car Care", words.question.c_str(), 2, buttons, nullptr};
     int chosen = 0;
     return SDL_ShowMessageBox(&box, &chosen) == 0 && chosen == 1;
 }
@@ -41,6 +42,11 @@ DesktopHost::DesktopHost(Options options) : m_options(std::move(options)), m_ban
     if (!m_options.confirmQuit) m_options.confirmQuit = showQuitBox;
     if (!m_options.onQuit) m_options.onQuit = postQuit;
     if (!m_options.launch) m_options.launch = spawnDetached;
+}
+
+DesktopHost::QuitWords DesktopHost::quitWords() {
+    SHSupports::SHLanguages* strings = SHSupports::SHLanguages::curLanguages();
+    return {strings->valueForString("quit?"), strings->valueForString("Yes"), strings->valueForString("No")};
 }
 
 void DesktopHost::loadAD() {}
@@ -65,7 +71,7 @@ void DesktopHost::showExitConfirmDlg() {
         engine::log("desktop host: quit? (headless: no dialog)");
         return;
     }
-    if (m_options.confirmQuit()) m_options.onQuit();
+    if (m_options.confirmQuit(quitWords())) m_options.onQuit();
 }
 
 bool DesktopHost::openUrl(const std::string& url) {

@@ -13,6 +13,13 @@
 
 class DesktopHost : public HostServices {
 public:
+    // The quit dialog's words in the device's language, from the strings table ("quit?", "Yes",
+    // "No"; each key is its own English text where the table lacks it).
+    struct QuitWords {
+        std::string question, yes, no;
+    };
+    static QuitWords quitWords();
+
     struct Options {
         // False: no dialogs, browser or mail; each is logged instead.
         bool interactive = true;
@@ -24,8 +31,8 @@ public:
         std::string portalUrl = "https://www.plunko.com/";
         // Yes in the quit dialog; default posts SDL_QUIT to the program's event loop.
         std::function<void()> onQuit;
-        // Asks "quit?"; true for yes. Default: an SDL message box.
-        std::function<bool()> confirmQuit;
+        // Asks the question with its two answers; true for yes. Default: an SDL message box.
+        std::function<bool(const QuitWords&)> confirmQuit;
         // Starts a program from an argument vector, never through a shell. Default: posix_spawnp.
         std::function<bool(const std::vector<std::string>&)> launch;
     };

@@ -215,9 +215,9 @@ TEST_F(FrameStatsTest, AnEraserFillsOnlyWhereATextureHoldsSomethingAndLeavesTheS
         }
         EXPECT_EQ(lean->readPixels(), full->readPixels()) << step.name;
         EXPECT_GT(filled[1], 0) << step.name;
-        if (step.lean == Step::Nothing) EXPECT_EQ(filled[0], 0) << step.name;
-        if (step.lean == Step::Less) EXPECT_LT(filled[0], 0.8 * filled[1]) << step.name;
-        if (step.lean == Step::Same) EXPECT_EQ(filled[0], filled[1]) << step.name;
+        if (step.lean == Step::Nothing) { EXPECT_EQ(filled[0], 0) << step.name; }
+        if (step.lean == Step::Less) { EXPECT_LT(filled[0], 0.8 * filled[1]) << step.name; }
+        if (step.lean == Step::Same) { EXPECT_EQ(filled[0], filled[1]) << step.name; }
     }
     // A clear to transparent empties the cells; any drawing fills them again.
     lean->clear(0, 0, 0, 0);
@@ -333,7 +333,7 @@ TEST_F(FrameStatsTest, WhatALaterOpaquePictureCoversIsNotDrawnAndThePictureStays
         for (Vec2 p : {Vec2(r.midX(), r.midY()), Vec2(r.minX() + 0.5f, r.minY() + 0.5f), Vec2(r.maxX() - 0.5f, r.maxY() - 0.5f)})
             EXPECT_NEAR(at(p.x, p.y)[2], 100 + 127, 2) << p.x << "," << p.y;
         for (Vec2 p : {Vec2(r.minX() - 0.5f, r.midY()), Vec2(r.midX(), r.maxY() + 0.5f)})
-            if (p.x >= 0 && p.y < 320) EXPECT_EQ(at(p.x, p.y), (std::vector<int>{0, 0, 255})) << p.x << "," << p.y;
+            if (p.x >= 0 && p.y < 320) { EXPECT_EQ(at(p.x, p.y), (std::vector<int>{0, 0, 255})) << p.x << "," << p.y; }
     }
 }
 

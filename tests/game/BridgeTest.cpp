@@ -12,6 +12,7 @@
 
 #include "LaunchFixture.h"
 #include "engine/core/Trace.h"
+#include "engine/platform/Language.h"
 #include "engine/render/GL.h"
 #include "game/bridge/DDAD.h"
 #include "game/bridge/DDJniBridge.h"
@@ -19,6 +20,7 @@
 #include "game/bridge/DDSharers.h"
 #include "game/bridge/DDSpread.h"
 #include "game/bridge/HostServices.h"
+#include "game/support/SHLanguages.h"
 #include "hosts/desktop/DesktopHost.h"
 
 namespace fs = std::filesystem;
@@ -109,7 +111,11 @@ protected:
     DesktopHost::Options interactive() {
         DesktopHost::Options o;
         o.interactive = true;
-        o.confirmQuit = [this] { ++m_quitAsked; return m_sayYes; };
+        o.confirmQuit = [this](const DesktopHost::QuitWords& words) {
+            ++m_quitAsked;
+            m_quitWords = words;
+            return m_sayYes;
+        };
         o.onQuit = [this] { ++m_quits; };
         o.launch = [this](const std::vector<std::string>& argv) { m_launched.push_back(argv); return true; };
         return o;
@@ -126,6 +132,7 @@ protected:
 
     std::vector<std::vector<std::string>> m_launched;
     int m_quitAsked = 0, m_quits = 0;
+    DesktopHost::QuitWords m_quitWords;
     bool m_sayYes = true;
     fs::path m_dir;
 };
@@ -164,6 +171,30 @@ TEST_F(DesktopHostTest, TheQuitDialogQuitsOnlyOnYes) {
     host.showExitConfirmDlg();
     EXPECT_EQ(m_quitAsked, 2);
     EXPECT_EQ(m_quits, 1);
+}
+
+// The dialog asks in the device's language: a Japanese device is asked in Japanese.
+TEST_F(DesktopHostTest, TheQuitDialogAsksInTheDevicesLanguage) {
+    struct Case {
+        const char* language;
+        DesktopHost::QuitWords words;
+    };
+    const Case cases[] = {
+        {"en", {"quit?", "Yes", "No"}},
+        {"ja", {"おわりにする？", "はい", "いいえ"}},
+    };
+    DesktopHost host(interactive());
+    m_sayYes = false;
+    for (const Case& c : cases) {
+        engine::setLanguageOverride(c.language);
+        SHSupports::SHLanguages::curLanguages()->resetCurrentLanguage();
+        host.showExitConfirmDlg();
+        EXPECT_EQ(m_quitWords.question, c.words.question) << c.language;
+        EXPECT_EQ(m_quitWords.yes, c.words.yes) << c.language;
+        EXPECT_EQ(m_quitWords.no, c.words.no) << c.language;
+    }
+    engine::setLanguageOverride("");
+    SHSupports::SHLanguages::curLanguages()->resetCurrentLanguage();
 }
 
 TEST_F(DesktopHostTest, MailAttachesTheFileThroughAnArgumentVector) {

@@ -158,7 +158,7 @@ TEST_F(LanguagesTest, ThePacksTablesGiveEveryKeyAJapaneseText) {
     const auto english = table("en.txt"), japanese = table("jp.txt");
     ASSERT_FALSE(english.empty());
     for (const char* key : {"Pencil", "Highlighter", "Two-color pen", "Two-color Pen", "Chalk", "Color Pen", "Stamp",
-                            "For grown-ups", "Type the answer, then OK."})
+                            "For grown-ups", "Type the answer, then OK.", "quit?", "Yes", "No"})
         EXPECT_TRUE(english.count(key)) << key;
     for (const auto& [key, text] : english) {
         const auto it = japanese.find(key);

@@ -699,7 +699,7 @@ TEST_F(ManualWashTest, EachToolSoundsWhileItWorksAndFallsSilentWhenLetGo) {
         if (c.loop) EXPECT_EQ(plays.size(), 1u) << "one loop for the whole stroke";
         else EXPECT_LE(plays.size(), 3u) << "played again only after it ended, never every frame";
         release();
-        if (c.loop) EXPECT_EQ(traceFrames("stopEffect").size(), 1u) << "the hiss ends with the stroke";
+        if (c.loop) { EXPECT_EQ(traceFrames("stopEffect").size(), 1u) << "the hiss ends with the stroke"; }
     }
 }
 

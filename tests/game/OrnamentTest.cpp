@@ -291,8 +291,8 @@ TEST_F(OrnamentTest, EachToolBarButtonOpensItsPickerWithTaggedItems) {
         auto* picture = dynamic_cast<Sprite*>(last->getChildren().back());
         ASSERT_NE(picture, nullptr);
         char name[32];
-        std::snprintf(name, sizeof name, c.category == 1 ? "yansekuai.png" : c.format, c.count);
-        EXPECT_EQ(picture->getTexture(), TextureCache::instance().textureForKey(name));
+        std::snprintf(name, sizeof name, c.format, c.count);
+        EXPECT_EQ(picture->getTexture(), TextureCache::instance().textureForKey(c.category == 1 ? "yansekuai.png" : name));
         if (c.category == 1) {
             EXPECT_EQ(picture->getColor(), (Color3B{27, 27, 27}));
             auto* swatch16 = dynamic_cast<Sprite*>(view->getItemMenu()->getChildByTag(10016)->getChildren().back());

@@ -1,13 +1,16 @@
 // The window changes shape in the middle of play (a phone turned, split, unfolded; a window
-// dragged): at every station with work on it, 3:2 -> 20:9 -> 4:3 -> 16:9 -> 3:2 at one and at
-// three pixels a point. After each change the screen holds to the shape table's rules (no bare
-// window, controls inside and clear of the banner, 44 points where they hold there, the car
-// drawn, controls clear of each other, uncovered and in reach) and the child's work is where it
-// was: every render texture shows the same picture in points, the nodes and the shared state are
-// the same.
+// dragged): on the start screen with the cards up, at car selection and at every station with
+// work on it, 3:2 -> 20:9 -> 4:3 -> 16:9 -> 3:2 at one and at three pixels a point. After each
+// change the screen holds to the shape table's rules (no bare window, controls inside and clear
+// of the banner, 44 points where they hold there, the car drawn, controls clear of each other,
+// uncovered and in reach) and the child's work is where it was: every render texture shows the
+// same picture in points, the nodes and the shared state are the same.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,10 +19,12 @@
 
 #include "LaunchFixture.h"
 #include "Sanitized.h"
+#include "StationNodes.h"
 #include "StationWork.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "ScreenProbe.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/ParticleSystem.h"
@@ -36,6 +41,7 @@
 #include "game/support/SHScrollView.h"
 #include "hosts/desktop/DesktopHost.h"
 #include "hosts/desktop/driver/Looks.h"
+#include "hosts/desktop/driver/SceneQuery.h"
 #include "hosts/desktop/driver/Script.h"
 
 namespace {
@@ -111,47 +117,17 @@ struct Looks {
     bool carMayLeave = false;
     const char* open = "";
 };
-engine::Node* wholeScreen() { return engine::Director::getInstance()->getRunningScene(); }
-engine::Node* washToolBar() {
-    auto* wash = probe::onStage<ManualWashCarScene>();
-    return wash ? wash->getToolItem(ManualWashCarScene::kWaterGun)->getParent() : nullptr;
-}
-engine::Node* decorationToolBar() {
-    auto* decoration = probe::onStage<OrnamentCarScene>();
-    return decoration ? decoration->getToolItem(1)->getParent() : nullptr;
-}
-engine::Node* washCar() {
-    auto* wash = probe::onStage<ManualWashCarScene>();
-    return wash ? wash->getCarNode() : nullptr;
-}
-engine::Node* autoWashCar() {
-    auto* wash = probe::onStage<AutoWashCarScene>();
-    return wash ? wash->getCarNode() : nullptr;
-}
-engine::Node* decorationCar() {
-    auto* decoration = probe::onStage<OrnamentCarScene>();
-    return decoration ? decoration->getCarNode() : nullptr;
-}
-// The showcase's car on the stage it lends the doodle screen.
-engine::Node* doodleCar() {
-    auto* draw = probe::onStage<VimbleDraw::DrawScene>();
-    engine::Node* stage = draw ? draw->getBackgroundNode() : nullptr;
-    engine::Node* layer = stage ? stage->getChildByTag(DisplayScene::kCarLayerTag) : nullptr;
-    return layer ? layer->getChildByTag(DisplayScene::kCarNodeTag) : nullptr;
-}
-engine::Node* showcaseCar() {
-    auto* showcase = probe::onStage<DisplayScene>();
-    engine::Node* layer = showcase ? showcase->getCarLayer() : nullptr;
-    return layer ? layer->getChildByTag(DisplayScene::kCarNodeTag) : nullptr;
-}
 // The shape table's cases and open looks for the stations as the work leaves them.
 const std::map<std::string, Looks> kLooks = {
-    {"wash", {washToolBar, washCar, false, "overlap"}},
-    {"interior", {wholeScreen}},
-    {"autowash", {wholeScreen, autoWashCar, true}},
-    {"decorate", {decorationToolBar, decorationCar}},
-    {"showcase", {wholeScreen, showcaseCar, false, "reach"}},
-    {"doodle", {wholeScreen, doodleCar}},
+    // The series cards overlap their neighbours by 5 points: they are drawn as a fanned row.
+    {"start", {probe::wholeScreen, nullptr, false, "overlap"}},
+    {"select", {probe::wholeScreen}},
+    {"wash", {probe::washToolBar, probe::washCar, false, "overlap"}},
+    {"interior", {probe::wholeScreen}},
+    {"autowash", {probe::wholeScreen, probe::autoWashCar, true}},
+    {"decorate", {probe::decorationToolBar, probe::decorationCar}},
+    {"showcase", {probe::wholeScreen, probe::showcaseCar, false, "reach"}},
+    {"doodle", {probe::wholeScreen, probe::doodleCar}},
 };
 
 // What a person sees and reaches after the change: the car's own pixels show, no two controls
@@ -174,7 +150,7 @@ void lookAsAPerson(const Looks& looks, const engine::Rect& window) {
         const carcare::Picture bare = carcare::drawInWindow(scene, window, nullptr, aside);
         const carcare::Shown shown = carcare::shownPixels(scene, bare, car, aside);
         EXPECT_GE(shown.fraction(), 0.95f) << "of the car's own pixels show (" << shown.seen << " of " << shown.own << ")";
-        if (!looks.carMayLeave) EXPECT_EQ(shown.outside, 0) << "of the car's pixels lie outside the window";
+        if (!looks.carMayLeave) { EXPECT_EQ(shown.outside, 0) << "of the car's pixels lie outside the window"; }
     }
     if (held("overlap"))
         for (const carcare::ControlFault& f : carcare::overlappingControls(scene)) ADD_FAILURE() << f.describe();
@@ -241,7 +217,7 @@ TEST_P(ResizeTest, EveryChangeOfShapeLaysTheStationOutAgainWithTheChildsWorkWher
         ASSERT_TRUE(m_driver->resize(w, h));
         const Work after = work();
         const std::string open = kOpen.count(station.station) ? kOpen.at(station.station) : "";
-        if (open.find("bare") == std::string::npos) EXPECT_EQ(bareWindowPixels(), 0) << "pixels of bare window";
+        if (open.find("bare") == std::string::npos) { EXPECT_EQ(bareWindowPixels(), 0) << "pixels of bare window"; }
         const engine::Rect banner = m_host->isBannerShown() ? m_host->bannerRect(w, h) : engine::Rect();
         if (open.find("controls") == std::string::npos)
             for (const carcare::ControlFault& f : m_driver->misplacedControls(banner)) ADD_FAILURE() << f.describe();
@@ -354,7 +330,75 @@ TEST_F(ResizeMomentTest, AnOpenPickerStaysOpenAndFollowsTheWindow) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stations, ResizeTest, ::testing::Combine(::testing::ValuesIn(kStationWork), ::testing::Values(1, 3)),
+// Every picture that shows, in drawing order, with where it stands in the window.
+struct Placed {
+    std::string where;  // its name and box, for the message
+    engine::Rect box;
+};
+void placedPictures(const engine::Node* node, std::vector<Placed>& out) {
+    if (!node->isVisible()) return;
+    if (dynamic_cast<const engine::Sprite*>(node)) {
+        const engine::Rect box = carcare::worldBounds(node);
+        out.push_back({carcare::ControlFault{node, box, "shown"}.describe(), box});
+    }
+    for (const engine::Node* child : node->getChildren()) placedPictures(child, out);
+}
+std::vector<Placed> placedPictures() {
+    std::vector<Placed> out;
+    placedPictures(engine::Director::getInstance()->getRunningScene(), out);
+    return out;
+}
+bool sameBox(const engine::Rect& a, const engine::Rect& b) {
+    return std::abs(a.minX() - b.minX()) < 0.05f && std::abs(a.minY() - b.minY()) < 0.05f &&
+           std::abs(a.size.width - b.size.width) < 0.05f && std::abs(a.size.height - b.size.height) < 0.05f;
+}
+
+// The start screen (before play and with the cards up) and car selection, after each change,
+// stand as a fresh start at the new size puts them, at the same moment of their clocks: the
+// floor under the window's middle from edge to edge, the title, play, the cards, the corner
+// buttons, the carousel and its arrows.
+TEST_F(ResizeMomentTest, TheFirstScreensAfterAChangeStandAsAFreshStartThere) {
+    std::vector<StationWork> screens{{"start", ""}};
+    screens.insert(screens.end(), std::begin(kFirstScreensWork), std::end(kFirstScreensWork));
+    for (const StationWork& screen : screens) {
+        SCOPED_TRACE(std::string(screen.station) + (*screen.script ? " after " + std::string(screen.script) : ""));
+        const carcare::Script script = carcare::parseScript(screen.script);
+        launch(480, 320, screen.station);
+        m_driver->runSeconds(1);
+        ASSERT_TRUE(carcare::runScript(*m_driver, script));
+        std::vector<std::vector<Placed>> changed;
+        std::vector<uint64_t> at;
+        for (const Step& step : kSteps) {
+            ASSERT_TRUE(m_driver->resize(step.width, step.height));
+            m_driver->runSeconds(0.2);
+            changed.push_back(placedPictures());
+            at.push_back(engine::Director::getInstance()->getTotalFrames());
+        }
+        TearDown();
+        for (std::size_t i = 0; i < std::size(kSteps); ++i) {
+            SCOPED_TRACE(kSteps[i].name);
+            launch(kSteps[i].width, kSteps[i].height, screen.station);
+            m_driver->runSeconds(1);
+            ASSERT_TRUE(carcare::runScript(*m_driver, script));
+            while (engine::Director::getInstance()->getTotalFrames() < at[i]) m_driver->step(1);
+            const std::vector<Placed> fresh = placedPictures();
+            ASSERT_EQ(changed[i].size(), fresh.size()) << "pictures shown";
+            for (std::size_t k = 0; k < fresh.size(); ++k)
+                EXPECT_TRUE(sameBox(changed[i][k].box, fresh[k].box))
+                    << changed[i][k].where << " after the change; a fresh start: " << fresh[k].where;
+            TearDown();
+        }
+    }
+}
+
+// The start screen with the cards up, car selection a page on, and every later station.
+std::vector<StationWork> stations() {
+    std::vector<StationWork> out(std::begin(kFirstScreensWork), std::end(kFirstScreensWork));
+    out.insert(out.end(), std::begin(kStationWork), std::end(kStationWork));
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stations, ResizeTest, ::testing::Combine(::testing::ValuesIn(stations()), ::testing::Values(1, 3)),
                          [](const ::testing::TestParamInfo<std::tuple<StationWork, int>>& info) {
                              return std::string(std::get<0>(info.param).station) + "_" +
                                     std::to_string(std::get<1>(info.param)) + "px";

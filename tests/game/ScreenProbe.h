@@ -1,6 +1,7 @@
 #pragma once
-// Small looks into a running screen for the game tests: find a node by class, where a node's
-// centre is on screen, and a driver that shows a hand-built scene on a 480 × 320 window.
+// Small looks into a running screen for the game tests: where a node's centre is on screen, a
+// render texture's pixels by points, and a driver that shows a hand-built scene on a 480 × 320
+// window. Finding nodes: NodeFinders.h.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,44 +16,10 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
+#include "NodeFinders.h"
 #include "StationFixture.h"
 
 namespace probe {
-
-// The first node of class T in the tree under root (root included), depth first; null if none.
-template <class T>
-T* find(engine::Node* root) {
-    if (!root) return nullptr;
-    if (auto* hit = dynamic_cast<T*>(root)) return hit;
-    for (engine::Node* child : root->getChildren())
-        if (T* hit = find<T>(child)) return hit;
-    return nullptr;
-}
-
-// The first node of class T under root for which pred is true; null if none.
-template <class T, class Pred>
-T* findIf(engine::Node* root, Pred pred) {
-    if (!root) return nullptr;
-    if (auto* hit = dynamic_cast<T*>(root); hit && pred(hit)) return hit;
-    for (engine::Node* child : root->getChildren())
-        if (T* hit = findIf<T>(child, pred)) return hit;
-    return nullptr;
-}
-
-// Calls fn with every node under root (root included), depth first.
-template <class Fn>
-void forEach(engine::Node* root, Fn fn) {
-    if (!root) return;
-    fn(root);
-    for (engine::Node* child : root->getChildren()) forEach(child, fn);
-}
-
-// T in the running scene.
-template <class T>
-T* onStage() {
-    engine::Director* d = engine::Director::getInstance();
-    return find<T>(d->getRunningScene());
-}
 
 // The centre of a node's content box, in design points: where a finger taps it.
 inline engine::Vec2 centre(const engine::Node* node) {

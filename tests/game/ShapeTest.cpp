@@ -20,6 +20,7 @@
 #include "HintProbe.h"
 #include "LaunchFixture.h"
 #include "ScreenProbe.h"
+#include "StationNodes.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/ParticleSystem.h"
@@ -124,7 +125,6 @@ struct Case {
     std::function<std::vector<std::pair<engine::Node*, engine::Rect>>()> targets = nullptr;
 };
 
-engine::Node* wholeScreen() { return Director::getInstance()->getRunningScene(); }
 engine::Node* openPicker() {
     SHScrollView* view = SHScrollView::openPicker();
     EXPECT_NE(view, nullptr) << "the picker is open";
@@ -139,44 +139,11 @@ engine::Node* doodleChooser() {
     auto* draw = probe::onStage<VimbleDraw::DrawScene>();
     return draw ? draw->getPopLayer() : nullptr;
 }
-// The showcase's car on the stage it lends the doodle screen.
-engine::Node* doodleCar() {
-    auto* draw = probe::onStage<VimbleDraw::DrawScene>();
-    engine::Node* stage = draw ? draw->getBackgroundNode() : nullptr;
-    engine::Node* layer = stage ? stage->getChildByTag(DisplayScene::kCarLayerTag) : nullptr;
-    return layer ? layer->getChildByTag(DisplayScene::kCarNodeTag) : nullptr;
-}
-engine::Node* washCar() {
-    auto* wash = probe::onStage<ManualWashCarScene>();
-    return wash ? wash->getCarNode() : nullptr;
-}
-engine::Node* autoWashCar() {
-    auto* wash = probe::onStage<AutoWashCarScene>();
-    return wash ? wash->getCarNode() : nullptr;
-}
 // The arm that reaches the car in each pass of the automatic wash.
 KXTouchableSprite* autoWashArm() {
     auto* wash = probe::onStage<AutoWashCarScene>();
     if (!wash) return nullptr;
     return wash->getPhase() == 1 ? wash->getSpongeArm() : wash->getClothArm();
-}
-engine::Node* decorationCar() {
-    auto* decoration = probe::onStage<OrnamentCarScene>();
-    return decoration ? decoration->getCarNode() : nullptr;
-}
-engine::Node* showcaseCar() {
-    auto* showcase = probe::onStage<DisplayScene>();
-    engine::Node* layer = showcase ? showcase->getCarLayer() : nullptr;
-    return layer ? layer->getChildByTag(DisplayScene::kCarNodeTag) : nullptr;
-}
-// The stations' tool bars (the menu holding their tool buttons).
-engine::Node* washToolBar() {
-    auto* wash = probe::onStage<ManualWashCarScene>();
-    return wash ? wash->getToolItem(ManualWashCarScene::kWaterGun)->getParent() : nullptr;
-}
-engine::Node* decorationToolBar() {
-    auto* decoration = probe::onStage<OrnamentCarScene>();
-    return decoration ? decoration->getToolItem(1)->getParent() : nullptr;
 }
 
 void openDecorationPicker(carcare::Driver& driver, int category) {
@@ -317,27 +284,27 @@ void suckEveryPiece(carcare::Driver& driver) {
 
 const std::vector<Case>& cases() {
     static const std::vector<Case> all = {
-        {"start", "start", nullptr, wholeScreen},
-        {"select", "select", nullptr, wholeScreen},
+        {"start", "start", nullptr, probe::wholeScreen},
+        {"select", "select", nullptr, probe::wholeScreen},
         {"refuel", "refuel", nullptr},
         {"steptip", "refuel", fillTheTank, stepTip, stepTipPanel},
-        {"wash", "wash", nullptr, washToolBar, nullptr, washCar},
-        {"watergun", "wash", pickTheWaterGun, washToolBar, nullptr, washCar},
-        {"interior", "interior", nullptr, wholeScreen, nullptr, nullptr, false, suckEveryPiece},
+        {"wash", "wash", nullptr, probe::washToolBar, nullptr, probe::washCar},
+        {"watergun", "wash", pickTheWaterGun, probe::washToolBar, nullptr, probe::washCar},
+        {"interior", "interior", nullptr, probe::wholeScreen, nullptr, nullptr, false, suckEveryPiece},
         {"oil", "oil", nullptr, nullptr, nullptr, nullptr, false, nullptr, nullptr, engineParts},
         {"oildone", "oil", changeTheOil, nullptr, nullptr, nullptr, false, nullptr, nullptr, engineParts},
-        {"autowash", "autowash", driveIn, wholeScreen, nullptr, autoWashCar, true, nullptr, autoWashArm},
-        {"autowash2", "autowash", [](carcare::Driver& d) { secondPass(d), driveIn(d); }, wholeScreen, nullptr, autoWashCar, true, nullptr,
+        {"autowash", "autowash", driveIn, probe::wholeScreen, nullptr, probe::autoWashCar, true, nullptr, autoWashArm},
+        {"autowash2", "autowash", [](carcare::Driver& d) { secondPass(d), driveIn(d); }, probe::wholeScreen, nullptr, probe::autoWashCar, true, nullptr,
          autoWashArm},
-        {"decorate", "decorate", nullptr, decorationToolBar, nullptr, decorationCar},
+        {"decorate", "decorate", nullptr, probe::decorationToolBar, nullptr, probe::decorationCar},
         {"colours", "decorate", [](carcare::Driver& d) { openDecorationPicker(d, 1); }, openPicker, openPicker},
         {"patterns", "decorate", [](carcare::Driver& d) { openDecorationPicker(d, 2); }, openPicker, openPicker},
         {"stickers", "decorate", [](carcare::Driver& d) { openDecorationPicker(d, 3); }, openPicker, openPicker},
         {"wheels", "decorate", [](carcare::Driver& d) { openDecorationPicker(d, 4); }, openPicker, openPicker},
-        {"showcase", "showcase", nullptr, wholeScreen, nullptr, showcaseCar},
-        {"doodle", "doodle", nullptr, wholeScreen, nullptr, doodleCar},
-        {"pens", "doodle", [](carcare::Driver& d) { openDoodleChooser(d, true); }, wholeScreen, doodleChooser},
-        {"stamps", "doodle", [](carcare::Driver& d) { openDoodleChooser(d, false); }, wholeScreen, doodleChooser},
+        {"showcase", "showcase", nullptr, probe::wholeScreen, nullptr, probe::showcaseCar},
+        {"doodle", "doodle", nullptr, probe::wholeScreen, nullptr, probe::doodleCar},
+        {"pens", "doodle", [](carcare::Driver& d) { openDoodleChooser(d, true); }, probe::wholeScreen, doodleChooser},
+        {"stamps", "doodle", [](carcare::Driver& d) { openDoodleChooser(d, false); }, probe::wholeScreen, doodleChooser},
     };
     return all;
 }
@@ -387,7 +354,7 @@ protected:
             const carcare::Picture bare = carcare::drawInWindow(scene, window, nullptr, aside);
             const carcare::Shown shown = carcare::shownPixels(scene, bare, car, aside);
             EXPECT_GE(shown.fraction(), 0.95f) << "of the car's own pixels show (" << shown.seen << " of " << shown.own << ")";
-            if (!c.carMayLeave) EXPECT_EQ(shown.outside, 0) << "of the car's pixels lie outside the window";
+            if (!c.carMayLeave) { EXPECT_EQ(shown.outside, 0) << "of the car's pixels lie outside the window"; }
         }
         engine::Node* modal = c.modal ? c.modal() : nullptr;
         if (modal && held("panel")) {

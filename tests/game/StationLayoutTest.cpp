@@ -3,6 +3,7 @@
 // the same node tree and the same pictures in every render texture.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -26,7 +27,7 @@ const Shape kShapes[] = {{480, 320}, {720, 324}};
 
 // Every station with a little of the child's work; the doodle screen lays out its choosers itself.
 std::vector<StationWork> stations() {
-    std::vector<StationWork> out{{"start", "tap-node play1.png\nwait 1\n"}, {"select", "tap-node right.png\nwait 1\n"}};
+    std::vector<StationWork> out(std::begin(kFirstScreensWork), std::end(kFirstScreensWork));
     for (const StationWork& work : kStationWork)
         if (std::string(work.station) != "doodle") out.push_back(work);
     return out;

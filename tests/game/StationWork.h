@@ -9,6 +9,12 @@ struct StationWork {
     const char* script;
 };
 
+// The two screens before them: the start screen with the cards slid up, car selection a page on.
+inline const StationWork kFirstScreensWork[] = {
+    {"start", "tap-node play1.png\nwait 1\n"},
+    {"select", "tap-node right.png\nwait 1\n"},
+};
+
 inline const StationWork kStationWork[] = {
     {"refuel", "drag 120 210 200 220 0.8\nwait 1\n"},
     {"wash", "tap-node #5000\nwait 0.3\ndrag-node penwuD.png 120 130 1.0\n"},

@@ -150,8 +150,9 @@ TEST_F(StepTipTest, ThePanelShowsTheNextStationsTools) {
             EXPECT_TRUE(panelBox.containsPoint(Vec2(p.minX(), p.minY())) && panelBox.containsPoint(Vec2(p.maxX(), p.maxY())));
             EXPECT_FALSE(p.intersectsRect(okBox)) << "clear of OK";
             for (Node* other : panel->getChildren())
-                if (auto* words = dynamic_cast<Sprite*>(other); words && words->getTag() < TW_OilTipLayer::kNextPictureTag)
+                if (auto* words = dynamic_cast<Sprite*>(other); words && words->getTag() < TW_OilTipLayer::kNextPictureTag) {
                     EXPECT_FALSE(p.intersectsRect(box(words))) << "clear of the words";
+                }
         }
         tip->removeFromParent();
         m_driver->step(1);

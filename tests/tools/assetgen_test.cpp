@@ -279,8 +279,9 @@ TEST(AssetPack, EveryPictureWithWordsHasAJapaneseCopyAtEveryDensity) {
         }
     for (auto& e : fs::recursive_directory_iterator(packDir())) {
         const std::string rel = fs::relative(e.path(), packDir()).generic_string();
-        if (e.is_regular_file() && (rel.rfind("ja/", 0) == 0 || rel.find("x/ja/") != std::string::npos))
+        if (e.is_regular_file() && (rel.rfind("ja/", 0) == 0 || rel.find("x/ja/") != std::string::npos)) {
             EXPECT_TRUE(copies.count(rel)) << rel << " is a Japanese copy of a picture without words";
+        }
     }
 }
 

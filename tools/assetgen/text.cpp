@@ -26,19 +26,21 @@ void copyFile(const std::string& from, const std::string& to) {
 void addTextJobs(Jobs& jobs) {
     jobs.push_back({"texts", [] {
         writeText("en.txt",
-                  "// Car Care: English texts of the drawing screen\n"
+                  "// Car Care: English texts of the drawing screen, the gate and the quit dialog\n"
                   "\"Pencil\" = \"Pencil\";\n\"Highlighter\" = \"Highlighter\";\n"
                   "\"Two-color pen\" = \"Two-color pen\";\n\"Two-color Pen\" = \"Two-color Pen\";\n"
                   "\"Chalk\" = \"Chalk\";\n\"Color Pen\" = \"Color Pen\";\n\"Stamp\" = \"Stamp\";\n"
                   "\"For grown-ups\" = \"For grown-ups\";\n"
-                  "\"Type the answer, then OK.\" = \"Type the answer, then OK.\";\n");
+                  "\"Type the answer, then OK.\" = \"Type the answer, then OK.\";\n"
+                  "\"quit?\" = \"quit?\";\n\"Yes\" = \"Yes\";\n\"No\" = \"No\";\n");
         writeText("jp.txt",
                   "// Car Care: 日本語\n"
                   "\"Pencil\" = \"えんぴつ\";\n\"Highlighter\" = \"けいこうペン\";\n"
                   "\"Two-color pen\" = \"2しょくペン\";\n\"Two-color Pen\" = \"2しょくペン\";\n"
                   "\"Chalk\" = \"チョーク\";\n\"Color Pen\" = \"カラーペン\";\n\"Stamp\" = \"スタンプ\";\n"
                   "\"For grown-ups\" = \"おとなの かたへ\";\n"
-                  "\"Type the answer, then OK.\" = \"こたえを いれて OK\";\n");
+                  "\"Type the answer, then OK.\" = \"こたえを いれて OK\";\n"
+                  "\"quit?\" = \"おわりにする？\";\n\"Yes\" = \"はい\";\n\"No\" = \"いいえ\";\n");
     }});
     jobs.push_back({"fonts", [] {
         copyFile("/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf", "fonts/ComicNeue-Bold.otf");

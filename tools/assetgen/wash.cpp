@@ -227,7 +227,7 @@ void addWashJobs(Jobs& jobs) {
     // The design's 480 x 122 points at the top middle, bleeding on both sides for wide windows
     // and 40 below (a 4:3 window shows 40 points more under the design box).
     const int floorW = int(480 + 2 * kBleedX), floorH = 162;
-    addPng(jobs, "down.png", floorW, floorH, [floorW, floorH](Canvas& c) {
+    addPng(jobs, "down.png", floorW, floorH, [](Canvas& c) {
         cairo_t* cr = c.cr();
         cairo_rectangle(cr, 0, 0, floorW, floorH);
         fillShaded(cr, Rgb{0.70, 0.80, 0.90}, 0, floorH, 0, false);
