@@ -316,6 +316,21 @@ void SHScrollView::touchEnded(Touch* touch, Event* event) {
     if (!m_bScrollEnabled) return;
     ScrollView::touchEnded(touch, event);
     if (!m_bClosing) setItemsEnabled(true);
+    settleOnRow();
+}
+
+void SHScrollView::update(float dt) {
+    ScrollView::update(dt);
+    settleOnRow();
+}
+
+void SHScrollView::settleOnRow() {
+    if (!m_bScrollEnabled || isDragging() || isScrolling() || m_fRowHeight <= 0 || !getContainer()) return;
+    // Wherever the finger leaves the list, it comes to rest on whole rows: none cut by an edge.
+    const float top = getViewSize().height - getContainer()->getContentSize().height;
+    const float y = getContentOffset().y;
+    const float row = std::clamp(top + std::round((y - top) / m_fRowHeight) * m_fRowHeight, std::min(top, 0.0f), 0.0f);
+    if (std::fabs(row - y) > 0.01f) setContentOffsetInDuration(Vec2(0, row), kAnimationDuration);
 }
 
 void SHScrollView::touchCancelled(Touch* touch, Event* event) {
@@ -323,6 +338,7 @@ void SHScrollView::touchCancelled(Touch* touch, Event* event) {
     ScrollView::touchCancelled(touch, event);
     // A cut-short drag (the app went to the background) must not leave the items dead.
     if (!m_bClosing) setItemsEnabled(true);
+    settleOnRow();
 }
 
 void SHScrollView::scrollViewDidScroll(ScrollView*) {

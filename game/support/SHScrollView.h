@@ -83,6 +83,8 @@ public:
     // End the drag and make the items tappable again.
     void touchEnded(engine::Touch* touch, engine::Event* event) override;
     void touchCancelled(engine::Touch* touch, engine::Event* event) override;
+    // The glide and spring-back, then an ease onto whole rows once the list stands still.
+    void update(float dt) override;
 
     // A drag that moves the grid more than 5 points between notifications disables the items.
     void scrollViewDidScroll(engine::ScrollView* view) override;
@@ -101,6 +103,7 @@ private:
     // Places the close row and the item rows for the view's height; keepScroll keeps the row
     // the view showed at its top.
     void placeGrid(bool keepScroll);
+    void settleOnRow();
     void addMoreSign();
     void placeMoreSign();
     void updateMoreSign();

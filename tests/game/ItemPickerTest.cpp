@@ -335,9 +335,9 @@ TEST_F(ItemPickerTest, EveryColumnShowsWholeOnEveryShape) {
     }
 }
 
-// On every shape, at the top of the list and after the child has scrolled to its end, every
-// item shows whole or not at all (no row cut by the view's edge), and what shows lies above the
-// window's bottom tenth, where a phone keeps its gesture bar.
+// On every shape, at the top of the list, where a short drag leaves it and after the child has
+// scrolled to its end, every item shows whole or not at all (no row cut by the view's edge), and
+// what shows lies above the window's bottom tenth, where a phone keeps its gesture bar.
 TEST_F(ItemPickerTest, AtEitherEndOfTheListEveryRowShowsWholeAboveTheBottomBand) {
     const Size windows[] = {{480, 360}, {480, 320}, {480, 300}, {480, 270}, {480, 222}, {480, 216}};
     const GridListener grids[] = {{80, 6, Size(80, 80)}, {20, 4, Size(120, 120)}, {20, 6, Size(80, 80)}};
@@ -372,6 +372,11 @@ TEST_F(ItemPickerTest, AtEitherEndOfTheListEveryRowShowsWholeAboveTheBottomBand)
             };
             look("at the top");
             const Vec2 from = probe::centre(item(view, 0));
+            const float top = view->getContentOffset().y;
+            m_driver->drag(Vec2(from.x, clip.minY() + 10), Vec2(from.x, clip.minY() + 10 + 0.4f * view->getRowHeight() + 8), 0.5);
+            m_driver->runSeconds(0.6);
+            EXPECT_GT(view->getContentOffset().y, top + 1) << "the drag moved the list";
+            look("after a short drag");
             for (int i = 0; i < 16 && view->getContentOffset().y < -0.01f; ++i) {
                 m_driver->drag(Vec2(from.x, clip.minY() + 10), Vec2(from.x, clip.maxY() - 10), 0.2);
                 m_driver->runSeconds(0.6);
