@@ -248,7 +248,7 @@ void CleanInTruckScene::initMaBu() {
     m_tClothRest = m_pMaBu->getPosition();
     m_pMaBu->setDelegate(this);
     m_pMaBu->setTouchEnabled(true);
-    addChild(m_pMaBu, 0);
+    addChild(m_pMaBu, 1);  // after the rubbish, and over the stars
 }
 
 void CleanInTruckScene::initNextButton() {
@@ -326,7 +326,9 @@ bool CleanInTruckScene::glassClean() { return glassDirtPixels() * 50 <= m_nGlass
 void CleanInTruckScene::rewardIfClean() {
     if (m_bRewarded || m_pSuckedRubbish.size() != m_pRubbish.size() || !glassClean()) return;
     m_bRewarded = true;
-    SHReward::show(this, Vec2(m_tDesignSize.width * 0.5f, m_tDesignSize.height * 0.6f), 50);
+    // Over the interior and its rubbish, under the cloth, the next button and the vacuum, which
+    // stay in sight (the vacuum is parked right under the burst).
+    SHReward::showInside(this, Vec2(m_tDesignSize.width * 0.5f, m_tDesignSize.height * 0.6f), 0);
 }
 
 void CleanInTruckScene::wipeAt(Vec2 p) {

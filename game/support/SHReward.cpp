@@ -13,19 +13,25 @@ using namespace engine;
 
 SHReward* SHReward::show(Node* parent, Vec2 at, int z) {
     if (!parent) return nullptr;
-    SHReward* reward = makeAutoreleased<SHReward>();
-    if (!reward) return nullptr;
     // Over the whole scene: stations keep their car and tools in layers of their own, which
     // would otherwise draw over the stars.
     Director* director = Director::getInstance();
     Scene* scene = director ? director->getRunningScene() : nullptr;
-    if (scene && parent != scene && parent->getParent()) {
-        reward->setPosition(scene->convertToNodeSpace(parent->convertToWorldSpace(at)));
-        scene->addChild(reward, kSceneZ, kTag);
-    } else {
-        reward->setPosition(at);
-        parent->addChild(reward, z, kTag);
-    }
+    if (!scene || parent == scene || !parent->getParent()) return showInside(parent, at, z);
+    SHReward* reward = makeAutoreleased<SHReward>();
+    if (!reward) return nullptr;
+    reward->setPosition(scene->convertToNodeSpace(parent->convertToWorldSpace(at)));
+    scene->addChild(reward, kSceneZ, kTag);
+    AudioEngine::instance().playEffect("yay.wav");
+    return reward;
+}
+
+SHReward* SHReward::showInside(Node* parent, Vec2 at, int z) {
+    if (!parent) return nullptr;
+    SHReward* reward = makeAutoreleased<SHReward>();
+    if (!reward) return nullptr;
+    reward->setPosition(at);
+    parent->addChild(reward, z, kTag);
     AudioEngine::instance().playEffect("yay.wav");
     return reward;
 }

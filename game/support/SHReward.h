@@ -15,5 +15,8 @@ public:
     // It goes over the running scene at kSceneZ when parent is on stage, else into parent at z.
     // The stars are "reward_star.png"; without the picture only the sound is left.
     static SHReward* show(engine::Node* parent, engine::Vec2 at, int z = 1000);
+    // The same burst kept inside parent at z, under what parent draws above z: for a station
+    // whose tools and buttons share its layer and must stay in sight.
+    static SHReward* showInside(engine::Node* parent, engine::Vec2 at, int z);
     bool init() override;
 };

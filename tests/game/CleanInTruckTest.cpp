@@ -36,6 +36,8 @@
 #include "RewardProbe.h"
 #include "ScreenProbe.h"
 #include "game/scenes/OilScene.h"
+#include "hosts/desktop/driver/Looks.h"
+#include "hosts/desktop/driver/SceneQuery.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -289,7 +291,7 @@ TEST_P(CleanInTruckFrameTest, BuildsTheStationInItsDrawingOrderAnchoredMiddleBot
     }
     const std::size_t k = 3 + CT::kRubbishCount;
     EXPECT_EQ(children[k], m_station->getCloth());
-    EXPECT_EQ(children[k]->getZOrder(), 0);
+    EXPECT_EQ(children[k]->getZOrder(), 1) << "over the stars when they come";
     EXPECT_NE(dynamic_cast<Menu*>(children[k + 1]), nullptr);
     EXPECT_EQ(children[k + 1]->getZOrder(), 8);
     EXPECT_EQ(children[k + 2], m_station->getVacuum());
@@ -501,6 +503,7 @@ TEST_F(CleanInTruckTest, VacuumSucksWhatItsNozzleReachesOnceEach) {
 // The stars wait for the interior to look clean: no rubbish left and no mud on the glass, in
 // either order.
 TEST_F(CleanInTruckTest, TheStarsComeOnceTheRubbishIsGoneAndTheGlassIsClean) {
+    const auto bursts = [] { return probe::countRewards(Director::getInstance()->getRunningScene()); };
     for (const bool rubbishFirst : {true, false}) {
         SCOPED_TRACE(rubbishFirst ? "rubbish first" : "glass first");
         enter();
@@ -511,7 +514,7 @@ TEST_F(CleanInTruckTest, TheStarsComeOnceTheRubbishIsGoneAndTheGlassIsClean) {
             grab(m_station->getVacuum());
             for (std::size_t i = 0; i < rubbish.size(); ++i) {
                 if (m_station->isSucked(rubbish[i].get())) continue;  // went with a neighbour
-                EXPECT_EQ(probe::rewardsOnStage(), 0) << "not while rubbish is left: " << i;
+                EXPECT_EQ(bursts(), 0) << "not while rubbish is left: " << i;
                 tipTo(rubbish[i]->getPosition());
             }
             release();
@@ -520,7 +523,7 @@ TEST_F(CleanInTruckTest, TheStarsComeOnceTheRubbishIsGoneAndTheGlassIsClean) {
         // Wipes row after row down from the top, as a child would, until the glass is clean.
         auto wipeAll = [&] {
             for (float y = 318; y > 0 && !m_station->glassClean(); y -= 8) {
-                EXPECT_EQ(probe::rewardsOnStage(), 0) << "not over a muddy windscreen: " << y;
+                EXPECT_EQ(bursts(), 0) << "not over a muddy windscreen: " << y;
                 stroke(m_station->getCloth(), Vec2(0, y), Vec2(480, y));
                 m_driver->runSeconds(0.4);  // the cloth back home, clear of the next button
             }
@@ -528,19 +531,37 @@ TEST_F(CleanInTruckTest, TheStarsComeOnceTheRubbishIsGoneAndTheGlassIsClean) {
         };
         if (rubbishFirst) {
             suckAll();
-            EXPECT_EQ(probe::rewardsOnStage(), 0) << "the rubbish is gone but the glass is muddy";
+            EXPECT_EQ(bursts(), 0) << "the rubbish is gone but the glass is muddy";
             wipeAll();
         } else {
             wipeAll();
-            EXPECT_EQ(probe::rewardsOnStage(), 0) << "the glass is clean but rubbish is left";
+            EXPECT_EQ(bursts(), 0) << "the glass is clean but rubbish is left";
             suckAll();
         }
-        EXPECT_EQ(probe::rewardsOnStage(), 1);
+        EXPECT_EQ(bursts(), 1);
+        // The next button shows whole through the burst, and each tool once it is back at rest.
+        Scene* running = Director::getInstance()->getRunningScene();
+        RefPtr<Node> burst;
+        probe::forEach(running, [&](Node* n) {
+            if (dynamic_cast<SHReward*>(n)) burst = n;
+        });
+        ASSERT_NE(burst, nullptr);
+        for (; burst->getParent(); m_driver->step(1)) {
+            std::vector<Node*> clear{m_station->getNextItem()};
+            for (KXTouchableSprite* tool : {m_station->getVacuum(), m_station->getCloth()})
+                if (tool->getPosition() == m_station->restPosition(tool)) clear.push_back(tool);
+            const carcare::Picture screen = carcare::drawInWindow(running, m_driver->windowInPoints());
+            for (Node* piece : clear) {
+                const carcare::Shown shown = carcare::shownPixels(running, screen, piece);
+                EXPECT_EQ(shown.seen, shown.own) << "points of " << piece->className() << " under the stars at frame "
+                                                 << traceFrame();
+            }
+        }
         EXPECT_EQ(count(m_trace, "playEffect yay.wav"), 1);
         stroke(m_station->getCloth(), Vec2(0, 270), Vec2(480, 270));
         EXPECT_EQ(count(m_trace, "playEffect yay.wav"), 1) << "once a visit";
         m_driver->runSeconds(1.3);
-        EXPECT_EQ(probe::rewardsOnStage(), 0) << "the burst removes itself";
+        EXPECT_EQ(bursts(), 0) << "the burst removes itself";
         EXPECT_NE(probe::onStage<CT>(), nullptr) << "and the station goes on as before";
     }
 }
