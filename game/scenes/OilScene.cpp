@@ -94,7 +94,7 @@ bool OilScene::init() {
 
     KXTouchableSprite** gears[kChiLunCount] = {&m_pChiLun1, &m_pChiLun2, &m_pChiLun3, &m_pChiLun4, &m_pChiLun5};
     Vec2* homes[kChiLunCount] = {&m_tChiLunHome1, &m_tChiLunHome2, &m_tChiLunHome3, &m_tChiLunHome4, &m_tChiLunHome5};
-    float x = W;  // right edge of the gear row so far
+    float x = W - kEdgeGap;  // right edge of the gear row so far
     float y = 0;
     bool first = true;
     for (int i = 0; i < kChiLunCount; ++i) {
@@ -108,7 +108,7 @@ bool OilScene::init() {
         }
         const Size gs = gear->getContentSize();
         // The row hangs from the top-right corner at gear 1's height, each gear touching the last.
-        if (first) y = H - gs.height / 2;
+        if (first) y = H - kEdgeGap - gs.height / 2;
         first = false;
         gear->setPosition(x - gs.width / 2, y);
         x -= gs.width;
@@ -129,10 +129,17 @@ bool OilScene::init() {
         convertToNodeSpace(m_pEngineSprite->convertToWorldSpace(Vec2(681 * sizeScale, 163 * sizeScale))));
     addChild(m_pOilProgress, 2);
 
+    // Between the radiator's top and the gears' row, on the right: the can, and after it the
+    // power button, wait there clear of the radiator, the gears and the filler.
+    float rowBottom = H;
+    for (KXTouchableSprite* gear : {m_pChiLun1, m_pChiLun2, m_pChiLun3, m_pChiLun4, m_pChiLun5})
+        if (gear) rowBottom = std::min(rowBottom, gear->getPositionY() - gear->getContentSize().height / 2);
+    const float overRadiator = (kRadiator.maxY() + rowBottom) / 2;
+
     m_pOilCan = KXTouchableSprite::spriteWithFileName("jiyou.png");
     if (m_pOilCan) {
         addCanLabel(m_pOilCan, false);
-        m_pOilCan->setPosition(W - m_pOilCan->getContentSize().width / 2, H * 0.5f);
+        m_pOilCan->setPosition(W - kEdgeGap - m_pOilCan->getContentSize().width / 2, overRadiator);
         m_pOilCan->setDelegate(this);
         m_pOilCan->setTouchEnabled(true);
         addChild(m_pOilCan, 4);
@@ -147,9 +154,6 @@ bool OilScene::init() {
     // The gears wait in a row along the top edge, right above the filler: the can stands just
     // under the row instead of over a gear the child still has to pick up.
     if (m_pOilCan) {
-        float rowBottom = H;
-        for (KXTouchableSprite* gear : {m_pChiLun1, m_pChiLun2, m_pChiLun3, m_pChiLun4, m_pChiLun5})
-            if (gear) rowBottom = std::min(rowBottom, gear->getPositionY() - gear->getContentSize().height / 2);
         m_tPourPosition.y = std::min(m_tPourPosition.y, rowBottom - m_pOilCan->getContentSize().height / 2 - 1);
     }
 
@@ -170,7 +174,7 @@ bool OilScene::init() {
     if (power->getContentSize().width <= 0)
         if (Node* pressed = power->getSelectedImage()) power->setContentSize(pressed->getContentSize());
     const Size ps = power->getContentSize();
-    power->setPosition(W - ps.width / 2, 80 * sizeScale + ps.height / 2);
+    power->setPosition(W - kEdgeGap - ps.width / 2, overRadiator);
     power->setVisible(false);
     m_pPowerItem = power;
     Menu* menu = Menu::createWithItems({power});

@@ -71,6 +71,15 @@ public:
     float getOilPercent() const { return m_fOilPercent; }
     unsigned getEngineSoundId() const { return m_nEngineSoundId; }
 
+    // Parts of the engine picture a child must see, in layer points (the picture's lower-left
+    // corner is the layer's origin): nothing the child works with waits over them.
+    static constexpr engine::Rect kRadiator{380, 20, 60, 150};
+    static constexpr engine::Rect kOilTube{316, 76, 50, 100};
+    static constexpr engine::Rect kFillerCap{344, 176, 48, 22};
+    // What stands in the corner keeps this far from the design box's edges, so on windows of
+    // the design's shape it never presses against the window's frame.
+    static constexpr float kEdgeGap = 3;
+
     static constexpr int kOilStreamTag = 1000;
     // The word on each can ("jiyou_label.png"), a child of the can.
     static constexpr int kCanLabelTag = 1001;

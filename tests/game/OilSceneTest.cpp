@@ -123,14 +123,16 @@ TEST_F(OilSceneTest, TheBayIsLaidOutAsTheChildFindsIt) {
     EXPECT_EQ(scene->getChildren()[1], m_oil);
     EXPECT_EQ(countTrace("host showAD"), 0) << "this station leaves the banner alone";
 
-    // Gear 1 in the top-right corner, each next one directly to its left, all at one height.
-    float right = 480;
+    // Gear 1 in the top-right corner (a little in from both edges), each next one directly to its
+    // left, all at one height.
+    const float gap = OilScene::kEdgeGap;
+    float right = 480 - gap;
     for (int n = 1; n <= 5; ++n) {
         KXTouchableSprite* gear = m_oil->getChiLun(n);
         ASSERT_NE(gear, nullptr);
         const Size s = gear->getContentSize();
         EXPECT_FLOAT_EQ(gear->getPositionX(), right - s.width / 2) << n;
-        EXPECT_FLOAT_EQ(gear->getPositionY(), 320 - m_oil->getChiLun(1)->getContentSize().height / 2) << n;
+        EXPECT_FLOAT_EQ(gear->getPositionY(), 320 - gap - m_oil->getChiLun(1)->getContentSize().height / 2) << n;
         EXPECT_EQ(gear->getPosition(), m_oil->getChiLunHome(n));
         EXPECT_EQ(gear->getZOrder(), 3);
         right -= s.width;
@@ -145,7 +147,11 @@ TEST_F(OilSceneTest, TheBayIsLaidOutAsTheChildFindsIt) {
     KXTouchableSprite* can = m_oil->getOilCan();
     ASSERT_NE(can, nullptr);
     EXPECT_EQ(can->getZOrder(), 4);
-    EXPECT_EQ(can->getPosition(), Vec2(480 - can->getContentSize().width / 2, 160));
+    // On the right, between the radiator's top and the gears' row: clear of both.
+    const float rowBottom = 320 - gap - m_oil->getChiLun(1)->getContentSize().height;
+    const float overRadiator = (OilScene::kRadiator.maxY() + rowBottom) / 2;
+    EXPECT_EQ(can->getPosition(), Vec2(480 - gap - can->getContentSize().width / 2, overRadiator));
+    EXPECT_FALSE(can->boundingBox().intersectsRect(OilScene::kRadiator));
     // Over the filler, at most as high as the gauge's top plus 170 points, and under the row of
     // gears waiting at the top: the can there covers none of them.
     const Vec2 pourAt = m_oil->getPourPosition();
@@ -155,7 +161,9 @@ TEST_F(OilSceneTest, TheBayIsLaidOutAsTheChildFindsIt) {
     const engine::Rect canThere(pourAt.x - canSize.width / 2, pourAt.y - canSize.height / 2, canSize.width, canSize.height);
     for (int n = 1; n <= 5; ++n)
         EXPECT_FALSE(canThere.intersectsRect(carcare::worldBounds(m_oil->getChiLun(n)))) << "gear " << n;
-    EXPECT_GE(canThere.origin.y, 81.5f + gauge->getContentSize().height) << "nor the gauge";
+    // The can's picture and the gauge's each keep two clear points at that edge.
+    EXPECT_GE(canThere.origin.y, 81.5f + gauge->getContentSize().height - 4) << "nor the gauge";
+    EXPECT_FALSE(canThere.intersectsRect(can->boundingBox())) << "the can flies to it, clear of where it waited";
 
     KXPourOutAccelerateSprite* pour = m_oil->getOilPourSprite();
     ASSERT_NE(pour, nullptr);
@@ -166,8 +174,9 @@ TEST_F(OilSceneTest, TheBayIsLaidOutAsTheChildFindsIt) {
     EXPECT_EQ(pour->getMinAngle(), -120);
     MenuItem* power = m_oil->getPowerItem();
     EXPECT_FALSE(power->isVisible());
-    EXPECT_EQ(power->getPosition(),
-              Vec2(480 - power->getContentSize().width / 2, 40 + power->getContentSize().height / 2));
+    // Where the can waited, once the can and the gears have left: clear of the radiator too.
+    EXPECT_EQ(power->getPosition(), Vec2(480 - gap - power->getContentSize().width / 2, overRadiator));
+    EXPECT_FALSE(power->boundingBox().intersectsRect(OilScene::kRadiator));
 }
 
 TEST_F(OilSceneTest, AGearSnapsWithinItsOwnSizeAroundItsOwnTargetOnly) {
@@ -335,7 +344,8 @@ TEST_F(OilSceneTest, ThePowerButtonAppearsWhenTheLaterOfTheTwoTasksIsDone) {
             fillOil();
         m_driver->runSeconds(0.5);
         EXPECT_FALSE(power->isVisible());
-        m_driver->tap(probe::centre(power));  // where the hidden button would be
+        // Where the hidden button would be; while the can still waits there, the tap is the can's.
+        if (!m_oil->getOilCan()) m_driver->tap(probe::centre(power));
         m_driver->runSeconds(3);
         EXPECT_EQ(countTrace("playEffect engine.wav"), 0);
         EXPECT_EQ(m_oil->getChiLun(1)->getRotation(), 0);
@@ -510,7 +520,7 @@ TEST_P(OilSceneMissingTest, LogsTheMissingPictureAndKeepsRunning) {
     } else {
         EXPECT_EQ(m_oil->getOilCan(), nullptr);
         EXPECT_EQ(m_oil->getOilPourSprite(), nullptr);
-        m_driver->tap(Vec2(443, 160));
+        m_driver->tap(Vec2(448, 207));  // where the can would wait
         m_driver->tilt(-1.0, 0, -1);
         m_driver->runSeconds(1);
         EXPECT_EQ(m_oil->getOilPercent(), 0);

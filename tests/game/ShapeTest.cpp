@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "HintProbe.h"
@@ -21,6 +23,8 @@
 #include "engine/runtime/Director.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/ParticleSystem.h"
+#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/Sprite.h"
 #include "hosts/desktop/DesktopHost.h"
 #include "game/draw/DrawScene.h"
 #include "game/app/GameSharedService.h"
@@ -28,6 +32,7 @@
 #include "game/scenes/CleanInTruckScene.h"
 #include "game/scenes/DisplayScene.h"
 #include "game/scenes/ManualWashCarScene.h"
+#include "game/scenes/OilScene.h"
 #include "game/scenes/OrnamentCarScene.h"
 #include "game/scenes/RefuelScene.h"
 #include "game/scenes/TW_OilTipLayer.h"
@@ -114,6 +119,9 @@ struct Case {
     // The piece the idle hint's hand must press and stay on, a child's next touch (null: not
     // looked at here).
     std::function<KXTouchableSprite*()> hinted = nullptr;
+    // Parts of the screen a child must see that are not controls (a part of a backdrop picture:
+    // the node and its box in world points); nothing drawn after them may lie over them.
+    std::function<std::vector<std::pair<engine::Node*, engine::Rect>>()> targets = nullptr;
 };
 
 engine::Node* wholeScreen() { return Director::getInstance()->getRunningScene(); }
@@ -206,6 +214,45 @@ void secondPass(carcare::Driver& driver) {
     ASSERT_NE(probe::onStage<AutoWashCarScene>(), nullptr) << "the second pass began";
 }
 
+// The engine bay's radiator, oil tube (with its gauge) and filler cap.
+std::vector<std::pair<engine::Node*, engine::Rect>> engineParts() {
+    auto* oil = probe::onStage<OilScene>();
+    if (!oil) return {};
+    auto world = [oil](const engine::Rect& r) {
+        const Vec2 a = oil->convertToWorldSpace(r.origin), b = oil->convertToWorldSpace(Vec2(r.maxX(), r.maxY()));
+        return engine::Rect(a.x, a.y, b.x - a.x, b.y - a.y);
+    };
+    return {{oil->getEngineSprite(), world(OilScene::kRadiator)},
+            {oil->getEngineSprite(), world(OilScene::kFillerCap)},
+            // The gauge once it shows oil.
+            {oil->getOilPercent() > 0 ? oil->getOilProgress() : nullptr, carcare::worldBounds(oil->getOilProgress())}};
+}
+
+// Both tasks of the oil change done as a child does them: every gear dragged into its place,
+// the can touched, then touched again to tip it until the gauge is full. The power button shows.
+void changeTheOil(carcare::Driver& driver) {
+    auto* oil = probe::onStage<OilScene>();
+    ASSERT_NE(oil, nullptr);
+    for (int n = 1; n <= 5; ++n) {
+        engine::Node* gear = oil->getChiLun(n);
+        ASSERT_NE(gear, nullptr);
+        // Near its right edge: the touch box of the gear to its left reaches over its left half.
+        const Vec2 grip(gear->getContentSize().width / 2 - 4, 0);
+        driver.drag(oil->convertToWorldSpace(gear->getPosition() + grip),
+                    oil->convertToWorldSpace(OilScene::chiLunTarget(n) + grip), 0.2);
+        driver.runSeconds(0.4);
+    }
+    ASSERT_EQ(oil->getChiLunPlaced(), 5) << "every gear in its place";
+    ASSERT_NE(oil->getOilCan(), nullptr);
+    driver.tap(probe::centre(oil->getOilCan()));
+    driver.runSeconds(0.5);
+    ASSERT_NE(oil->getOilPourSprite(), nullptr);
+    driver.tap(probe::centre(oil->getOilPourSprite()));
+    for (int i = 0; i < 60 * 12 && oil->getOilPourSprite(); ++i) driver.step(1);
+    ASSERT_TRUE(oil->getPowerItem()->isVisible()) << "the power button came";
+    driver.runSeconds(0.5);
+}
+
 // The automatic wash's car driven in to the middle of the wash.
 void driveIn(carcare::Driver& driver) { driver.runSeconds(4); }
 
@@ -277,7 +324,8 @@ const std::vector<Case>& cases() {
         {"wash", "wash", nullptr, washToolBar, nullptr, washCar},
         {"watergun", "wash", pickTheWaterGun, washToolBar, nullptr, washCar},
         {"interior", "interior", nullptr, wholeScreen, nullptr, nullptr, false, suckEveryPiece},
-        {"oil", "oil", nullptr},
+        {"oil", "oil", nullptr, nullptr, nullptr, nullptr, false, nullptr, nullptr, engineParts},
+        {"oildone", "oil", changeTheOil, nullptr, nullptr, nullptr, false, nullptr, nullptr, engineParts},
         {"autowash", "autowash", driveIn, wholeScreen, nullptr, autoWashCar, true, nullptr, autoWashArm},
         {"autowash2", "autowash", [](carcare::Driver& d) { secondPass(d), driveIn(d); }, wholeScreen, nullptr, autoWashCar, true, nullptr,
          autoWashArm},
@@ -293,6 +341,10 @@ const std::vector<Case>& cases() {
     };
     return all;
 }
+
+// Cases whose dragged pieces meet the window's frame by design: the automatic wash's sponge arms
+// stand on the floor rail and hang from the top.
+const std::set<std::string> kFramedPieces = {"autowash", "autowash2"};
 
 class StationShapeTest : public ShapeTest, public ::testing::WithParamInterface<Case> {
 protected:
@@ -343,7 +395,16 @@ protected:
             EXPECT_GE(shown.fraction(), 0.99f) << "of the panel's pixels show as it is drawn alone (" << shown.seen << " of "
                                                << shown.own << ")";
         }
+        if (c.targets && held("target"))
+            for (const auto& [node, part] : c.targets()) {
+                if (!node) continue;
+                const carcare::Shown shown = carcare::shownPixels(scene, screen, node, {}, part);
+                EXPECT_GE(shown.fraction(), 0.99f) << "of a part the child must see shows (" << shown.seen << " of "
+                                                   << shown.own << " at " << part.minX() << "," << part.minY() << ")";
+            }
         engine::Node* controls = modal ? modal : scene;
+        if (held("edge") && !kFramedPieces.count(c.name))
+            for (const carcare::ControlFault& f : carcare::edgeTouchingPieces(controls, window, 3)) ADD_FAILURE() << f.describe();
         // A panel's buttons against each other and against the screen's showing dimmed beneath.
         if (held("overlap"))
             for (const carcare::ControlFault& f : carcare::overlappingControls(scene, 4, modal)) ADD_FAILURE() << f.describe();
@@ -358,9 +419,10 @@ protected:
 };
 
 // Looks whose faults are still open, by case (car: the car shows whole; panel: nothing covers
-// the modal panel; overlap: controls overlap; cover: a control lies under another piece;
-// reach: a control is out of reach above the bottom tenth; use: the station's pieces cannot
-// all be used with the finger above it). A look is left out where its fault
+// the modal panel; target: nothing covers a part the child must see; edge: a piece the child
+// drags presses against the window's edge or is cut by it; overlap: controls overlap; cover: a
+// control lies under another piece; reach: a control is out of reach above the bottom tenth;
+// use: the station's pieces cannot all be used with the finger above it). A look is left out where its fault
 // is open, and comes back in when the fix lands.
 const std::map<std::string, std::string> kOpen = {
 };

@@ -9,8 +9,10 @@
 
 #include "engine/core/Ref.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/MenuItem.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/RenderTexture.h"
+#include "engine/ui/Control.h"
 
 namespace carcare {
 namespace {
@@ -102,11 +104,12 @@ Picture drawInWindow(Node* root, const Rect& window, const Node* only, const std
     return p;
 }
 
-Shown shownPixels(Node* root, const Picture& screen, const Node* node, const std::vector<Node*>& hidden) {
+Shown shownPixels(Node* root, const Picture& screen, const Node* node, const std::vector<Node*>& hidden,
+                  const Rect& within) {
     Shown s;
     if (!node) return s;
     // The node alone over a rectangle holding all of it, so that what the edge cuts is counted.
-    const Rect box = drawnBounds(node);
+    const Rect box = isEmpty(within) ? drawnBounds(node) : within;
     if (isEmpty(box)) return s;
     const Rect all(std::floor(box.minX()) - 1, std::floor(box.minY()) - 1, std::ceil(box.size.width) + 2,
                    std::ceil(box.size.height) + 2);
@@ -246,6 +249,33 @@ std::vector<ControlFault> coveredControls(Node* root, const Picture& screen, flo
         if (s.fraction() >= least) continue;
         char what[64];
         std::snprintf(what, sizeof what, "under another piece (%.0f %% shows)", s.fraction() * 100);
+        faults.push_back({c.node, c.bounds, what});
+    }
+    return faults;
+}
+
+std::vector<ControlFault> edgeTouchingPieces(Node* root, const Rect& window, float ring) {
+    std::vector<ControlFault> faults;
+    const Rect inner(window.minX() + ring, window.minY() + ring, window.size.width - 2 * ring,
+                     window.size.height - 2 * ring);
+    for (const ControlFault& c : visibleControls(root)) {
+        if (dynamic_cast<const engine::MenuItem*>(c.node) || dynamic_cast<const engine::Control*>(c.node)) continue;
+        const Rect box = drawnBounds(c.node);
+        if (isEmpty(intersection(box, window)) || contains(inner, box)) continue;
+        // By its pixels: a picture's clear margin may reach the edge where its art does not.
+        const Rect all(std::floor(box.minX()) - 1, std::floor(box.minY()) - 1, std::ceil(box.size.width) + 2,
+                       std::ceil(box.size.height) + 2);
+        const Picture alone = drawInWindow(root, all, c.node);
+        int pressed = 0;
+        for (int y = 0; y < alone.h; ++y)
+            for (int x = 0; x < alone.w; ++x) {
+                if (alone.at(x, y)[3] < 128) continue;
+                const float wx = all.minX() + float(x) + 0.5f, wy = all.minY() + float(y) + 0.5f;
+                pressed += !inner.containsPoint(engine::Vec2(wx, wy));
+            }
+        if (pressed == 0) continue;
+        char what[96];
+        std::snprintf(what, sizeof what, "touches the window's edge (%d points within %.0f of it or past it)", pressed, ring);
         faults.push_back({c.node, c.bounds, what});
     }
     return faults;

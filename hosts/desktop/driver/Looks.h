@@ -37,9 +37,11 @@ struct Shown {
     int seen = 0;     // of `own`, those whose colour on screen is its own
     float fraction() const { return own > 0 ? float(seen) / float(own) : 0.0f; }
 };
-// `screen` is the whole tree drawn by drawInWindow with the same window and hidden nodes.
+// `screen` is the whole tree drawn by drawInWindow with the same window and hidden nodes. With
+// `within` (world points), only the node's pixels there count: a part of a larger picture, or
+// a node whose picture the scene's queries do not know (a progress bar).
 Shown shownPixels(engine::Node* root, const Picture& screen, const engine::Node* node,
-                  const std::vector<engine::Node*>& hidden = {});
+                  const std::vector<engine::Node*>& hidden = {}, const engine::Rect& within = {});
 
 // Square points of `area` (world points) where the pictures of a and b both show, each drawn
 // alone where it stands: how much of one lies over the other, whatever their clear margins.
@@ -62,6 +64,12 @@ std::vector<ControlFault> overlappingControls(engine::Node* root, float area = 4
 // drawing no picture are not looked at; with `only`, only controls under it are.
 std::vector<ControlFault> coveredControls(engine::Node* root, const Picture& screen, float least = 0.9f,
                                           const engine::Node* only = nullptr);
+
+// Visible pieces a child drags (not buttons, which may stand along the frame on purpose) whose
+// picture reaches into the window's outermost `ring` points or past the edge: pressed against
+// the frame, or cut by it ("touches the window's edge"). Pieces wholly off the window (parked
+// away) are not looked at.
+std::vector<ControlFault> edgeTouchingPieces(engine::Node* root, const engine::Rect& window, float ring = 1);
 
 // Controls whose touch area (visible box inside the window) above the window's bottom band
 // (`band` of its height) is less than `side` × `side` points, or the whole control where it is

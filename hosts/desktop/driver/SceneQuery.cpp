@@ -14,6 +14,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Control.h"
 #include "engine/ui/Scale9Sprite.h"
+#include "game/sprites/KXTouchableSprite.h"
 
 namespace carcare {
 namespace {
@@ -118,6 +119,8 @@ bool touchable(const Node* n) {
     if (auto* control = dynamic_cast<const engine::Control*>(n)) return control->isEnabled() && registered(n);
     // Whole layers (a station's touch layer, a scroll view) are the surface, not a control on it.
     if (dynamic_cast<const engine::Layer*>(n)) return false;
+    // A draggable piece that has been put in its place (its touch turned off) is done with.
+    if (auto* piece = dynamic_cast<const KXTouchableSprite*>(n); piece && !piece->isTouchEnabled()) return false;
     return registered(n);
 }
 
