@@ -367,7 +367,24 @@ bool ManualWashCarScene::looksClean() {
 void ManualWashCarScene::rewardIfClean() {
     if (m_bRewarded || m_nDirtAtStart <= 0 || !looksClean()) return;
     m_bRewarded = true;
+    wipeWhatIsLeft();
     SHReward::show(this, Vec2(m_tDesignSize.width * 0.5f, m_tDesignSize.height * 0.6f), 50);
+}
+
+// The count that judges the car clean lets a fiftieth of the dirt and every faint film through;
+// the child sees both on the doors, so once the car counts as clean it also looks it.
+void ManualWashCarScene::wipeWhatIsLeft() {
+    finishBake();
+    for (RenderTexture* layer : {m_pDirtTextureA, m_pDirtTextureB, m_pFoamLeft.get()}) {
+        if (!layer) continue;
+        layer->clear(0, 0, 0, 0);
+        const Size size = layer->getSprite()->getContentSize();
+        const Rect all(0, 0, size.width, size.height);
+        if (layer == m_pDirtTextureA) m_dirtCountA.touched(all);
+        else if (layer == m_pDirtTextureB) m_dirtCountB.touched(all);
+        else m_foamCount.touched(all);
+    }
+    composeCover(nullptr);
 }
 
 void ManualWashCarScene::didStartMovingSprite(KXTouchableSprite* sprite) {

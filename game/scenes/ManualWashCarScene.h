@@ -153,8 +153,11 @@ private:
     void continueBake(float dt);
     // Bakes what is left at once: before the cover or the dirt changes again, and when leaving.
     void finishBake();
-    // Stars once the car looks clean.
+    // Stars once the car looks clean; what little the tools left then goes with them.
     void rewardIfClean();
+    // Clears the dirt and foam left (a film at the soft edge of the strokes, a speck the tools
+    // did not reach) and shows the car without them.
+    void wipeWhatIsLeft();
     // Marks the sponge's stroke at p on the foam left (the cover's points).
     void leaveFoam(engine::Vec2 p);
 

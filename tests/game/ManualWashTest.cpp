@@ -1121,3 +1121,49 @@ TEST_P(ManualWashBakeTest, AStrokeOverTheWholeCarIsBakedInBandsToTheSamePixels) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, ManualWashBakeTest, ::testing::Values(MW::kSponge, MW::kWaterGun));
+
+// A child who takes each tool over the car in turn, a stroke about a tool's width apart, until
+// the stars come: the doors then look as the clean car's do. The count that brings the stars
+// lets a fiftieth of the dirt and every faint film through; on the doors the child sees them.
+TEST_F(ManualWashTest, WhenTheStarsComeTheDoorsLookAsTheCleanCarsDo) {
+    // The car's doors: the middle of its body, clear of roof, lamps and sills.
+    auto doorsDiffer = [this](const Picture& shown, const Picture& clean, int levels) {
+        const Size body = m_wash->getCarSprite()->getContentSize();
+        int n = 0, all = 0;
+        for (int y = int(0.15f * body.height); y < int(0.6f * body.height); ++y)
+            for (int x = int(0.2f * body.width); x < int(0.8f * body.width); ++x) {
+                if (clean.at(x, y)[3] < 250) continue;
+                ++all;
+                n += maxDiff(shown.at(x, y), clean.at(x, y)) > levels;
+            }
+        return std::make_pair(n, all);
+    };
+    const struct {
+        int series, index;
+    } cars[] = {{3, 1}, {2, 2}};
+    for (const auto& c : cars) {
+        SCOPED_TRACE("car " + std::to_string((c.series - 1) * 5 + c.index + 1));
+        srand48(7);  // the same dirt pictures each run
+        enter(c.series, c.index);
+        Node* carNode = m_wash->getCarNode();
+        unlimitUnderCover(carNode);
+        const Picture clean = render(m_wash->getCarSprite());
+        limitUnderCover(carNode);
+        const auto dirty = doorsDiffer(pixelsOf(m_wash->getCoverTexture()), clean, 8);
+        ASSERT_GT(dirty.first, dirty.second / 3) << "the doors start dirty";
+        const int stars = probe::countContaining(m_trace, "playEffect yay.wav");
+        auto starred = [&] { return probe::countContaining(m_trace, "playEffect yay.wav") > stars; };
+        const Rect car = m_wash->getCarSprite()->boundingBox();
+        for (int tool : {MW::kSprayer, MW::kWaterGun, MW::kSponge, MW::kCloth}) {
+            selectTool(tool);
+            for (float y = car.minY() + 4; y < car.maxY() && !starred(); y += 26)
+                stroke(m_wash->getTool(tool), Vec2(car.minX(), y), Vec2(car.maxX(), y));
+        }
+        ASSERT_TRUE(starred()) << "the car came clean";
+        m_driver->runSeconds(0.5);
+        const auto left = doorsDiffer(pixelsOf(m_wash->getCoverTexture()), clean, 8);
+        EXPECT_LE(left.first, left.second / 1000) << "door pixels that differ from the clean car's";
+        EXPECT_EQ(m_wash->dirtPixels(), 0);
+        EXPECT_EQ(m_wash->foamPixels(), 0);
+    }
+}
