@@ -372,7 +372,11 @@ void ManualWashCarScene::rewardIfClean() {
 // The count that judges the car clean lets a fiftieth of the dirt and every faint film through;
 // the child sees both on the doors, so once the car counts as clean it also looks it.
 void ManualWashCarScene::wipeWhatIsLeft() {
-    finishBake();
+    // Finishing a release's bake here would do its bands in one frame: the wipe waits for them.
+    if (isBaking()) {
+        m_bWipeAfterBake = true;
+        return;
+    }
     for (RenderTexture* layer : {m_pDirtTextureA, m_pDirtTextureB, m_pFoamLeft.get()}) {
         if (!layer) continue;
         layer->clear(0, 0, 0, 0);
@@ -579,9 +583,15 @@ void ManualWashCarScene::bakeBand() {
         // The rows still to do go on showing the layers under the cover.
         m_pCoverTexture->markChanged(m_tBakeLeft);
         limitUnderCover(m_pCarNode);
-    } else if (m_bHideFoamAfterBake) {
-        m_bHideFoamAfterBake = false;
-        if (m_pFoamTexture) m_pFoamTexture->setVisible(false);
+    } else {
+        if (m_bHideFoamAfterBake) {
+            m_bHideFoamAfterBake = false;
+            if (m_pFoamTexture) m_pFoamTexture->setVisible(false);
+        }
+        if (m_bWipeAfterBake) {
+            m_bWipeAfterBake = false;
+            wipeWhatIsLeft();
+        }
     }
 }
 

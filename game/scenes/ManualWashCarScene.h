@@ -198,6 +198,7 @@ private:
     // The cover's points still to be baked, and whether the foam hides once they are.
     engine::Rect m_tBakeLeft;
     bool m_bHideFoamAfterBake = false;
+    bool m_bWipeAfterBake = false;  // the stars came while a release's bake went on
     float m_fBakeBandPixels = kBakeBandPixels;
     engine::RefPtr<engine::Sprite> m_pBodyMask;
     engine::RefPtr<engine::Sprite> m_pEraser;
