@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "game/bridge/DDSharers.h"
+#include "game/support/SHLanguages.h"
 
 namespace {
 EM_JS(void, web_open, (const char* url), {
@@ -34,7 +35,7 @@ EM_JS(int, web_download, (const char* path, const char* name), {
     }
 });
 
-EM_JS(int, web_confirm_quit, (), { return window.confirm("quit?") ? 1 : 0; });
+EM_JS(int, web_confirm_quit, (const char* question), { return window.confirm(UTF8ToString(question)) ? 1 : 0; });
 EM_JS(void, web_quit, (), { if (Module.carcareQuit) Module.carcareQuit(); });
 }  // namespace
 
@@ -62,5 +63,6 @@ void WebHost::saveToAlbumWithFile(const std::string& path) {
 }
 
 void WebHost::showExitConfirmDlg() {
-    if (web_confirm_quit()) web_quit();
+    // The question in the device's language, as the strings table has it.
+    if (web_confirm_quit(SHSupports::SHLanguages::curLanguages()->valueForString("quit?"))) web_quit();
 }

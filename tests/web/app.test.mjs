@@ -64,27 +64,43 @@ test("a hidden tab pauses the game and its music; shown again, both come back", 
   assert.ok(withTexture(await page.dump(), "play1.png").length === 1 && node, "the start screen is still there");
 }));
 
-test("the browser's back button asks the game's back question", { timeout: 120000 }, () => withPage(async (page, browser) => {
-  await page.settled("play1.png", 60000);
+// Every question the page asks from here on, each answered no.
+function answeredNo(browser) {
   const asked = [];
   browser.on((method, p) => {
     if (method !== "Page.javascriptDialogOpening") return;
     asked.push(p.message);
     browser.page("Page.handleJavaScriptDialog", { accept: false });
   });
+  return asked;
+}
+
+// The browser's back button, and a wait for the question it brings.
+async function pressBack(page, asked, what) {
+  const before = asked.length;
   await page.eval("history.back(); true");
-  await page.until("the question", async () => asked.length > 0 || null, 5000);
+  await page.until(what, async () => asked.length > before || null, 5000);
+}
+
+test("the browser's back button asks the game's back question", { timeout: 120000 }, () => withPage(async (page, browser) => {
+  await page.settled("play1.png", 60000);
+  const asked = answeredNo(browser);
+  await pressBack(page, asked, "the question");
   assert.deepEqual(asked, ["quit?"]);
   // Answered no: the game plays on, and the next back asks again.
   await page.settled("play1.png");
-  await page.eval("history.back(); true");
-  await page.until("the question again", async () => asked.length > 1 || null, 5000);
+  await pressBack(page, asked, "the question again");
   assert.equal(await page.eval("document.body.classList.contains('stopped')"), false, "the game still runs");
 }));
 
-test("a Japanese browser gets the Japanese words", { timeout: 120000 }, () => withPage(async (page) => {
+test("a Japanese browser gets the Japanese words", { timeout: 120000 }, () => withPage(async (page, browser) => {
   assert.match(await page.eval("navigator.language"), /^ja/, "the browser speaks Japanese");
   const { scene } = await page.settled("play1.png", 60000);
+  // The back question is asked in Japanese too.
+  const asked = answeredNo(browser);
+  await pressBack(page, asked, "the back question");
+  assert.deepEqual(asked, ["おわりにする？"], "the back question in Japanese");
+  await page.settled("play1.png");
   // The portal button asks the grown-ups' gate, whose words are the game's own.
   const portal = (await page.settled("the portal button", 20000, (n) => n.class === "engine::ControlButton")).node;
   await page.tap(scene, centre(portal));
