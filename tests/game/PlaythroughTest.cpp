@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 
@@ -38,6 +39,9 @@ TEST_P(PlaythroughTest, OneScriptPlaysEveryStationToTheDoodleScreenAndBack) {
     // Every step is done with the finger kept out of the bottom tenth, as on a phone whose
     // gesture bar takes that edge.
     m_fingerBand = 0.1f;
+    // The dirt and rubbish are drawn at random: each shape gets the draws a fresh process gets
+    // (the C library's first seed), whichever cases ran before it in this one.
+    srand48(0x1234ABCD);
     launch(GetParam().width, GetParam().height);
     ASSERT_TRUE(carcare::runScript(*m_driver, script)) << "the script stopped; its error says where";
 
