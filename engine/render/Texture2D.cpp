@@ -165,23 +165,27 @@ void Texture2D::contentFromCells(const TargetCells& cells, float pixelsPerPoint,
     out.clear();
     if (cells.cols == 0 || pixelsPerPoint <= 0) return;
     const int cols = cells.cols, rows = cells.rows;
-    std::vector<uint8_t> grown(cells.used.size(), 0);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c) {
-            if (!cells.used[std::size_t(r) * cols + c]) continue;
-            const int c0 = std::max(0, c - 1), c1 = std::min(cols - 1, c + 1);
-            for (int y = std::max(0, r - 1); y <= std::min(rows - 1, r + 1); ++y)
-                std::fill_n(grown.begin() + std::ptrdiff_t(y) * cols + c0, c1 - c0 + 1, uint8_t(1));
-        }
-    const std::vector<Rect> content = cellRects(grown, cols, rows);
-    // Many small pieces cost more in quads than they leave out: the whole picture then.
-    if (content.size() > 48) return;
+    // Blocks of cells on a grid fixed by the texture's size, each its own quad, never joined:
+    // the same texels then always meet the same quad, and the picture shows the same pixels
+    // however its cells came to be used (joined pieces interpolate a little differently).
+    int block = 4;
+    while (((cols + block - 1) / block) * ((rows + block - 1) / block) > 128) block *= 2;
     const float toPoints = float(cells.size) / pixelsPerPoint;
-    for (const Rect& r : content) {
-        const float x = r.minX() * toPoints, y = r.minY() * toPoints;
-        out.emplace_back(x, y, std::min(r.maxX() * toPoints, contentSize.width) - x,
-                         std::min(r.maxY() * toPoints, contentSize.height) - y);
-    }
+    for (int by = 0; by * block < rows; ++by)
+        for (int bx = 0; bx * block < cols; ++bx) {
+            // A cell more all round: linear sampling reads past what was drawn.
+            const int c0 = std::max(0, bx * block - 1), c1 = std::min(cols, (bx + 1) * block + 1);
+            const int r0 = std::max(0, by * block - 1), r1 = std::min(rows, (by + 1) * block + 1);
+            bool used = false;
+            for (int r = r0; r < r1 && !used; ++r)
+                used = std::find(cells.used.begin() + std::ptrdiff_t(r) * cols + c0,
+                                 cells.used.begin() + std::ptrdiff_t(r) * cols + c1, uint8_t(1)) !=
+                       cells.used.begin() + std::ptrdiff_t(r) * cols + c1;
+            if (!used) continue;
+            const float x = float(bx * block) * toPoints, y = float(by * block) * toPoints;
+            out.emplace_back(x, y, std::min(float((bx + 1) * block) * toPoints, contentSize.width) - x,
+                             std::min(float((by + 1) * block) * toPoints, contentSize.height) - y);
+        }
     if (out.empty()) out.emplace_back(0.0f, 0.0f, 0.0f, 0.0f);  // nothing to draw at all
 }
 

@@ -45,8 +45,8 @@ public:
     void setKnownOpaqueRects(const std::vector<Rect>& rects) {
         if (m_renderTarget) m_opaqueRects = rects;
     }
-    // A render target's content rectangles from its cells (TargetCells), a cell more all round
-    // (linear sampling reads past what was drawn), into `out`; empty when not worth it.
+    // A render target's content rectangles from its cells (TargetCells): the blocks of a fixed
+    // grid that reach a used cell or its neighbour (linear sampling reads past what was drawn).
     static void contentFromCells(const struct TargetCells& cells, float pixelsPerPoint, Size contentSize,
                                  std::vector<Rect>& out);
     // Swaps in a render target's content rectangles while its owner draws it (and back after).
