@@ -3,12 +3,14 @@
 // textures apart, largest first.   fill_probe STATION WxH [SCRIPT]
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
@@ -93,5 +95,12 @@ int main(int argc, char** argv) {
     std::printf("%s %s\n", argv[1], argv[2]);
     print("last", last, window);
     print("largest", largest, window);
+    if (const char* file = std::getenv("FILL_PROBE_PICTURE"))
+        if (engine::Texture2D* t = engine::TextureCache::instance().addImage(file)) {
+            std::printf("%s %gx%g opaque %d:", file, t->getContentSize().width, t->getContentSize().height, t->isOpaque());
+            for (const engine::Rect& r : t->opaqueRects())
+                std::printf(" [%g,%g %gx%g]", r.origin.x, r.origin.y, r.size.width, r.size.height);
+            std::printf("\n");
+        }
     return 0;
 }

@@ -33,6 +33,7 @@ Occlusion::Occlusion() {
     m_active.reserve(64);
     m_pieces.reserve(kMostPieces + 4);
     m_next.reserve(kMostPieces + 4);
+    m_order.reserve(64);
 }
 
 void Occlusion::add(const float box[4], std::size_t before) {
@@ -46,8 +47,17 @@ bool Occlusion::cutQuad(DrawCommand& c, std::vector<Vertex>& vertices, const flo
     const int most = sameColour(v) ? kMostPieces : 1;
     const float pixelArea = std::fabs(space.sx * space.sy);
     m_pieces.assign(1, Piece{c.box[0], c.box[1], c.box[2], c.box[3]});
-    bool cut = false;
+    // The covers that hide most of it first: the pieces run out before the small ones matter.
+    m_order.clear();
     for (const Cover* cover : m_active) {
+        const float* k = cover->box;
+        const float w = std::min(k[2], c.box[2]) - std::max(k[0], c.box[0]);
+        const float h = std::min(k[3], c.box[3]) - std::max(k[1], c.box[1]);
+        if (w > 0 && h > 0) m_order.push_back({w * h, cover});
+    }
+    std::sort(m_order.begin(), m_order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    bool cut = false;
+    for (const auto& [area, cover] : m_order) {
         const float* k = cover->box;
         m_next.clear();
         bool changed = false;

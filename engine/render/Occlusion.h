@@ -4,6 +4,7 @@
 // quad that a cover overlaps is cut into the pieces round it (one when the cover reaches
 // across it, up to four round a cover in its middle), so no pixel is filled twice for nothing.
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "engine/render/DrawQueue.h"
@@ -41,6 +42,7 @@ private:
     std::vector<Cover> m_covers;
     std::vector<const Cover*> m_active;
     std::vector<Piece> m_pieces, m_next;
+    std::vector<std::pair<float, const Cover*>> m_order;  // the covers over a quad, largest overlap first
 };
 
 }  // namespace engine

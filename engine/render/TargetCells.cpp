@@ -12,6 +12,7 @@ struct Piece {
 }  // namespace
 
 void TargetCells::reset(int pixelsWide, int pixelsHigh, int cellPixels) {
+    ++version;
     size = std::max(1, cellPixels);
     width = pixelsWide;
     height = pixelsHigh;
@@ -28,6 +29,7 @@ void TargetCells::mark(float x0, float y0, float x1, float y1, bool isUsed, bool
     else
         reaching(x0, y0, x1, y1, c0, r0, c1, r1);
     if (c1 <= c0) return;
+    ++version;
     for (int r = r0; r < r1; ++r)
         std::fill(used.begin() + std::ptrdiff_t(r) * cols + c0, used.begin() + std::ptrdiff_t(r) * cols + c1, uint8_t(isUsed));
 }
@@ -49,6 +51,7 @@ void TargetCells::clearOutside(float x0, float y0, float x1, float y1, const std
     const float s = float(size);
     int c0, r0, c1, r1;
     whollyIn(x0, y0, x1, y1, c0, r0, c1, r1);
+    ++version;
     for (int r = r0; r < r1; ++r)
         for (int c = c0; c < c1; ++c) {
             uint8_t& cell = used[std::size_t(r) * cols + c];

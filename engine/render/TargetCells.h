@@ -15,6 +15,7 @@ struct TargetCells {
     int width = 0, height = 0;  // the target's pixels
     int cols = 0, rows = 0;
     std::vector<uint8_t> used;
+    unsigned version = 0;  // grows with every change, so what is worked out from the cells can be kept
     void reset(int pixelsWide, int pixelsHigh, int cellPixels);
     // Cells a pixel rectangle reaches (wholly = only those it covers completely).
     void mark(float x0, float y0, float x1, float y1, bool isUsed, bool wholly);

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TargetCells.h"
 
 namespace engine {
 namespace {
@@ -124,7 +125,69 @@ std::vector<Rect> cellRects(const std::vector<uint8_t>& flag, int cols, int rows
     }
     return out;
 }
+// The largest rectangles of cells where flag is set, one after another (each the largest of
+// what the ones before left), at most `most`, none under four cells: where a rounded shape (a
+// car's body) is opaque, a few large rectangles say far more than its rows do.
+std::vector<Rect> largestRects(std::vector<uint8_t> flag, int cols, int rows, int most) {
+    std::vector<Rect> out;
+    std::vector<int> height(std::size_t(cols) + 1, 0), stack;
+    stack.reserve(std::size_t(cols) + 1);
+    while (int(out.size()) < most) {
+        std::fill(height.begin(), height.end(), 0);
+        long bestArea = 0;
+        int bx = 0, by = 0, bw = 0, bh = 0;
+        for (int y = 0; y < rows; ++y) {
+            // Heights of set cells ending on this row; the widest span at each height.
+            for (int x = 0; x < cols; ++x) height[std::size_t(x)] = flag[std::size_t(y) * cols + x] ? height[std::size_t(x)] + 1 : 0;
+            stack.clear();
+            for (int x = 0; x <= cols; ++x) {
+                const int h = height[std::size_t(x)];  // height[cols] stays 0 and empties the stack
+                while (!stack.empty() && height[std::size_t(stack.back())] >= h) {
+                    const int top = height[std::size_t(stack.back())];
+                    stack.pop_back();
+                    const int left = stack.empty() ? 0 : stack.back() + 1;
+                    const long area = long(top) * (x - left);
+                    if (area > bestArea) bestArea = area, bx = left, bw = x - left, bh = top, by = y - top + 1;
+                }
+                stack.push_back(x);
+            }
+        }
+        if (bestArea < 4) break;
+        out.emplace_back(float(bx), float(by), float(bw), float(bh));
+        for (int y = by; y < by + bh; ++y) std::fill_n(flag.begin() + std::ptrdiff_t(y) * cols + bx, bw, uint8_t(0));
+    }
+    return out;
+}
 }  // namespace
+
+void Texture2D::contentFromCells(const TargetCells& cells, float pixelsPerPoint, Size contentSize,
+                                 std::vector<Rect>& out) {
+    out.clear();
+    if (cells.cols == 0 || pixelsPerPoint <= 0) return;
+    const int cols = cells.cols, rows = cells.rows;
+    // Blocks of cells on a grid fixed by the texture's size, each its own quad, never joined:
+    // the same texels then always meet the same quad, and the picture shows the same pixels
+    // however its cells came to be used (joined pieces interpolate a little differently).
+    int block = 4;
+    while (((cols + block - 1) / block) * ((rows + block - 1) / block) > 128) block *= 2;
+    const float toPoints = float(cells.size) / pixelsPerPoint;
+    for (int by = 0; by * block < rows; ++by)
+        for (int bx = 0; bx * block < cols; ++bx) {
+            // A cell more all round: linear sampling reads past what was drawn.
+            const int c0 = std::max(0, bx * block - 1), c1 = std::min(cols, (bx + 1) * block + 1);
+            const int r0 = std::max(0, by * block - 1), r1 = std::min(rows, (by + 1) * block + 1);
+            bool used = false;
+            for (int r = r0; r < r1 && !used; ++r)
+                used = std::find(cells.used.begin() + std::ptrdiff_t(r) * cols + c0,
+                                 cells.used.begin() + std::ptrdiff_t(r) * cols + c1, uint8_t(1)) !=
+                       cells.used.begin() + std::ptrdiff_t(r) * cols + c1;
+            if (!used) continue;
+            const float x = float(bx * block) * toPoints, y = float(by * block) * toPoints;
+            out.emplace_back(x, y, std::min(float((bx + 1) * block) * toPoints, contentSize.width) - x,
+                             std::min(float((by + 1) * block) * toPoints, contentSize.height) - y);
+        }
+    if (out.empty()) out.emplace_back(0.0f, 0.0f, 0.0f, 0.0f);  // nothing to draw at all
+}
 
 // Cells of about eight points: which hold a pixel that is not fully transparent, and which
 // hold only fully opaque ones, each looked at one pixel beyond its edges (linear filtering
@@ -177,11 +240,7 @@ void Texture2D::findContent(const std::vector<uint8_t>& rgba, float scale) {
     }
     if (content.empty()) content.emplace_back(0.0f, 0.0f, 0.0f, 0.0f);  // nothing to draw at all
     for (const Rect& r : content) m_contentRects.push_back(inPoints(r));
-    std::vector<Rect> covers = cellRects(opaque, cols, rows);
-    std::sort(covers.begin(), covers.end(),
-              [](const Rect& a, const Rect& b) { return a.size.width * a.size.height > b.size.width * b.size.height; });
-    if (covers.size() > 8) covers.resize(8);
-    for (const Rect& r : covers) m_opaqueRects.push_back(inPoints(r));
+    for (const Rect& r : largestRects(opaque, cols, rows, 8)) m_opaqueRects.push_back(inPoints(r));
 }
 
 const Rect& Texture2D::solidRect() {
@@ -250,6 +309,7 @@ bool Texture2D::initAsRenderTarget(int pixelsWide, int pixelsHigh, Size contentS
     m_pixelsHigh = pixelsHigh;
     m_contentSize = contentSize;
     m_renderTarget = true;
+    m_opaqueRects.clear();  // blank until drawn into
     std::vector<uint8_t> clear(std::size_t(pixelsWide) * pixelsHigh * 4, 0);
     return upload(clear.data());
 }

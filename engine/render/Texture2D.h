@@ -40,6 +40,19 @@ public:
     // samples as fully opaque (the largest few). Both empty when not known.
     const std::vector<Rect>& contentRects() const { return m_contentRects; }
     const std::vector<Rect>& opaqueRects() const { return m_opaqueRects; }
+    // A render target's owner says where it is fully opaque now (the same points); its
+    // RenderTexture forgets them when it is next drawn into.
+    void setKnownOpaqueRects(const std::vector<Rect>& rects) {
+        if (m_renderTarget) m_opaqueRects = rects;
+    }
+    // A render target's content rectangles from its cells (TargetCells): the blocks of a fixed
+    // grid that reach a used cell or its neighbour (linear sampling reads past what was drawn).
+    static void contentFromCells(const struct TargetCells& cells, float pixelsPerPoint, Size contentSize,
+                                 std::vector<Rect>& out);
+    // Swaps in a render target's content rectangles while its owner draws it (and back after).
+    void swapContentRects(std::vector<Rect>& rects) {
+        if (m_renderTarget) m_contentRects.swap(rects);
+    }
     // A rectangle (texture points, y down) inside which every pixel samples as fully opaque:
     // the picture's whole when opaque, the largest opaque rectangle of a large picture, and for
     // a small one the largest that grows from its middle (a brush's solid core). Empty when

@@ -94,8 +94,14 @@ void RenderTexture::createFramebuffer() {
     ENGINE_CHECK_GL("RenderTexture::createFramebuffer");
 }
 
+void RenderTexture::setOpaqueRects(const std::vector<Rect>& rects) {
+    // The sprite shows the texture flipped: its rows from the bottom are the points' y.
+    if (m_texture) m_texture->setKnownOpaqueRects(rects);
+}
+
 void RenderTexture::begin() {
     ++m_beginDepth;
+    if (m_texture && !m_texture->opaqueRects().empty()) m_texture->setKnownOpaqueRects({});
     Renderer::instance().pushTarget(m_framebuffer, m_pixelsWide, m_pixelsHigh, Size(float(m_width), float(m_height)),
                                     &m_cells);
 }
@@ -190,7 +196,15 @@ void RenderTexture::draw() {
     // The picture draws where a node's own drawing goes: after children below zero. Only the
     // used part: the rest is transparent and would cost its pixels for nothing.
     m_sprite->setDrawRegion(m_used);
+    // And within it only the cells that hold something (worked out again when they change),
+    // lent to the texture for this draw alone: another sprite showing it knows nothing of them.
+    if (m_cells.version != m_contentVersion) {
+        Texture2D::contentFromCells(m_cells, getPixelScale(), m_texture->getContentSize(), m_content);
+        m_contentVersion = m_cells.version;
+    }
+    m_texture->swapContentRects(m_content);
     m_sprite->visit();
+    m_texture->swapContentRects(m_content);
 }
 
 void RenderTexture::snapshotAll() {

@@ -84,6 +84,11 @@ public:
     // Counts a rectangle as changed without drawing (work that is still to be redone there).
     void markChanged(const Rect& r) { unite(m_changed, r); }
 
+    // Where the owner knows every pixel is fully opaque now (the texture's points, origin
+    // bottom-left, inside its pixels' grid): shown at full opacity the picture hides what was
+    // drawn under it there. Forgotten when anything is next drawn into it or it is resized.
+    void setOpaqueRects(const std::vector<Rect>& rects);
+
     void draw() override;
 
 private:
@@ -108,6 +113,9 @@ private:
     Rect m_changed;
     // What may hold pixels, cell by cell: erasing skips the rest.
     TargetCells m_cells;
+    // The cells' parts that hold something, in the texture's points, as of m_contentVersion.
+    std::vector<Rect> m_content;
+    unsigned m_contentVersion = ~0u;
 };
 
 }  // namespace engine

@@ -1,9 +1,11 @@
 #include "game/scenes/CarNode.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/scene/RenderTexture.h"
@@ -195,6 +197,44 @@ CarParts findCarParts(Node* node) {
     return car;
 }
 
+namespace {
+// The cover holds the body under both dirt layers: wherever the body's picture is opaque and
+// nothing opened the cover since it was composed, so is the cover, and what lies under the car
+// (the station's backdrop) need not be drawn there. A point in from each side keeps linear
+// sampling inside; the rectangles reaching into the opened part are cut back round it.
+void tellCoverWhereOpaque(Node* carNode, RenderTexture* cover) {
+    auto* body = carNode ? dynamic_cast<Sprite*>(carNode->getChildByTag(CarNodeTag::kBody)) : nullptr;
+    if (!cover || !body || !body->getTexture() || body->getScaleX() != 1 || body->getScaleY() != 1 ||
+        body->getRotation() != 0 || body->getOpacity() != 255)
+        return;
+    const Rect opened = cover->getChangedRect();
+    const bool anyOpened = opened.size.width > 0 && opened.size.height > 0;
+    const Size size = body->getContentSize();
+    // The body's lower-left corner in the cover's points (which are the car node's).
+    const Vec2 origin = body->getPosition() - Vec2(body->getAnchorPoint().x * size.width, body->getAnchorPoint().y * size.height);
+    static std::vector<Rect> rects;  // the GL thread's alone
+    rects.clear();
+    auto add = [](float x0, float y0, float x1, float y1) {
+        if (x1 - x0 >= 4 && y1 - y0 >= 4) rects.emplace_back(x0, y0, x1 - x0, y1 - y0);
+    };
+    for (const Rect& t : body->getTexture()->opaqueRects()) {
+        // The picture's rectangles run from its top.
+        const float x0 = origin.x + t.minX() + 1, x1 = origin.x + t.maxX() - 1;
+        const float y0 = origin.y + size.height - t.maxY() + 1, y1 = origin.y + size.height - t.minY() - 1;
+        const float k0 = opened.minX(), k1 = opened.maxX(), l0 = opened.minY(), l1 = opened.maxY();
+        if (!anyOpened || k0 >= x1 || k1 <= x0 || l0 >= y1 || l1 <= y0) {
+            add(x0, y0, x1, y1);
+            continue;
+        }
+        add(x0, y0, x1, std::min(y1, l0));
+        add(x0, std::max(y0, l1), x1, y1);
+        add(x0, std::max(y0, l0), std::min(x1, k0), std::min(y1, l1));
+        add(std::max(x0, k1), std::max(y0, l0), x1, std::min(y1, l1));
+    }
+    cover->setOpaqueRects(rects);
+}
+}  // namespace
+
 void composeCarCover(const CarParts& car, RenderTexture* over, const Rect& region) {
     if (!car.cover) return;
     unlimitUnderCover(car.node);
@@ -206,6 +246,7 @@ void composeCarCover(const CarParts& car, RenderTexture* over, const Rect& regio
     if (over) over->visit();
     car.cover->end();
     car.cover->resetChangedRect();
+    tellCoverWhereOpaque(car.node, car.cover);
 }
 
 void limitUnderCover(Node* carNode) {
@@ -215,6 +256,7 @@ void limitUnderCover(Node* carNode) {
         unlimitUnderCover(carNode);
         return;
     }
+    tellCoverWhereOpaque(carNode, cover);
     // The cover's points are the car node's points.
     const Rect opened = cover->getChangedRect();
     const bool none = opened.size.width <= 0 || opened.size.height <= 0;

@@ -115,6 +115,76 @@ TEST_F(FrameStatsTest, RenderTextureFillsOnlyWhatWasDrawnIntoItAndNothingWhenBla
     EXPECT_EQ(rt->getUsedRect(), Rect(0, 0, 480, 320)) << "an opaque clear fills it all";
 }
 
+TEST_F(FrameStatsTest, ARoundPicturesOpaqueRectangleIsTheLargestInsideIt) {
+    // An opaque disc of radius 90 in a 200 × 200 picture: no two rows of it are alike, and the
+    // square inside it is 127 points wide.
+    std::vector<uint8_t> px(200 * 200 * 4, 0);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+            if ((x - 99.5) * (x - 99.5) + (y - 99.5) * (y - 99.5) <= 90.0 * 90.0) {
+                uint8_t* p = &px[(std::size_t(y) * 200 + x) * 4];
+                p[0] = p[1] = p[2] = 200, p[3] = 255;
+            }
+    Image image;
+    image.initWithRawData(200, 200, px);
+    Texture2D* disc = TextureCache::instance().addImage(&image, "disc");
+    ASSERT_FALSE(disc->opaqueRects().empty());
+    const Rect& r = disc->opaqueRects().front();
+    EXPECT_GE(r.size.width * r.size.height, 100 * 100);
+    // Inside the disc, a pixel beyond its edges included.
+    for (Vec2 corner : {Vec2(r.minX() - 1, r.minY() - 1), Vec2(r.maxX() + 1, r.maxY() + 1)})
+        EXPECT_LE((corner.x - 100) * (corner.x - 100) + (corner.y - 100) * (corner.y - 100), 90 * 90 + 1);
+}
+
+TEST_F(FrameStatsTest, ARenderTextureDrawsOnlyTheCellsThatHoldSomethingAndTheSamePixels) {
+    // Two dabs in opposite corners: their used rectangle is most of the window, their cells are not.
+    Scene* scene = runScene();
+    RenderTexture* rt = RenderTexture::create(480, 320);
+    rt->setPosition(240, 160);
+    scene->addChild(rt);
+    const Vec2 at[2] = {{100, 50}, {380, 270}};
+    rt->begin();
+    for (Vec2 p : at) {
+        Sprite* dab = Sprite::createWithTexture(solid("dab", 30, 10));
+        dab->setPosition(p);
+        dab->visit();
+    }
+    rt->end();
+    const double filled = frame().pixelsFilled;
+    EXPECT_GT(filled, 2 * 30 * 10);
+    EXPECT_LT(filled, 0.05 * rt->getUsedRect().size.width * rt->getUsedRect().size.height);
+    const std::vector<uint8_t> shown = Renderer::instance().readPixels(0, 0, 480, 320);
+    // The same dabs drawn straight onto the window.
+    rt->setVisible(false);
+    for (Vec2 p : at) {
+        Sprite* dab = Sprite::createWithTexture(solid("dab", 30, 10));
+        dab->setPosition(p);
+        scene->addChild(dab);
+    }
+    frame();
+    EXPECT_TRUE(shown == Renderer::instance().readPixels(0, 0, 480, 320));
+}
+
+TEST_F(FrameStatsTest, WhatARenderTexturesOwnerSaysIsOpaqueHidesWhatIsUnderUntilItIsDrawnIntoAgain) {
+    Scene* scene = runScene();
+    scene->addChild(LayerColor::create(Color4B{0, 0, 255, 255}, 480, 320));
+    RenderTexture* rt = RenderTexture::create(480, 320);
+    rt->setPosition(240, 160);
+    scene->addChild(rt);
+    rt->clear(0.5f, 0, 0, 1);
+    const double window = 480 * 320;
+    EXPECT_NEAR(frame().pixelsFilled, 2 * window, 1) << "nothing said: the layer under it too";
+    rt->setOpaqueRects({Rect(0, 0, 480, 160)});
+    EXPECT_NEAR(frame().pixelsFilled, 1.5 * window, 1) << "the layer is cut back to the top half";
+    const std::vector<uint8_t> shown = Renderer::instance().readPixels(0, 0, 480, 320);
+    EXPECT_EQ(shown[(100 * 480 + 10) * 4], 128);
+    EXPECT_EQ(shown[(100 * 480 + 10) * 4 + 2], 0);
+    rt->begin();
+    rt->end();
+    EXPECT_NEAR(frame().pixelsFilled, 2 * window, 1) << "drawn into since: forgotten";
+    EXPECT_TRUE(shown == Renderer::instance().readPixels(0, 0, 480, 320));
+}
+
 TEST_F(FrameStatsTest, ARegionClearRedrawsOnlyThatRegionAndTheChangedRectSaysWhatChanged) {
     RenderTexture* rt = RenderTexture::create(100, 100);
     rt->clear(0, 0, 1, 1);  // blue everywhere
