@@ -37,7 +37,30 @@ Occlusion::Occlusion() {
 }
 
 void Occlusion::add(const float box[4], std::size_t before) {
+    // Pictures laid side by side (the tiles of a strip) cover together what none covers alone:
+    // where this cover and an earlier one share their other two sides and meet or overlap,
+    // their union covers too, for what was queued before both.
+    Cover joined{{box[0], box[1], box[2], box[3]}, before};
+    bool grew = false;
+    for (const Cover& c : m_covers) {
+        const float* k = c.box;
+        const float* j = joined.box;
+        const bool rows = k[1] == j[1] && k[3] == j[3] && k[0] <= j[2] && j[0] <= k[2];
+        const bool columns = k[0] == j[0] && k[2] == j[2] && k[1] <= j[3] && j[1] <= k[3];
+        if (!rows && !columns) continue;
+        const float u[4] = {std::min(k[0], j[0]), std::min(k[1], j[1]), std::max(k[2], j[2]), std::max(k[3], j[3])};
+        // Nothing new when one holds the other.
+        const float area = (u[2] - u[0]) * (u[3] - u[1]);
+        if (area <= (j[2] - j[0]) * (j[3] - j[1]) || area <= (k[2] - k[0]) * (k[3] - k[1])) continue;
+        joined = {{u[0], u[1], u[2], u[3]}, std::min(joined.before, c.before)};
+        grew = true;
+    }
     m_covers.push_back({{box[0], box[1], box[2], box[3]}, before});
+    if (!grew) return;
+    // Kept in the order of what they hide, which apply() relies on.
+    auto at = std::upper_bound(m_covers.begin(), m_covers.end(), joined.before,
+                               [](std::size_t b, const Cover& c) { return b < c.before; });
+    m_covers.insert(at, joined);
 }
 
 bool Occlusion::cutQuad(DrawCommand& c, std::vector<Vertex>& vertices, const float clip[4], const PixelSpace& space) {
@@ -147,7 +170,16 @@ void Occlusion::apply(std::vector<DrawCommand>& draws, std::vector<Vertex>& vert
     std::size_t next = m_covers.size();
     for (std::size_t i = draws.size(); i-- > 0;) {
         while (next > 0 && m_covers[next - 1].before > i) {
-            if (m_active.size() < kMostCovers) m_active.push_back(&m_covers[next - 1]);
+            const Cover* cover = &m_covers[next - 1];
+            if (m_active.size() < kMostCovers) {
+                m_active.push_back(cover);
+            } else {
+                // Full: the larger cover hides more of what lies further down.
+                auto area = [](const Cover* c) { return (c->box[2] - c->box[0]) * (c->box[3] - c->box[1]); };
+                auto smallest = std::min_element(m_active.begin(), m_active.end(),
+                                                 [&](const Cover* a, const Cover* b) { return area(a) < area(b); });
+                if (area(*smallest) < area(cover)) *smallest = cover;
+            }
             --next;
         }
         if (m_active.empty()) continue;

@@ -407,6 +407,47 @@ TEST_F(FrameStatsTest, WhatALaterOpaquePictureCoversIsNotDrawnAndThePictureStays
     }
 }
 
+// Tiles of a strip side by side hide together what none hides alone, also when many small
+// opaque pictures are drawn after them.
+TEST_F(FrameStatsTest, OpaqueTilesSideBySideCutBackWhatTheyCoverTogether) {
+    struct TileCase {
+        const char* name;
+        Rect first, second;
+        int smallOnTop;
+    };
+    const TileCase cases[] = {
+        {"along the bottom", {0, 0, 240, 100}, {240, 0, 240, 100}, 0},
+        {"up the left side", {0, 0, 100, 160}, {0, 160, 100, 160}, 0},
+        {"along the bottom, forty small pictures over them", {0, 0, 240, 100}, {240, 0, 240, 100}, 40},
+    };
+    const double window = 480 * 320;
+    for (const TileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene* scene = runScene();
+        scene->addChild(LayerColor::create(Color4B{0, 0, 255, 255}, 480, 320));
+        for (const Rect& r : {c.first, c.second}) {
+            Sprite* tile = Sprite::createWithTexture(
+                solid("tile" + std::to_string(int(r.size.width)), int(r.size.width), int(r.size.height)));
+            tile->setPosition(r.midX(), r.midY());
+            scene->addChild(tile);
+        }
+        for (int i = 0; i < c.smallOnTop; ++i) {
+            Sprite* dot = Sprite::createWithTexture(solid("dot", 6, 6));
+            dot->setPosition(130 + 8 * (i % 20), 200 + 8 * (i / 20));
+            scene->addChild(dot);
+        }
+        EXPECT_NEAR(frame().pixelsFilled, window + c.smallOnTop * 36, 1);
+        std::vector<uint8_t> px = Renderer::instance().readPixels(0, 0, 480, 320);
+        auto at = [&](Vec2 p) {
+            const uint8_t* q = &px[(std::size_t(p.y) * 480 + std::size_t(p.x)) * 4];
+            return std::vector<int>{q[0], q[1], q[2]};
+        };
+        EXPECT_EQ(at(Vec2(c.second.minX() + 0.5f, c.second.minY() + 0.5f)), (std::vector<int>{200, 200, 200}));
+        EXPECT_EQ(at(Vec2(c.first.minX() + 0.5f, c.first.minY() + 0.5f)), (std::vector<int>{200, 200, 200}));
+        EXPECT_EQ(at(Vec2(300, 250)), (std::vector<int>{0, 0, 255})) << "the layer beside them";
+    }
+}
+
 TEST_F(FrameStatsTest, ALargePictureDrawsOnlyItsVisiblePartsAndItsOpaqueMiddleHidesWhatIsUnder) {
     // 200 × 200: transparent but for a half see-through ring (60..140) round an opaque middle (80..120).
     std::vector<uint8_t> px(200 * 200 * 4, 0);
