@@ -407,8 +407,8 @@ TEST_F(FrameStatsTest, WhatALaterOpaquePictureCoversIsNotDrawnAndThePictureStays
     }
 }
 
-// Tiles of a strip side by side hide together what none hides alone, also when many small
-// opaque pictures are drawn after them.
+// Tiles of a strip side by side hide together what none hides alone (a band across the middle
+// of a picture too), also when many small opaque pictures are drawn after them.
 TEST_F(FrameStatsTest, OpaqueTilesSideBySideCutBackWhatTheyCoverTogether) {
     struct TileCase {
         const char* name;
@@ -418,6 +418,7 @@ TEST_F(FrameStatsTest, OpaqueTilesSideBySideCutBackWhatTheyCoverTogether) {
     const TileCase cases[] = {
         {"along the bottom", {0, 0, 240, 100}, {240, 0, 240, 100}, 0},
         {"up the left side", {0, 0, 100, 160}, {0, 160, 100, 160}, 0},
+        {"across the middle: the layer drawn below and above them", {0, 110, 240, 100}, {240, 110, 240, 100}, 0},
         {"along the bottom, forty small pictures over them", {0, 0, 240, 100}, {240, 0, 240, 100}, 40},
     };
     const double window = 480 * 320;
@@ -445,6 +446,9 @@ TEST_F(FrameStatsTest, OpaqueTilesSideBySideCutBackWhatTheyCoverTogether) {
         EXPECT_EQ(at(Vec2(c.second.minX() + 0.5f, c.second.minY() + 0.5f)), (std::vector<int>{200, 200, 200}));
         EXPECT_EQ(at(Vec2(c.first.minX() + 0.5f, c.first.minY() + 0.5f)), (std::vector<int>{200, 200, 200}));
         EXPECT_EQ(at(Vec2(300, 250)), (std::vector<int>{0, 0, 255})) << "the layer beside them";
+        const Vec2 low(300, 20);
+        const bool onTile = c.first.containsPoint(low) || c.second.containsPoint(low);
+        EXPECT_EQ(at(low), onTile ? (std::vector<int>{200, 200, 200}) : (std::vector<int>{0, 0, 255})) << "under them";
     }
 }
 
