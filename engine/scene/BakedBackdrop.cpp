@@ -13,7 +13,9 @@ namespace {
 bool invertible(const AffineTransform& m) { return std::abs(m.a * m.d - m.b * m.c) > 1e-12f; }
 }  // namespace
 
-BakedBackdrop::~BakedBackdrop() = default;
+BakedBackdrop::~BakedBackdrop() {
+    for (StandIn& s : m_standIns) s.node->setStandIn(nullptr);
+}
 
 void BakedBackdrop::setBaking(bool on) {
     m_baking = on;
@@ -41,15 +43,69 @@ void BakedBackdrop::cleanup() {
 }
 
 void BakedBackdrop::letGo() {
+    show(false);
     m_picture = nullptr;
     m_sprite = nullptr;
     m_needsBake = true;
 }
 
-AffineTransform BakedBackdrop::nodeToScene() const {
-    AffineTransform t = nodeToParentTransform();
-    for (const Node* p = m_parent; p && p->getParent(); p = p->getParent()) t = p->nodeToParentTransform() * t;
+void BakedBackdrop::setVisible(bool visible) {
+    Node::setVisible(visible);
+    if (!visible) show(false);
+}
+
+void BakedBackdrop::onExit() {
+    show(false);
+    Node::onExit();
+}
+
+void BakedBackdrop::standIn(const std::vector<Node*>& nodes) {
+    for (StandIn& s : m_standIns) s.node->setStandIn(nullptr);
+    m_standIns.clear();
+    addStandIns(nodes, false);
+}
+
+void BakedBackdrop::standInForOwnDrawing(const std::vector<Node*>& nodes) { addStandIns(nodes, true); }
+
+void BakedBackdrop::addStandIns(const std::vector<Node*>& nodes, bool ownOnly) {
+    for (Node* node : nodes)
+        if (node && node != this) {
+            node->setStandIn(m_showing, ownOnly);
+            m_standIns.push_back({RefPtr<Node>(node), {}, false, ownOnly});
+        }
+    m_needsBake = true;
+}
+
+AffineTransform BakedBackdrop::toSceneOf(const Node* node) {
+    AffineTransform t = node->nodeToParentTransform();
+    for (const Node* p = node->getParent(); p && p->getParent(); p = p->getParent()) t = p->nodeToParentTransform() * t;
     return t;
+}
+
+AffineTransform BakedBackdrop::nodeToScene() const { return toSceneOf(this); }
+
+void BakedBackdrop::dropStrayStandIns() {
+    auto root = [](const Node* n) {
+        while (n->getParent()) n = n->getParent();
+        return n;
+    };
+    const Node* ours = root(this);
+    for (auto it = m_standIns.begin(); it != m_standIns.end();)
+        if (root(it->node.get()) != ours) {
+            // Handed to another scene (a picture lent to the doodle screen and given back): it
+            // draws itself there.
+            it->node->setStandIn(nullptr);
+            it = m_standIns.erase(it);
+            m_needsBake = true;
+        } else {
+            ++it;
+        }
+}
+
+bool BakedBackdrop::standInsMoved() const {
+    for (const StandIn& s : m_standIns)
+        if (s.node->isVisible() != s.visible || !(toSceneOf(s.node.get()) == s.toScene)) return true;
+    return false;
 }
 
 void BakedBackdrop::visit() {
@@ -58,12 +114,17 @@ void BakedBackdrop::visit() {
     // Drawn into another picture (a node's snapshot, a hand-off), the layers draw as they are:
     // a picture of the window means nothing there.
     if (!m_baking || renderer.targetDepth() != 1 || m_hasVisitClip) {
+        if (renderer.targetDepth() == 1) show(false);
         Node::visit();
         return;
     }
+    if (!m_standIns.empty()) dropStrayStandIns();
     const AffineTransform toTarget = renderer.currentTransform() * nodeToParentTransform();
     const AffineTransform toWorld = nodeToWorldTransform(), toScene = nodeToScene();
-    if (!invertible(toTarget) || !invertible(toWorld) || !invertible(toScene)) return;
+    if (!invertible(toTarget) || !invertible(toWorld) || !invertible(toScene)) {
+        show(false);
+        return;
+    }
     // The screen's points to its pixels, as the renderer maps them.
     const Rect unit = renderer.targetPixelRect(Rect(0, 0, 1, 1));
     const AffineTransform pointsToPixels{unit.size.width, 0, 0, unit.size.height, unit.origin.x, unit.origin.y};
@@ -74,9 +135,10 @@ void BakedBackdrop::visit() {
     const Size frame = Director::getInstance()->getFrameSize();
     const int wide = int(std::lround(frame.width)), high = int(std::lround(frame.height));
     if (wide <= 0 || high <= 0) return;
-    if (m_needsBake || !m_picture || m_picture->wasLost() || !(nodeToPicture == m_bakedNodeToPicture) ||
+    if (m_needsBake || !m_picture || m_picture->wasLost() || !(nodeToPicture == m_bakedNodeToPicture) || standInsMoved() ||
         m_picture->getPixelsWide() != wide || m_picture->getPixelsHigh() != high)
         bake(nodeToPicture, wide, high);
+    show(m_picture != nullptr);
     if (!m_picture) {
         Node::visit();
         return;
@@ -112,6 +174,24 @@ void BakedBackdrop::bake(const AffineTransform& nodeToPicture, int wide, int hig
     renderer.pushTransform(nodeToPicture);
     for (Node* child : getChildren()) child->visit();
     renderer.popTransform();
+    // The scene's points to the picture's, for nodes placed in the scene elsewhere.
+    const AffineTransform sceneToPicture = nodeToPicture * nodeToScene().inverse();
+    for (StandIn& s : m_standIns) {
+        s.visible = s.node->isVisible();
+        s.toScene = toSceneOf(s.node.get());
+        if (!s.node->getParent()) continue;
+        const Node* parent = s.node->getParent();
+        const AffineTransform parentToScene = parent->getParent() ? toSceneOf(parent) : AffineTransform::identity();
+        renderer.pushTransform(sceneToPicture * parentToScene);
+        if (!s.ownOnly) {
+            s.node->visit();
+        } else if (s.node->isVisible()) {
+            renderer.pushTransform(renderer.currentTransform() * s.node->nodeToParentTransform());
+            s.node->draw();
+            renderer.popTransform();
+        }
+        renderer.popTransform();
+    }
     m_picture->end();
     m_picture->setRedrawn();
     m_bakedNodeToPicture = nodeToPicture;

@@ -3,23 +3,36 @@
 // picture the size of the window in pixels, then shown each frame as one opaque quad without
 // blending: one window-full of pixels instead of one per layer, and the same pixels.
 //
-// Add the layers as children and draw this node first in its scene: the picture replaces
-// every pixel of the window, what was drawn before included. The children are drawn into it
-// again when the window changes (size, density, a layout pass), after a lost GL context, and
-// after setNeedsBake(); anything that moves or animates belongs outside it.
+// Add the layers as children, or name layers that stay where they are in the scene with
+// standIn(), and draw this node first in its scene: the picture replaces every pixel of the
+// window, what was drawn before included. The layers are drawn into it again when the window
+// changes (size, density, a layout pass), one of them moves or is shown or hidden, after a lost
+// GL context, and after setNeedsBake(); anything that animates belongs outside it.
+#include <memory>
+#include <vector>
+
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/RenderTexture.h"
+#include "engine/scene/Sprite.h"
 
 namespace engine {
-
-class RenderTexture;
-class Sprite;
 
 class BakedBackdrop : public Node {
 public:
     static BakedBackdrop* create() { return makeAutoreleased<BakedBackdrop>(); }
     ~BakedBackdrop() override;
+
+    // Nodes elsewhere in the scene (its background, a floor, a board) that the picture holds,
+    // in the order they are drawn, after the children: each keeps its place in the tree (for
+    // layout, touches and finders) and draws nothing on the screen while the picture shows it.
+    // The nodes drawn between the first and the last of them must be among them. Replaces
+    // the nodes named before.
+    void standIn(const std::vector<Node*>& nodes);
+    // Adds nodes whose own picture alone is fixed (a board under a carousel): their children
+    // go on drawing themselves above the picture.
+    void standInForOwnDrawing(const std::vector<Node*>& nodes);
 
     // Draws the children into the picture again before the next frame shows it (after
     // changing one of them outside a layout pass).
@@ -41,6 +54,9 @@ public:
     void layoutAgain() override;
     // Leaving for good lets the picture go (a window-sized texture).
     void cleanup() override;
+    // Hidden or off the stage, its stand-ins draw themselves again.
+    void setVisible(bool visible) override;
+    void onExit() override;
 
     using Node::addChild;
 
@@ -50,11 +66,25 @@ private:
     AffineTransform nodeToScene() const;
     void bake(const AffineTransform& nodeToPicture, int pixelsWide, int pixelsHigh);
     void letGo();
+    void show(bool on) { *m_showing = on; }
+    // What a stand-in's place was when baked: moved or shown or hidden, it is baked again.
+    struct StandIn {
+        RefPtr<Node> node;
+        AffineTransform toScene;
+        bool visible = false;
+        bool ownOnly = false;
+    };
+    static AffineTransform toSceneOf(const Node* node);
+    bool standInsMoved() const;
+    void dropStrayStandIns();
+    void addStandIns(const std::vector<Node*>& nodes, bool ownOnly);
 
     RefPtr<RenderTexture> m_picture;
     RefPtr<Sprite> m_sprite;
     // This node's space to the picture's pixels when it was baked.
     AffineTransform m_bakedNodeToPicture;
+    std::vector<StandIn> m_standIns;
+    std::shared_ptr<bool> m_showing = std::make_shared<bool>(false);
     bool m_needsBake = true;
     bool m_baking = true;
     unsigned m_bakes = 0;

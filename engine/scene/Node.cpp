@@ -218,6 +218,8 @@ std::vector<RefPtr<Node>> Node::childrenSnapshot() const {
 
 void Node::visit() {
     if (!m_visible) return;
+    const bool stoodIn = m_standIn && *m_standIn && Renderer::instance().targetDepth() == 1;
+    if (stoodIn && !m_standInOwnOnly) return;
     if (m_hasVisitClip && (m_visitClip.size.width <= 0 || m_visitClip.size.height <= 0)) return;
     Renderer& renderer = Renderer::instance();
     renderer.pushTransform(renderer.currentTransform() * nodeToParentTransform());
@@ -226,7 +228,7 @@ void Node::visit() {
     std::size_t i = 0;
     const std::size_t n = m_children.size();
     for (; i < n && m_children[i]->m_zOrder < 0; ++i) m_children[i]->visit();
-    draw();
+    if (!stoodIn) draw();
     for (; i < n; ++i) m_children[i]->visit();
     if (m_hasVisitClip) renderer.popClip();
     renderer.popTransform();

@@ -2,6 +2,7 @@
 // The scene-graph node: position, anchor, size, scale, rotation, z-order, children, actions
 // and timers. Everything on screen is a Node.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,14 @@ public:
     // true and that rectangle in world points; what it clips away can be neither seen nor touched.
     virtual bool getChildClipRect(Rect* world) const { return false; }
 
+    // Shown on the screen by a stand-in (a baked backdrop's picture holds it): while *showing
+    // is true, visit() draws nothing on the screen (with ownDrawingOnly, only the node's own
+    // picture is left out and its children still draw); into pictures it draws as ever.
+    void setStandIn(std::shared_ptr<const bool> showing, bool ownDrawingOnly = false) {
+        m_standIn = std::move(showing);
+        m_standInOwnOnly = ownDrawingOnly;
+    }
+
     // Drawing: visit() draws this node and its subtree with the renderer's current transform.
     virtual void visit();
     virtual void draw() {}
@@ -210,6 +219,8 @@ protected:
     mutable std::vector<Node*> m_children;
     mutable bool m_childrenDirty = false;
     Ref* m_userObject = nullptr;
+    std::shared_ptr<const bool> m_standIn;
+    bool m_standInOwnOnly = false;
 
 private:
     void detachChild(Node* child, std::size_t index, bool cleanup);

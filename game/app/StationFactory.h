@@ -6,8 +6,11 @@
 //       if (FooScene* layer = FooScene::create()) layer->addToScene(scene);  // with its held layers
 //       return scene;
 //   }
+#include <vector>
+
 #include "engine/core/Ref.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/BakedBackdrop.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "game/support/SHBgLayer.h"
@@ -24,6 +27,17 @@ inline engine::Scene* beginStationScene(const char* backgroundFile = nullptr) {
     engine::Scene* scene = engine::Scene::create();
     if (backgroundFile) scene->addChild(SHBgLayer::layerWithFile(backgroundFile), 0);
     return scene;
+}
+
+// The station's fixed backdrop drawn from one picture: the full-screen background that
+// beginStationScene added (the scene's first child), then `more` in the order they are drawn.
+inline engine::BakedBackdrop* bakeBackdrop(engine::Scene* scene, std::vector<engine::Node*> more = {}) {
+    if (!scene || scene->getChildren().empty()) return nullptr;
+    more.insert(more.begin(), scene->getChildren().front());
+    engine::BakedBackdrop* backdrop = engine::BakedBackdrop::create();
+    scene->addChild(backdrop, -1);
+    backdrop->standIn(more);
+    return backdrop;
 }
 
 // For a layer that keeps its corner layers itself rather than holding them (SHStageScene::

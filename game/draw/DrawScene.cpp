@@ -7,6 +7,7 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
+#include "engine/scene/BakedBackdrop.h"
 #include "engine/scene/RenderTexture.h"
 #include "game/bridge/DDAD.h"
 #include "game/bridge/DDLoadingIndicator.h"
@@ -229,6 +230,13 @@ void DrawScene::loadBackground() {
     const engine::Size box = m_pBoard->getContentSize();
     node->setPosition(box.width / 2, box.height / 2);
     m_pBoard->addChild(node, kBackgroundZ);
+    // The car and the sky stay as they are while the child draws over them: one picture,
+    // drawn before anything else of the screen.
+    if (!m_pBackdrop) {
+        m_pBackdrop = engine::BakedBackdrop::create();
+        addChild(m_pBackdrop, kBackdropZ);
+    }
+    m_pBackdrop->standIn({node});
 }
 
 engine::Sprite* DrawScene::bandPicture() {

@@ -3,6 +3,7 @@
 // picture lent by the delegate. It owns the drawing settings and turns them into the canvas's
 // brush. Leaving bakes the strokes into a transparent picture, hands it and the picture back
 // to the delegate, and pops the scene.
+#include "engine/scene/BakedBackdrop.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Control.h"
@@ -87,7 +88,7 @@ public:
     static inline float s_fTopBarHeight = 97;
     static inline float s_fAdBarHeight = 50;
 
-    static constexpr int kBackgroundZ = 1, kCanvasZ = 2, kTopBarZ = 3, kAdBarZ = 3, kPopLayerZ = 9999;
+    static constexpr int kBackdropZ = -1000, kBackgroundZ = 1, kCanvasZ = 2, kTopBarZ = 3, kAdBarZ = 3, kPopLayerZ = 9999;
 
 private:
     // Shows a chooser in the drop-down pop-up layer over the canvas.
@@ -102,6 +103,8 @@ private:
     DrawTopBar* m_pDrawTopBar = nullptr;
     DrawSceneDelegate* m_pDrawDelegate = nullptr;
     engine::Node* m_pBackgroundNode = nullptr;
+    // Shows the background node from one picture (a child).
+    engine::BakedBackdrop* m_pBackdrop = nullptr;
     engine::RefPtr<engine::Node> m_pDoodleCoverNode;
     DrawPenCanvas* m_pDrawPenCanvas = nullptr;
     engine::Sprite* m_pAdBand = nullptr;

@@ -79,7 +79,10 @@ Color3B OrnamentCarScene::setNailPolishColor(int n) {
 
 Scene* OrnamentCarScene::scene() {
     Scene* scene = beginStationScene("xunhuanyun.png");
-    if (OrnamentCarScene* layer = create()) layer->addToScene(scene);
+    if (OrnamentCarScene* layer = create()) {
+        layer->addToScene(scene);
+        bakeBackdrop(scene, layer->m_tFixedBackdrop);
+    }
     return scene;
 }
 
@@ -146,6 +149,7 @@ void OrnamentCarScene::buildStrips() {
     const float h = m_tDesignSize.height;
     // Each strip piece starts where the previous one ends.
     auto row = [](Node* parent, const char* file, float y, int z, bool lastCentred) {
+        std::vector<Node*> pieces;
         float x = 0;
         for (int i = 0; i < 3; ++i) {
             Sprite* piece = SHUtilities::spriteOrEmpty(file);
@@ -154,9 +158,13 @@ void OrnamentCarScene::buildStrips() {
             piece->setPosition(x, y);
             parent->addChild(piece, z);
             x += piece->getContentSize().width;
+            pieces.push_back(piece);
         }
+        return pieces;
     };
-    row(this, "down2.png", 0.46f * h, 5, false);
+    m_tFixedBackdrop = row(this, "down2.png", 0.46f * h, 5, false);
+    // The sky, the clouds and the ground stay put here: one picture (see scene()).
+    m_tFixedBackdrop.insert(m_tFixedBackdrop.begin(), m_pBackgroundLayer);
     row(m_pBackgroundLayer, "xunhuanbg.png", h, 0, false);
     row(m_pForegroundLayer, "down2_zd.png", 0.46f * h, 0, true);
 }

@@ -5,6 +5,7 @@
 // chosen colour or pattern, and stickers are fixed into the paint when the child moves on.
 // The car layer goes on to the showcase.
 #include <string>
+#include <vector>
 
 #include "engine/core/Color.h"
 #include "engine/core/Geometry.h"
@@ -143,6 +144,8 @@ private:
 
     // Node pointers into the station's own tree are not owned.
     engine::Layer* m_pBackgroundLayer = nullptr;
+    // What the station's backdrop picture holds, in drawing order, after the sky.
+    std::vector<engine::Node*> m_tFixedBackdrop;
     engine::Layer* m_pUILayer = nullptr;
     engine::Layer* m_pCarLayer = nullptr;
     engine::Layer* m_pToolLayer = nullptr;

@@ -45,7 +45,12 @@ std::string carFile(int carNumber) {
 
 Scene* SelectCarScene::scene() {
     Scene* scene = beginStationScene("bg.png");
-    if (SelectCarScene* layer = create()) layer->addToScene(scene);
+    if (SelectCarScene* layer = create()) {
+        layer->addToScene(scene);
+        // The background, the floor and the board under the carousel never move.
+        if (BakedBackdrop* backdrop = bakeBackdrop(scene, {layer->m_pFloor}))
+            backdrop->standInForOwnDrawing({layer->m_pBoard});
+    }
     return scene;
 }
 

@@ -190,4 +190,59 @@ TEST_F(BakedBackdropTest, DrawnIntoAnotherPictureTheLayersDrawAsTheyAreAndLeavin
     EXPECT_EQ(RenderTexture::liveCount(), before);
 }
 
+// Layers that stay where they are in the scene (a station's background layer, a floor in its
+// station layer) stood in for: the same pixels, and they draw themselves again when the picture
+// does not show them.
+TEST_F(BakedBackdropTest, StandsInForLayersLeftInTheirPlaceInTheScene) {
+    Scene* scene = runScene();
+    LayerColor* sky = LayerColor::create(Color4B{40, 110, 210, 255}, 900, 700);
+    sky->setPosition(-210, -190);
+    scene->addChild(sky);
+    Layer* station = Layer::create();
+    station->setScale(1.13f);
+    station->setPosition(7, -3);
+    scene->addChild(station);
+    Sprite* floor = Sprite::createWithTexture(gradient());
+    floor->setPosition(190, 60);
+    floor->setScale(3.3f);
+    station->addChild(floor, 5);
+    Sprite* onTop = Sprite::createWithTexture(gradient());
+    onTop->setPosition(300, 200);
+    station->addChild(onTop, 6);
+    BakedBackdrop* backdrop = BakedBackdrop::create();
+    scene->addChild(backdrop, -1);
+    backdrop->standIn({sky, floor});
+
+    EXPECT_LE(differenceBakedAndNot(backdrop), 1);
+    runFrames(1);
+    // The picture, then the one sprite left to draw.
+    EXPECT_NEAR(Renderer::instance().thisFrameStats().pixelsFilled, 480 * 320 + 61 * 47 * 1.13 * 1.13, 1);
+    EXPECT_EQ(Renderer::instance().thisFrameStats().drawCalls, 2u);
+
+    const unsigned bakes = backdrop->bakeCount();
+    floor->setPositionX(150);
+    runFrames(2);
+    EXPECT_EQ(backdrop->bakeCount(), bakes + 1) << "baked again once for the move";
+    EXPECT_LE(differenceBakedAndNot(backdrop), 1) << "moved";
+
+    // Hidden, the backdrop leaves its layers to draw themselves.
+    runFrames(1);
+    const std::vector<uint8_t> baked = window();
+    backdrop->setVisible(false);
+    runFrames(1);
+    EXPECT_LE(mostDifferent(window(), baked), 1);
+
+    // A layer given to another scene draws itself there, and is no longer in the picture.
+    backdrop->setVisible(true);
+    runFrames(1);
+    RefPtr<Scene> other(Scene::create());
+    RefPtr<Sprite> keep(floor);
+    floor->removeFromParent();
+    other->addChild(floor);
+    EXPECT_LE(differenceBakedAndNot(backdrop), 1);
+    Director::getInstance()->replaceScene(other.get());
+    runFrames(2);
+    EXPECT_GT(Renderer::instance().thisFrameStats().pixelsFilled, 20000) << "the floor, drawn by itself";
+}
+
 }  // namespace
