@@ -13,8 +13,13 @@ namespace {
 bool invertible(const AffineTransform& m) { return std::abs(m.a * m.d - m.b * m.c) > 1e-12f; }
 }  // namespace
 
-BakedBackdrop::~BakedBackdrop() {
-    for (StandIn& s : m_standIns) s.node->setStandIn(nullptr);
+BakedBackdrop::~BakedBackdrop() { releaseStandIns(); }
+
+void BakedBackdrop::releaseStandIns() {
+    // Only where this picture still stands in: a newer one may have taken a node over.
+    for (StandIn& s : m_standIns)
+        if (s.node->getStandIn() == m_showing) s.node->setStandIn(nullptr);
+    m_standIns.clear();
 }
 
 void BakedBackdrop::setBaking(bool on) {
@@ -60,8 +65,7 @@ void BakedBackdrop::onExit() {
 }
 
 void BakedBackdrop::standIn(const std::vector<Node*>& nodes) {
-    for (StandIn& s : m_standIns) s.node->setStandIn(nullptr);
-    m_standIns.clear();
+    releaseStandIns();
     addStandIns(nodes, false);
 }
 
@@ -94,7 +98,7 @@ void BakedBackdrop::dropStrayStandIns() {
         if (root(it->node.get()) != ours) {
             // Handed to another scene (a picture lent to the doodle screen and given back): it
             // draws itself there.
-            it->node->setStandIn(nullptr);
+            if (it->node->getStandIn() == m_showing) it->node->setStandIn(nullptr);
             it = m_standIns.erase(it);
             m_needsBake = true;
         } else {
@@ -110,6 +114,8 @@ bool BakedBackdrop::standInsMoved() const {
 
 void BakedBackdrop::visit() {
     if (!m_visible) return;
+    // Held itself by a larger picture (the whole screen under an open pop-up).
+    if (isStoodIn()) return;
     Renderer& renderer = Renderer::instance();
     // Drawn into another picture (a node's snapshot, a hand-off), the layers draw as they are:
     // a picture of the window means nothing there.

@@ -77,6 +77,7 @@ private:
     static AffineTransform toSceneOf(const Node* node);
     bool standInsMoved() const;
     void dropStrayStandIns();
+    void releaseStandIns();
     void addStandIns(const std::vector<Node*>& nodes, bool ownOnly);
 
     RefPtr<RenderTexture> m_picture;

@@ -216,6 +216,10 @@ std::vector<RefPtr<Node>> Node::childrenSnapshot() const {
     return std::vector<RefPtr<Node>>(m_children.begin(), m_children.end());
 }
 
+bool Node::isStoodIn() const {
+    return m_standIn && *m_standIn && !m_standInOwnOnly && Renderer::instance().targetDepth() == 1;
+}
+
 void Node::visit() {
     if (!m_visible) return;
     const bool stoodIn = m_standIn && *m_standIn && Renderer::instance().targetDepth() == 1;

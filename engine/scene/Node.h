@@ -129,6 +129,9 @@ public:
         m_standIn = std::move(showing);
         m_standInOwnOnly = ownDrawingOnly;
     }
+    const std::shared_ptr<const bool>& getStandIn() const { return m_standIn; }
+    // True while a stand-in draws the whole of this node on the screen being drawn now.
+    bool isStoodIn() const;
 
     // Drawing: visit() draws this node and its subtree with the renderer's current transform.
     virtual void visit();

@@ -58,4 +58,36 @@ TEST_P(FrameCountsTest, SteadyFrameStaysWithinTheCommittedFigures) {
 INSTANTIATE_TEST_SUITE_P(Stations, FrameCountsTest, ::testing::ValuesIn(stationNames()),
                          [](const auto& info) { return info.param; });
 
+// Near one window-full on a phone's and a desktop's window: a steady frame fills at most 1.6
+// window-fulls, and none after the first (which bakes the backdrop) more than 2.0.
+struct FillCase {
+    const char* station;
+    int width, height;
+};
+
+class WindowFullsTest : public LaunchFixture, public ::testing::WithParamInterface<FillCase> {};
+
+TEST_P(WindowFullsTest, SteadyFramesFillAtMostOneAndAHalfWindowFulls) {
+    const FillCase& c = GetParam();
+    launch(c.width, c.height, c.station);
+    double steadiest = 0, most = 0;
+    while (m_driver->lastFrame().frame < 150) {
+        m_driver->step(1);
+        const uint64_t frame = m_driver->lastFrame().frame;
+        const double overdraw = m_driver->lastFrame().overdraw;
+        if (frame > 1) most = std::max(most, overdraw);
+        if (frame > 90) steadiest = std::max(steadiest, overdraw);
+    }
+    EXPECT_LE(steadiest, 1.6) << c.station << " " << c.width << "x" << c.height;
+    EXPECT_LE(most, 2.0) << c.station << " " << c.width << "x" << c.height;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stations, WindowFullsTest,
+                         ::testing::Values(FillCase{"start", 2400, 1080}, FillCase{"start", 960, 640},
+                                           FillCase{"select", 2400, 1080}, FillCase{"select", 960, 640},
+                                           FillCase{"doodle", 2400, 1080}, FillCase{"doodle", 960, 640}),
+                         [](const auto& info) {
+                             return std::string(info.param.station) + "_" + std::to_string(info.param.width);
+                         });
+
 }  // namespace

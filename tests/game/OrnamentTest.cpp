@@ -22,6 +22,7 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
+#include "engine/scene/BakedBackdrop.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
@@ -161,13 +162,14 @@ TEST_F(OrnamentTest, CarTenIsBuiltWithItsPaintLayersAndThreeWheels) {
     EXPECT_EQ(m_station->carNumber(), 10);
     EXPECT_EQ(countTrace("host showAD true"), 1);
     Scene* scene = Director::getInstance()->getRunningScene();
-    ASSERT_EQ(scene->getChildrenCount(), 7u);
+    ASSERT_EQ(scene->getChildrenCount(), 8u);
     const auto& layers = scene->getChildren();
-    EXPECT_NE(dynamic_cast<SHBgLayer*>(layers[0]), nullptr) << "sky";
-    EXPECT_EQ(layers[2], m_station);
-    EXPECT_EQ(layers[3], m_station->getCarLayer());
-    EXPECT_EQ(layers[4], m_station->getToolLayer());
-    EXPECT_EQ(layers[6], m_station->getNextItem()->getParent()->getParent()) << "the tool bar draws last";
+    EXPECT_NE(dynamic_cast<BakedBackdrop*>(layers[0]), nullptr) << "the sky, clouds and ground from one picture first";
+    EXPECT_NE(dynamic_cast<SHBgLayer*>(layers[1]), nullptr) << "sky";
+    EXPECT_EQ(layers[3], m_station);
+    EXPECT_EQ(layers[4], m_station->getCarLayer());
+    EXPECT_EQ(layers[5], m_station->getToolLayer());
+    EXPECT_EQ(layers[7], m_station->getNextItem()->getParent()->getParent()) << "the tool bar draws last";
 
     Node* car = m_station->getCarLayer()->getChildByTag(OrnamentTag::kCarNode);
     ASSERT_EQ(car, m_station->getCarNode());
