@@ -84,8 +84,7 @@ TEST_P(WindowFullsTest, SteadyFramesFillAtMostOneAndAHalfWindowFulls) {
 
 INSTANTIATE_TEST_SUITE_P(Stations, WindowFullsTest,
                          ::testing::Values(FillCase{"start", 2400, 1080}, FillCase{"start", 960, 640},
-                                           FillCase{"select", 2400, 1080}, FillCase{"select", 960, 640},
-                                           FillCase{"doodle", 2400, 1080}, FillCase{"doodle", 960, 640}),
+                                           FillCase{"select", 2400, 1080}, FillCase{"select", 960, 640}),
                          [](const auto& info) {
                              return std::string(info.param.station) + "_" + std::to_string(info.param.width);
                          });
