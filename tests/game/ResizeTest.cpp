@@ -122,11 +122,11 @@ const std::map<std::string, Looks> kLooks = {
     // The series cards overlap their neighbours by 5 points: they are drawn as a fanned row.
     {"start", {probe::wholeScreen, nullptr, false, "overlap"}},
     {"select", {probe::wholeScreen}},
-    {"wash", {probe::washToolBar, probe::washCar, false, "overlap"}},
+    {"wash", {probe::washToolBar, probe::washCar}},
     {"interior", {probe::wholeScreen}},
     {"autowash", {probe::wholeScreen, probe::autoWashCar, true}},
     {"decorate", {probe::decorationToolBar, probe::decorationCar}},
-    {"showcase", {probe::wholeScreen, probe::showcaseCar, false, "reach"}},
+    {"showcase", {probe::wholeScreen, probe::showcaseCar}},
     {"doodle", {probe::wholeScreen, probe::doodleCar}},
 };
 
