@@ -47,6 +47,16 @@ public:
 
 class ItemPickerTest : public probe::StageFixture {
 protected:
+    // A fresh stage in a window of this size, for tables of window shapes.
+    void startAt(const Size& window) {
+        m_scene = nullptr;
+        m_driver.reset();
+        m_driver = probe::startDesignDriver(int(window.width), int(window.height));
+        ASSERT_TRUE(m_driver);
+        m_scene = Scene::create();
+        Director::getInstance()->runWithScene(m_scene.get());
+        m_driver->step(1);
+    }
     SHScrollView* open(GridListener& listener) {
         m_popup = SHScrollView::showPopupScrollViewWithDelegate(&listener);
         m_driver->runSeconds(0.35);
@@ -313,13 +323,7 @@ TEST_F(ItemPickerTest, EveryColumnShowsWholeOnEveryShape) {
     const Size windows[] = {{480, 360}, {480, 320}, {480, 270}, {480, 216}};
     for (const Size& window : windows) {
         SCOPED_TRACE(testing::Message() << window.width << "x" << window.height);
-        m_scene = nullptr;
-        m_driver.reset();
-        m_driver = probe::startDesignDriver(int(window.width), int(window.height));
-        ASSERT_TRUE(m_driver);
-        m_scene = Scene::create();
-        Director::getInstance()->runWithScene(m_scene.get());
-        m_driver->step(1);
+        ASSERT_NO_FATAL_FAILURE(startAt(window));
         GridListener listener(18, 6, Size(80, 80));
         SHScrollView* view = open(listener);
         ASSERT_NE(view, nullptr);
@@ -342,13 +346,7 @@ TEST_F(ItemPickerTest, AtEitherEndOfTheListEveryRowShowsWholeAboveTheBottomBand)
     const Size windows[] = {{480, 360}, {480, 320}, {480, 300}, {480, 270}, {480, 222}, {480, 216}};
     const GridListener grids[] = {{80, 6, Size(80, 80)}, {20, 4, Size(120, 120)}, {20, 6, Size(80, 80)}};
     for (const Size& window : windows) {
-        m_scene = nullptr;
-        m_driver.reset();
-        m_driver = probe::startDesignDriver(int(window.width), int(window.height));
-        ASSERT_TRUE(m_driver);
-        m_scene = Scene::create();
-        Director::getInstance()->runWithScene(m_scene.get());
-        m_driver->step(1);
+        ASSERT_NO_FATAL_FAILURE(startAt(window));
         const Rect shape(Director::getInstance()->getVisibleOrigin(), Director::getInstance()->getVisibleSize());
         for (GridListener listener : grids) {
             SCOPED_TRACE(testing::Message() << window.width << "x" << window.height << ", " << listener.m_count
