@@ -1,7 +1,7 @@
 // A page of the web edition in headless Chromium, seen through the scene it reports and
 // photographed through the DevTools protocol; touched as a finger touches.
 import assert from "node:assert/strict";
-import { readFileSync, writeFileSync } from "node:fs";
+import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { decodePng } from "./png.mjs";
@@ -160,6 +160,8 @@ export class Page {
   async shot(name) {
     const { data } = await this.browser.page("Page.captureScreenshot", { format: "png" });
     const bytes = Buffer.from(data, "base64");
+    // Whichever test file comes first: on two cores they run one at a time.
+    mkdirSync(shotDir, { recursive: true });
     writeFileSync(join(shotDir, `${this.vp.name}-${name}.png`), bytes);
     const img = decodePng(bytes);
     assert.equal(img.width, Math.round(this.vp.width * this.vp.scale), `${name}: screenshot at the device's pixels`);
