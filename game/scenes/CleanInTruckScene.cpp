@@ -307,8 +307,10 @@ void CleanInTruckScene::suckRubbishAt(Vec2 nozzle) {
 
 std::vector<uint8_t> CleanInTruckScene::seenThroughGlass() const {
     if (!m_pDirtTextureA || !m_pInteriorSprite) return {};
-    // The interior drawn alone at the dirt's size: where it is clear, the dirt shows.
-    RefPtr<RenderTexture> alone(RenderTexture::create(int(m_tDesignSize.width), int(m_tDesignSize.height)));
+    // The interior drawn alone at the dirt's size, a pixel a point: where it is clear, the dirt
+    // shows. (At the window's density the picture and its copy would take some 20 MB at once,
+    // while the station before may still be on the screen.)
+    RefPtr<RenderTexture> alone(RenderTexture::create(int(m_tDesignSize.width), int(m_tDesignSize.height), 1));
     if (!alone) return {};
     alone->beginWithClear(0, 0, 0, 0);
     m_pInteriorSprite->visit();

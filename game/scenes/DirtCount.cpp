@@ -20,7 +20,10 @@ void DirtCount::start(const engine::RenderTexture* texture, int alphaAbove, std:
     m_cellCounts.clear();
     m_touched.clear();
     if (!texture) return;
-    if (!m_countable.empty() && m_countable.size() != std::size_t(texture->getPixelsWide()) * texture->getPixelsHigh())
+    const float scale = texture->getPixelScale();
+    m_countableWide = int(std::lround(texture->getPixelsWide() / scale));
+    m_countableHigh = int(std::lround(texture->getPixelsHigh() / scale));
+    if (!m_countable.empty() && m_countable.size() != std::size_t(m_countableWide) * m_countableHigh)
         m_countable.clear();  // a mask of another size says nothing about this texture
     m_cellPixels = std::max(1, int(std::lround(kCellPoints * texture->getPixelScale())));
     m_cols = (texture->getPixelsWide() + m_cellPixels - 1) / m_cellPixels;
@@ -73,8 +76,11 @@ void DirtCount::recount(int col0, int col1, int row) {
                 for (int px_ = cx0; px_ < cx1; ++px_, p += 4) n += *p > m_alphaAbove;
                 continue;
             }
-            const uint8_t* c = &m_countable[std::size_t(y + py) * m_texture->getPixelsWide() + x + cx0];
-            for (int px_ = cx0; px_ < cx1; ++px_, p += 4, ++c) n += *c && *p > m_alphaAbove;
+            const float toPoints = 1 / m_texture->getPixelScale();
+            const int pointRow = std::min(m_countableHigh - 1, int(float(y + py) * toPoints));
+            const uint8_t* c = &m_countable[std::size_t(pointRow) * m_countableWide];
+            for (int px_ = cx0; px_ < cx1; ++px_, p += 4)
+                n += *p > m_alphaAbove && c[std::min(m_countableWide - 1, int(float(x + px_) * toPoints))];
         }
         m_total += n - m_cellCounts[cell];
         m_cellCounts[cell] = n;

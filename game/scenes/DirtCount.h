@@ -14,8 +14,10 @@ class RenderTexture;
 class DirtCount {
 public:
     // Counts the whole texture now; null counts nothing. The texture must outlive the count.
-    // `countable`, when given, holds one byte a pixel (rows as readPixels gives them): only
-    // pixels whose byte is not 0 count, e.g. the dirt that shows through a window.
+    // `countable`, when given, holds one byte a point of the texture (rows bottom to top, as
+    // readPixels gives them): only pixels whose point's byte is not 0 count, e.g. the dirt that
+    // shows through a window. A point, not a pixel: at four pixels a point a mask of pixels would
+    // be sixteen times the size for the same edge.
     void start(const engine::RenderTexture* texture, int alphaAbove, std::vector<uint8_t> countable = {});
     bool started() const { return m_texture != nullptr; }
     // Something may have changed inside this rectangle of the texture's points.
@@ -32,5 +34,6 @@ private:
     std::vector<long> m_cellCounts;
     std::vector<uint8_t> m_touched;
     std::vector<uint8_t> m_countable;
+    int m_countableWide = 0, m_countableHigh = 0;  // the mask's size in points
     long m_total = 0;
 };

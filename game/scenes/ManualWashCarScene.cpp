@@ -211,7 +211,8 @@ void ManualWashCarScene::leaveFoam(Vec2 p) {
     if (!m_pFoamTexture || !m_pEraser) return;
     if (!m_pFoamLeft) {
         const Size size = m_pFoamTexture->getSprite()->getContentSize();
-        m_pFoamLeft = RenderTexture::create(int(size.width), int(size.height), m_pFoamTexture->getPixelScale());
+        // Only counted, never shown: a pixel a point is enough, and a sixteenth of the memory.
+        m_pFoamLeft = RenderTexture::create(int(size.width), int(size.height), 1);
         if (!m_pFoamLeft) return;
         m_foamCount.start(m_pFoamLeft.get(), 24);
     }
