@@ -25,7 +25,7 @@ void DirtCount::start(const engine::RenderTexture* texture, int alphaAbove, std:
     m_countableHigh = int(std::lround(texture->getPixelsHigh() / scale));
     if (!m_countable.empty() && m_countable.size() != std::size_t(m_countableWide) * m_countableHigh)
         m_countable.clear();  // a mask of another size says nothing about this texture
-    m_cellPixels = std::max(1, int(std::lround(kCellPoints * texture->getPixelScale())));
+    m_cellPixels = std::max(1, int(std::lround(kCellPoints * scale)));
     m_cols = (texture->getPixelsWide() + m_cellPixels - 1) / m_cellPixels;
     m_rows = (texture->getPixelsHigh() + m_cellPixels - 1) / m_cellPixels;
     m_cellCounts.assign(std::size_t(m_cols) * m_rows, 0);
@@ -66,6 +66,7 @@ void DirtCount::recount(int col0, int col1, int row) {
     const int w = std::min(m_texture->getPixelsWide(), col1 * m_cellPixels) - x;
     const int h = std::min(m_texture->getPixelsHigh(), y + m_cellPixels) - y;
     const std::vector<uint8_t> px = m_texture->readPixels(x, y, w, h);
+    const float toPoints = 1 / m_texture->getPixelScale();
     for (int col = col0; col < col1; ++col) {
         const std::size_t cell = std::size_t(row) * m_cols + col;
         const int cx0 = col * m_cellPixels - x, cx1 = std::min(w, cx0 + m_cellPixels);
@@ -76,7 +77,6 @@ void DirtCount::recount(int col0, int col1, int row) {
                 for (int px_ = cx0; px_ < cx1; ++px_, p += 4) n += *p > m_alphaAbove;
                 continue;
             }
-            const float toPoints = 1 / m_texture->getPixelScale();
             const int pointRow = std::min(m_countableHigh - 1, int(float(y + py) * toPoints));
             const uint8_t* c = &m_countable[std::size_t(pointRow) * m_countableWide];
             for (int px_ = cx0; px_ < cx1; ++px_, p += 4)
