@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Coverage.h"
 #include "engine/render/SpritePrograms.h"
+#include "engine/render/Tint.h"
 
 namespace engine {
 namespace {
@@ -55,6 +56,7 @@ Renderer::Renderer() {
     m_runs.reserve(64);
     m_parts.reserve(8);
     m_keptPixels.reserve(16);
+    m_tints.reserve(8);
 }
 
 void Renderer::initGL() {
@@ -171,6 +173,7 @@ void Renderer::beginFrame(Size frame, Rect viewport, Size design, Color4F clear)
     m_frameSize = frame;
     m_targets.clear();
     m_matrices.assign(1, AffineTransform::identity());
+    m_tints.clear();
     Target screen{0,
                   {int(std::lround(viewport.origin.x)), int(std::lround(viewport.origin.y)),
                    int(std::lround(viewport.size.width)), int(std::lround(viewport.size.height))},
@@ -368,6 +371,24 @@ bool replacesUnderOpaque(BlendFunc blend) {
 
 }  // namespace
 
+void Renderer::pushTint(Color3B tint) {
+    m_tints.push_back(m_tints.empty() ? tint : multiplyTints(m_tints.back(), tint));
+}
+
+bool Renderer::tintQueued(std::size_t first, std::size_t count, BlendFunc blend) {
+    switch (tintUseFor(blend)) {
+        case TintUse::kColour:
+            tintVertices(&m_vertices[first], count, m_tints.back());
+            return false;
+        case TintUse::kNone:
+            return true;
+        case TintUse::kInexact:
+            ++m_stats.untintableDraws;
+            return true;
+    }
+    return true;
+}
+
 void Renderer::drawQuad(const Vertex v[4], GLuint texture, BlendFunc blend) {
     if (blend.src == GL_ZERO && !m_targets.empty() && m_targets.back().cells && eraseWhereUsed(v, texture, blend)) return;
     queueQuad(v, texture, blend);
@@ -375,6 +396,7 @@ void Renderer::drawQuad(const Vertex v[4], GLuint texture, BlendFunc blend) {
 
 void Renderer::drawPicture(const Vertex* quads, std::size_t quadCount, GLuint texture, BlendFunc blend,
                            const Coverage& coverage) {
+    if (windowTintIsZero()) return;
     // Where the picture is fully opaque it hides what was drawn before (a quad drawn without
     // blending says so itself).
     if (coverage.upright && coverage.fullStrength && !(blend == BlendFunc::disabled()) &&
@@ -417,6 +439,7 @@ bool Renderer::eraseWhereUsed(const Vertex v[4], GLuint texture, BlendFunc blend
 }
 
 void Renderer::queueQuad(const Vertex v[4], GLuint texture, BlendFunc blend) {
+    if (windowTintIsZero()) return;
     const Vec2 outline[4] = {{v[0].x, v[0].y}, {v[1].x, v[1].y}, {v[3].x, v[3].y}, {v[2].x, v[2].y}};
     const float pixels = accountPolygon(outline, 4, blend);
     if (pixels < 0) return;  // wholly outside the target
@@ -427,13 +450,14 @@ void Renderer::queueQuad(const Vertex v[4], GLuint texture, BlendFunc blend) {
     // Without blending every pixel of the quad is replaced.
     if (blend == BlendFunc::disabled() && axisAligned(v))
         m_occlusion.add(c.box, m_commands.size());
-    m_commands.push_back(c);
     m_vertices.insert(m_vertices.end(), v, v + 4);
+    if (tintsWindow()) c.white = tintQueued(c.firstVertex, 4, blend) && c.white;
+    m_commands.push_back(c);
 }
 
 void Renderer::drawTriangles(const Vertex* vertices, std::size_t count, const uint16_t* indices, std::size_t indexCount,
                              GLuint texture, BlendFunc blend) {
-    if (count == 0 || count > kMaxBatchVertices || indexCount < 3) return;
+    if (count == 0 || count > kMaxBatchVertices || indexCount < 3 || windowTintIsZero()) return;
     float pixels = 0;
     bool any = false;
     for (std::size_t i = 0; i + 2 < indexCount; i += 3) {
@@ -455,9 +479,10 @@ void Renderer::drawTriangles(const Vertex* vertices, std::size_t count, const ui
         c.box[2] = std::max(c.box[2], vertices[i].x);
         c.box[3] = std::max(c.box[3], vertices[i].y);
     }
-    m_commands.push_back(c);
     const uint16_t base = uint16_t(m_vertices.size());
     m_vertices.insert(m_vertices.end(), vertices, vertices + count);
+    if (tintsWindow()) c.white = tintQueued(base, count, blend) && c.white;
+    m_commands.push_back(c);
     for (std::size_t i = 0; i < indexCount; ++i) m_indices.push_back(uint16_t(base + indices[i]));
 }
 

@@ -41,6 +41,14 @@ public:
     // Framebuffer pixels of the current target covered by a rectangle of its point space (scissor boxes).
     Rect targetPixelRect(const Rect& points) const;
 
+    // Tint: multiplies the colour of what is drawn to the window (never into a render texture
+    // while it is the target) until popTint, on top of the tint already set; white leaves it.
+    // Under a tint of zero nothing reaches the window: for where it is black already (the
+    // middle of a fade), while what is drawn into pictures still is.
+    void pushTint(Color3B tint);
+    void popTint() { if (!m_tints.empty()) m_tints.pop_back(); }
+    Color3B currentTint() const { return m_tints.empty() ? colors::white : m_tints.back(); }
+
     // Model-view stack (2D affine).
     const AffineTransform& currentTransform() const { return m_matrices.back(); }
     void pushTransform(const AffineTransform& m) { m_matrices.push_back(m); }
@@ -77,6 +85,9 @@ public:
         // Time spent inside the GL calls that make a driver do the work it queued (draws,
         // clears, target switches): a software rasteriser fills pixels there.
         double glMs = 0;
+        // Draws to the window under a tint whose blending reads the window's colour so that no
+        // tint of theirs darkens them exactly (Tint.h): whoever tints falls back to a dark layer.
+        unsigned untintableDraws = 0;
     };
     const FrameStats& lastFrameStats() const { return m_lastStats; }
     const FrameStats& thisFrameStats() const { return m_stats; }
@@ -134,6 +145,11 @@ private:
     // The same for the part of `points` outside every rectangle of `keep`.
     void addClearedOutside(const Rect& points, const std::vector<Rect>& keep);
     void queueQuad(const Vertex v[4], GLuint texture, BlendFunc blend);
+    // The tint applies now (drawing to the window under one) / is zero there.
+    bool tintsWindow() const { return m_targets.size() == 1 && !m_tints.empty() && !(m_tints.back() == colors::white); }
+    bool windowTintIsZero() const { return tintsWindow() && m_tints.back() == colors::black; }
+    // Tints the vertices just queued for a draw with this blending; false when their colour changed.
+    bool tintQueued(std::size_t first, std::size_t count, BlendFunc blend);
     bool eraseWhereUsed(const Vertex v[4], GLuint texture, BlendFunc blend);
     void applyClip(const Target& t);
     // The pixels of the current target a polygon in its points covers (clipped), growing the
@@ -179,6 +195,7 @@ private:
 
     std::vector<Target> m_targets;
     std::vector<AffineTransform> m_matrices{AffineTransform::identity()};
+    std::vector<Color3B> m_tints;  // each the product of those under it
     // The matrix stack of each target below the current one; kept between frames, so pushing
     // a target allocates nothing once it has been done.
     std::vector<std::vector<AffineTransform>> m_savedMatrices;

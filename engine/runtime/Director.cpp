@@ -9,6 +9,7 @@
 #include "engine/platform/Audio.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Dimming.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transition.h"
 
@@ -217,7 +218,9 @@ void Director::mainLoop(float dt) {
     } else {
         renderer.beginFrame(m_frameSize, m_viewport, m_designSize, m_clearColor);
     }
+    dimming::beginFrame();
     if (m_runningScene) m_runningScene->visit();
+    dimming::endFrame();
     if (around) renderer.popTransform();
     renderer.endFrame();
     AutoreleasePool::instance().drain();

@@ -154,7 +154,9 @@ void BakedBackdrop::visit() {
     const float opacity = displayedOpacity();
     m_sprite->setOpacity(uint8_t(std::lround(opacity * 255)));
     m_sprite->setBlendFunc(opacity >= 1 ? BlendFunc::disabled() : BlendFunc::premultiplied());
+    const bool tinted = beginTint();
     m_sprite->visit();
+    endTint(tinted);
     renderer.popTransform();
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/Color.h"
 #include "engine/runtime/KeypadDispatcher.h"
 #include "engine/runtime/Touch.h"
+#include "engine/scene/Dimming.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -57,7 +58,25 @@ public:
     bool init() override;
     bool init(Color4B color);
     bool init(Color4B color, float width, float height);
+    ~LayerColor() override;
     void draw() override;
+
+    // A black layer over the whole window that dims what lies beneath it (Dimming.h) by
+    // tinting it on the window instead of being drawn over it, fading with its opacity as the
+    // layer would. Where a tint cannot stand in for it (another colour, part of the window, a
+    // render texture, a draw beneath that blends with the window's colour) it is drawn as ever.
+    void setDimsBeneath(bool on);
+    bool dimsBeneath() const { return m_dimsBeneath; }
+    // True while this frame's dark is laid on what lies beneath instead of drawn.
+    bool isTintingBeneath() const { return m_tintingBeneath; }
+    void onEnter() override;
+    void onExit() override;
+
+private:
+    friend void dimming::beginFrame();
+    bool m_dimsBeneath = false;
+    bool m_tintingBeneath = false;
+    bool m_drawnAsLayer = false;  // met a draw the tint cannot darken: a layer for good
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 
 #include "engine/action/Action.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Tint.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/Touch.h"
 
@@ -220,6 +221,16 @@ bool Node::isStoodIn() const {
     return m_standIn && *m_standIn && !m_standInOwnOnly && Renderer::instance().targetDepth() == 1;
 }
 
+bool Node::beginTint() const {
+    if (m_tint == colors::white && m_dimmedTo == 255) return false;
+    Renderer::instance().pushTint(multiplyTints(m_tint, Color3B{m_dimmedTo, m_dimmedTo, m_dimmedTo}));
+    return true;
+}
+
+void Node::endTint(bool began) const {
+    if (began) Renderer::instance().popTint();
+}
+
 void Node::visit() {
     if (!m_visible) return;
     const bool stoodIn = m_standIn && *m_standIn && Renderer::instance().targetDepth() == 1;
@@ -227,6 +238,7 @@ void Node::visit() {
     if (m_hasVisitClip && (m_visitClip.size.width <= 0 || m_visitClip.size.height <= 0)) return;
     Renderer& renderer = Renderer::instance();
     renderer.pushTransform(renderer.currentTransform() * nodeToParentTransform());
+    const bool tinted = beginTint();
     if (m_hasVisitClip) renderer.pushClip(renderer.currentTransform().apply(m_visitClip));
     sortChildrenIfNeeded();
     std::size_t i = 0;
@@ -235,6 +247,7 @@ void Node::visit() {
     if (!stoodIn) draw();
     for (; i < n; ++i) m_children[i]->visit();
     if (m_hasVisitClip) renderer.popClip();
+    endTint(tinted);
     renderer.popTransform();
 }
 

@@ -67,6 +67,15 @@ public:
     bool isCascadeOpacityEnabled() const { return m_cascadeOpacity; }
     // Own opacity times that of cascading ancestors, 0..1.
     float displayedOpacity() const;
+    // Multiplies the colour of what this node and its subtree draw to the window (never into a
+    // render texture): a grey g darkens it exactly as a black layer of opacity 255 − g over
+    // it would. Black draws nothing on the window (see Renderer::pushTint).
+    void setTint(Color3B tint) { m_tint = tint; }
+    Color3B getTint() const { return m_tint; }
+    // Darkening laid on this node for the frame being drawn by a dimmer above it (Dimming.h),
+    // on top of its tint.
+    void setDimmedTo(uint8_t level) { m_dimmedTo = level; }
+    uint8_t getDimmedTo() const { return m_dimmedTo; }
 
     // Tree. A parent holds a reference to each child.
     void addChild(Node* child) { addChild(child, child ? child->m_zOrder : 0, child ? child->m_tag : kNodeTagInvalid); }
@@ -198,6 +207,9 @@ public:
 
 protected:
     void markTransformDirty();
+    // Brackets what a visit draws with this node's tint; endTint takes what beginTint returned.
+    bool beginTint() const;
+    void endTint(bool began) const;
     void sortChildrenIfNeeded() const;
 
     Vec2 m_position;
@@ -214,6 +226,8 @@ protected:
     bool m_cascadeOpacity = false;
     uint8_t m_opacity = 255;
     Color3B m_color;
+    Color3B m_tint;
+    uint8_t m_dimmedTo = 255;
     int m_zOrder = 0;
     int m_tag = kNodeTagInvalid;
     unsigned long m_arrival = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/render/Renderer.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Layer.h"
 
@@ -21,6 +22,7 @@ bool TransitionScene::initWithDuration(float duration, Scene* incoming) {
 }
 
 void TransitionScene::visit() {
+    const bool tinted = beginTint();
     if (m_inSceneOnTop) {
         m_outScene->visit();
         m_inScene->visit();
@@ -28,6 +30,7 @@ void TransitionScene::visit() {
         m_inScene->visit();
         m_outScene->visit();
     }
+    endTint(tinted);
 }
 
 void TransitionScene::onEnter() {
@@ -58,6 +61,8 @@ void TransitionScene::layoutAgain() {
 
 void TransitionScene::finish() {
     unscheduleUpdate();
+    m_inScene->setTint(colors::white);
+    m_outScene->setTint(colors::white);
     m_inScene->setVisible(true);
     m_inScene->setPosition(0, 0);
     m_inScene->setScale(1);
@@ -77,9 +82,25 @@ bool TransitionFade::init(float duration, Scene* scene, Color3B color) {
 
 void TransitionFade::startEffect() {
     m_layer = LayerColor::create(Color4B{m_fadeColor.r, m_fadeColor.g, m_fadeColor.b, 0});
+    // A tint darkens towards black, and its black frame shows the window's clear colour.
+    const Color4F clear = Director::getInstance()->getClearColor();
+    m_byLayer = !(m_fadeColor == colors::black) || clear.r != 0 || clear.g != 0 || clear.b != 0;
     m_elapsed = 0;
+    m_arrived = false;
     m_inScene->setVisible(false);
     scheduleUpdate();
+}
+
+void TransitionFade::cover(Scene* shown, float amount) {
+    const uint8_t opacity = uint8_t(std::clamp(amount, 0.0f, 1.0f) * 255);
+    // A draw under last frame's tint blended with the window's colour: the tint cannot stand in.
+    if (m_tinting && Renderer::instance().lastFrameStats().untintableDraws > 0) m_byLayer = true;
+    m_tinting = !m_byLayer && opacity > 0;
+    const uint8_t level = uint8_t(255 - (m_byLayer ? 0 : opacity));
+    m_inScene->setTint(colors::white);
+    m_outScene->setTint(colors::white);
+    shown->setTint(Color3B{level, level, level});
+    m_layer->setOpacity(m_byLayer ? opacity : 0);
 }
 
 void TransitionFade::update(float dt) {
@@ -89,14 +110,16 @@ void TransitionFade::update(float dt) {
     bool secondHalf = t >= 0.5f;
     m_outScene->setVisible(!secondHalf);
     m_inScene->setVisible(secondHalf);
-    float cover = secondHalf ? 1 - (t - 0.5f) * 2 : t * 2;
-    m_layer->setOpacity(uint8_t(std::clamp(cover, 0.0f, 1.0f) * 255));
+    float amount = secondHalf ? 1 - (t - 0.5f) * 2 : t * 2;
+    // The incoming scene's first frame is wholly dark, whatever time the frame landed on.
+    if (secondHalf && !m_arrived && t < 1) amount = 1, m_arrived = true;
+    cover(secondHalf ? m_inScene.get() : m_outScene.get(), amount);
     if (t >= 1) finish();
 }
 
 void TransitionFade::visit() {
     TransitionScene::visit();
-    if (m_layer) m_layer->visit();
+    if (m_layer && m_byLayer) m_layer->visit();
 }
 
 TransitionSlideInR* TransitionSlideInR::create(float duration, Scene* scene) {

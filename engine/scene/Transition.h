@@ -33,7 +33,10 @@ protected:
     float m_duration = 0;
 };
 
-// The outgoing scene fades to a colour, then the incoming scene fades in from it.
+// The outgoing scene fades to a colour, then the incoming scene fades in from it. To black the
+// shown scene is tinted (no layer over it), and the first frame of the second half is wholly
+// black: the incoming scene draws itself there for its pictures' first fill (a backdrop's
+// bake, render textures), but nothing of it reaches the window yet.
 class TransitionFade : public TransitionScene {
 public:
     static TransitionFade* create(float duration, Scene* scene, Color3B color = colors::black);
@@ -46,9 +49,15 @@ protected:
     void update(float dt) override;
 
 private:
+    // Darkens the scene shown by cover (0..1): a tint, or the colour's layer over it.
+    void cover(Scene* shown, float cover);
+
     Color3B m_fadeColor;
     RefPtr<LayerColor> m_layer;
     float m_elapsed = 0;
+    bool m_arrived = false;   // the incoming scene has had its black frame
+    bool m_byLayer = false;   // a layer darkens (another colour, or a draw no tint darkens)
+    bool m_tinting = false;   // the last frame was darkened by a tint
 };
 
 // The incoming scene slides in from the right edge over the outgoing one.

@@ -257,6 +257,7 @@ void ScrollView::visit() {
     }
     Renderer& renderer = Renderer::instance();
     renderer.pushTransform(renderer.currentTransform() * nodeToParentTransform());
+    const bool tinted = beginTint();
     // Inside another clipped view only what both let through shows.
     renderer.pushClip(renderer.currentTransform().apply(Rect(0, 0, m_viewSize.width, m_viewSize.height)));
 
@@ -268,6 +269,7 @@ void ScrollView::visit() {
     for (; i < n; ++i) m_children[i]->visit();
 
     renderer.popClip();
+    endTint(tinted);
     renderer.popTransform();
 }
 

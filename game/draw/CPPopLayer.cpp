@@ -28,6 +28,7 @@ bool CPPopLayer::initWithWidthAndHeight(float width, float height) {
     if (!m_pMaskLayer) return false;
     m_pMaskLayer->setPosition(0, 0);
     m_pMaskLayer->setOpacity(0);
+    m_pMaskLayer->setDimsBeneath(true);
     addChild(m_pMaskLayer, -999);
     return true;
 }
@@ -76,6 +77,7 @@ void CPPopLayer::hide(bool animated, bool removeWhenHidden) {
             m_pMaskLayer->runAction(fade);
     } else {
         m_pMaskLayer->setOpacity(0);
+    m_pMaskLayer->setDimsBeneath(true);
         if (removeWhenHidden) removeSelf();
     }
 }

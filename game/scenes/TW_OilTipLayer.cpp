@@ -37,6 +37,7 @@ bool TW_OilTipLayer::init(int type) {
     m_pPopLayer->setIsSelfDismiss(false);
 
     m_pDimmer = LayerColor::create(Color4B{0, 0, 0, 0}, kSizeDevice.width, kSizeDevice.height);
+    m_pDimmer->setDimsBeneath(true);
     m_pPopLayer->addChild(m_pDimmer);
     m_pDimmer->runAction(FadeTo::create(0.3f, 150));
 

@@ -140,6 +140,8 @@ bool SHGrownUpGate::initWithTask(const SHGateTask& task, std::function<void()> o
     setContentSize(director->getWinSize());
     setColor(Color3B{0, 0, 0});
     setOpacity(150);
+    // Its panel, drawn after it, stays bright.
+    setDimsBeneath(true);
 
     const float scale = std::min({1.0f, (visible.width - 8) / kPanelW, (visible.height - 8) / kPanelH});
     Node* panel = Node::create();

@@ -201,6 +201,7 @@ SHUI::SHPopLayer* SHScrollView::showPopupScrollViewWithDelegate(SHScrollViewDele
     DDAD::showAD(false);
 
     backdrop->setScale(SHUtilities::calculateFillScaleTimes(kSizeDevice));
+    backdrop->setDimsBeneath(true);
     view->m_pColorLayer = backdrop;
     popup->setIsSelfDismiss(false);
     view->setAnchorPoint(Vec2(0, 0));

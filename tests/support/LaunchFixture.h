@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,7 @@ protected:
         options.station = station;
         options.startAtStation = carcare::gameStartAtStation;
         options.fingerBand = m_fingerBand;
+        options.onFrame = m_onFrame;
         m_driver = std::make_unique<carcare::Driver>(options);
         ASSERT_TRUE(m_driver->start()) << "no offscreen GL surface";
     }
@@ -69,4 +71,6 @@ protected:
     std::vector<std::string> m_trace;
     // The part of the window's bottom that the driver's fingers keep out of (DriverOptions).
     float m_fingerBand = 0;
+    // Called after every frame with what it cost (DriverOptions::onFrame).
+    std::function<void(const carcare::FrameRecord&)> m_onFrame;
 };
