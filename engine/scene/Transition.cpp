@@ -93,8 +93,9 @@ void TransitionFade::startEffect() {
 
 void TransitionFade::cover(Scene* shown, float amount) {
     const uint8_t opacity = uint8_t(std::clamp(amount, 0.0f, 1.0f) * 255);
-    // A draw under last frame's tint blended with the window's colour: the tint cannot stand in.
-    if (m_tinting && Renderer::instance().lastFrameStats().untintableDraws > 0) m_byLayer = true;
+    // A draw under the tint of the frame just drawn blended with the window's colour: the tint
+    // cannot stand in for the layer.
+    if (m_tinting && Renderer::instance().thisFrameStats().untintableDraws > 0) m_byLayer = true;
     m_tinting = !m_byLayer && opacity > 0;
     const uint8_t level = uint8_t(255 - (m_byLayer ? 0 : opacity));
     m_inScene->setTint(colors::white);

@@ -302,4 +302,21 @@ TEST_F(TintTest, TheFadeToBlackTintsTheSceneAndItsMiddleFrameIsBlack) {
     EXPECT_EQ(next->getTint(), colors::white);
 }
 
+// A draw whose blending reads the window's colour cannot be darkened by a tint: the fade draws
+// its layer over the scene again from the next frame on.
+TEST_F(TintTest, AFadeOverADrawNoTintDarkensGoesBackToItsLayer) {
+    Scene* first = runScene();
+    first->addChild(backdrop());
+    Sprite* screen = picture("screen", Color4B{200, 200, 200, 255}, Vec2(240, 160));
+    screen->setBlendFunc({GL_ONE_MINUS_DST_COLOR, GL_ONE});
+    first->addChild(screen);
+    runFrames(1);
+    const double oneScene = filled();
+    Director::getInstance()->replaceScene(TransitionFade::create(1.0f, Scene::create()));
+    runFrames(4);
+    EXPECT_NEAR(filled(), oneScene + double(kW) * kH, 1.0) << "the scene and its dark layer";
+    runFrames(60);
+    EXPECT_EQ(dynamic_cast<TransitionScene*>(Director::getInstance()->getRunningScene()), nullptr);
+}
+
 }  // namespace
