@@ -24,6 +24,7 @@
 #include "game/support/SHStationPictures.h"
 #include "game/support/Constants.h"
 #include "game/support/SHUtilities.h"
+#include "game/scenes/InteriorGlass.h"
 #include "game/scenes/OilScene.h"
 
 using namespace engine;
@@ -70,6 +71,7 @@ bool CleanInTruckScene::init() {
     Sprite* view = SHUtilities::spriteOrEmpty("cn_view.png");
     view->setPosition(w / 2, h - 70);  // the windscreen's box, 22..118 from the top
     addChild(view, -10);
+    m_pView = view;
 
     m_pXiChenQi = KXTouchableSprite::spriteWithFileName("xcq.png");
     if (m_pXiChenQi) {
@@ -90,10 +92,15 @@ bool CleanInTruckScene::init() {
     const char* dirtB = "wuzi-4.png";
     if (lrand48() % 3 != 0) dirtB = (lrand48() % 3 == 1) ? "wuzi.png" : "wuzi-3.png";
     m_pDirtSpriteB = drawDirt(m_pDirtTextureB, dirtB);
-    const std::vector<uint8_t> glass = seenThroughGlass();
+    Rect band;
+    const std::vector<uint8_t> glass = seenThroughGlass(&band);
     m_glassDirtA.start(m_pDirtTextureA, 24, glass);
     m_glassDirtB.start(m_pDirtTextureB, 24, glass);
     m_nGlassDirtAtStart = glassDirtPixels();
+    // The band of the windscreen: above and below it the interior picture is opaque, so the view
+    // and the dirt show nowhere else; there the glass shows them as one picture.
+    m_pGlass = InteriorGlass::create(band, {m_pBleed}, {m_pView, m_pDirtTextureB, m_pDirtTextureA});
+    if (m_pGlass) addChild(m_pGlass, -2);
 
     initCheTaiRubbish();
     initCheZuoRubbish();
@@ -305,7 +312,7 @@ void CleanInTruckScene::suckRubbishAt(Vec2 nozzle) {
     rewardIfClean();
 }
 
-std::vector<uint8_t> CleanInTruckScene::seenThroughGlass() const {
+std::vector<uint8_t> CleanInTruckScene::seenThroughGlass(Rect* band) const {
     if (!m_pDirtTextureA || !m_pInteriorSprite) return {};
     // The interior drawn alone at the dirt's size, a pixel a point: where it is clear, the dirt
     // shows. (At the window's density the picture and its copy would take some 20 MB at once,
@@ -318,6 +325,16 @@ std::vector<uint8_t> CleanInTruckScene::seenThroughGlass() const {
     const std::vector<uint8_t> px = alone->readPixels();
     std::vector<uint8_t> glass(px.size() / 4);
     for (std::size_t i = 0; i < glass.size(); ++i) glass[i] = px[4 * i + 3] < 128;
+    // The rows where anything under the picture can show at all, a point more each side.
+    const int wide = alone->getPixelsWide(), high = alone->getPixelsHigh();
+    int low = high, top = -1;
+    for (int y = 0; y < high; ++y)
+        for (int x = 0; x < wide; ++x)
+            if (px[(std::size_t(y) * wide + x) * 4 + 3] < 255) {
+                low = std::min(low, y), top = std::max(top, y);
+                break;
+            }
+    if (top >= low) *band = Rect(0, float(std::max(0, low - 1)), float(wide), float(std::min(high, top + 2) - std::max(0, low - 1)));
     return glass;
 }
 
@@ -344,6 +361,7 @@ void CleanInTruckScene::wipeAt(Vec2 p) {
     }
     m_glassDirtA.touched(m_pEraser->boundingBox());
     m_glassDirtB.touched(m_pEraser->boundingBox());
+    if (m_pGlass) m_pGlass->changed(m_pEraser->boundingBox());
 }
 
 void CleanInTruckScene::didEndMovingSprite(KXTouchableSprite* sprite) {

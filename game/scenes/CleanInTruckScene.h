@@ -19,6 +19,8 @@ class Scene;
 class Sprite;
 }  // namespace engine
 
+class InteriorGlass;
+
 // The twelve rubbish pictures; every item draws its index with lrand48() mod 12.
 extern const char* const rubishPi[12];
 
@@ -64,6 +66,8 @@ public:
     engine::Sprite* getInteriorSprite() const { return m_pInteriorSprite; }
     engine::RenderTexture* getDirtTextureA() const { return m_pDirtTextureA; }
     engine::RenderTexture* getDirtTextureB() const { return m_pDirtTextureB; }
+    // The view and both dirt layers as the window shows them, in one picture.
+    InteriorGlass* getGlass() const { return m_pGlass; }
     engine::Sprite* getEraser() const { return m_pEraser.get(); }
     engine::MenuItem* getNextItem() const { return m_pNextItem; }
     int getInteriorNumber() const { return m_nInteriorNumber; }
@@ -100,8 +104,9 @@ private:
     void wipeAt(engine::Vec2 p);
     // The stars, once: every piece of rubbish gone and the glass clean.
     void rewardIfClean();
-    // One byte a dirt-texture pixel: not 0 where the interior picture lets the dirt show.
-    std::vector<uint8_t> seenThroughGlass() const;
+    // One byte a point: not 0 where the interior picture lets the dirt show; `band` gets the rows
+    // (the full width) where it is not wholly opaque.
+    std::vector<uint8_t> seenThroughGlass(engine::Rect* band) const;
     void goNext(float dt);
 
     // Node pointers into this layer's own tree are not owned.
@@ -117,6 +122,8 @@ private:
     engine::RenderTexture* m_pDirtTextureB = nullptr;
     engine::Sprite* m_pInteriorSprite = nullptr;
     engine::Sprite* m_pBleed = nullptr;  // shown where the window reaches past the box
+    engine::Sprite* m_pView = nullptr;   // the world behind the glass
+    InteriorGlass* m_pGlass = nullptr;   // null without the view's picture
     engine::RefPtr<engine::Sprite> m_pEraser;
     int m_nInteriorNumber = 1;
     unsigned m_nCleanerSoundId = 0;

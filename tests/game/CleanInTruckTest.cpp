@@ -29,6 +29,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/app/GameSharedService.h"
 #include "game/scenes/CleanInTruckScene.h"
+#include "game/scenes/InteriorGlass.h"
 #include "game/support/Constants.h"
 #include "game/support/SHIdleHint.h"
 #include "game/support/SHUtilities.h"
@@ -264,11 +265,12 @@ TEST_P(CleanInTruckFrameTest, BuildsTheStationInItsDrawingOrderAnchoredMiddleBot
     EXPECT_EQ(m_station->getParent()->getChildrenCount(), 1u) << "no background layer";
 
     // Under all, the bleed, shown only where the window reaches past the picture (not at 3:2);
-    // then the hall behind the windscreen, dirt B, dirt A, the interior, 34 rubbish items, the
-    // cloth, the next menu, the vacuum, and over all of them the idle hint.
+    // then the hall behind the windscreen, dirt B, dirt A, the glass that shows those three in
+    // one picture, the interior, 34 rubbish items, the cloth, the next menu, the vacuum, and over
+    // all of them the idle hint.
     const std::vector<Node*>& all = m_station->getChildren();
     const bool bleeds = win.width * 2 != win.height * 3;
-    ASSERT_EQ(all.size(), 5u + CT::kRubbishCount + 3u + 1u);
+    ASSERT_EQ(all.size(), 6u + CT::kRubbishCount + 3u + 1u);
     EXPECT_EQ(all[0]->getZOrder(), -11);
     EXPECT_EQ(all[0]->isVisible(), bleeds);
     auto* view = dynamic_cast<Sprite*>(all[1]);
@@ -284,12 +286,14 @@ TEST_P(CleanInTruckFrameTest, BuildsTheStationInItsDrawingOrderAnchoredMiddleBot
     EXPECT_EQ(children[0]->getZOrder(), -4);
     EXPECT_EQ(children[1], m_station->getDirtTextureA());
     EXPECT_EQ(children[1]->getZOrder(), -3);
-    EXPECT_EQ(children[2], m_station->getInteriorSprite());
+    EXPECT_EQ(children[2], m_station->getGlass());
+    EXPECT_EQ(children[2]->getZOrder(), -2);
+    EXPECT_EQ(children[3], m_station->getInteriorSprite());
     for (int i = 0; i < CT::kRubbishCount; ++i) {
-        EXPECT_EQ(children[3 + i], m_station->getRubbish()[i].get()) << i;
-        EXPECT_EQ(children[3 + i]->getZOrder(), 0);
+        EXPECT_EQ(children[4 + i], m_station->getRubbish()[i].get()) << i;
+        EXPECT_EQ(children[4 + i]->getZOrder(), 0);
     }
-    const std::size_t k = 3 + CT::kRubbishCount;
+    const std::size_t k = 4 + CT::kRubbishCount;
     EXPECT_EQ(children[k], m_station->getCloth());
     EXPECT_EQ(children[k]->getZOrder(), 1) << "over the stars when they come";
     EXPECT_NE(dynamic_cast<Menu*>(children[k + 1]), nullptr);
@@ -345,6 +349,43 @@ TEST_P(CleanInTruckFrameTest, ClothLowersTheDirtOnlyAlongItsPath) {
     // The cloth stays where it was let go.
     EXPECT_NEAR(m_station->getCloth()->getPositionX(), kWindscreen.b.x, 1e-3);
     EXPECT_NEAR(m_station->getCloth()->getPositionY(), kWindscreen.b.y, 1e-3);
+}
+
+// The glass shows the world behind it and both dirt layers as the layers drawn one by one do,
+// before and after the cloth has wiped, and in a frame only where it wiped is it drawn again.
+TEST_P(CleanInTruckFrameTest, TheGlassShowsWhatItsLayersShow) {
+    enter();
+    InteriorGlass* glass = m_station->getGlass();
+    ASSERT_NE(glass, nullptr);
+    auto window = [&](bool withGlass) {
+        glass->setVisible(withGlass);
+        m_driver->step(1);
+        return m_driver->readWindow();
+    };
+    // Pixels that differ, and by how much at most in a channel.
+    auto differ = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        int n = 0, most = 0;
+        for (std::size_t i = 0; i + 3 < std::min(a.size(), b.size()); i += 4) {
+            int d = 0;
+            for (int c = 0; c < 4; ++c) d = std::max(d, std::abs(int(a[i + c]) - int(b[i + c])));
+            n += d > 0, most = std::max(most, d);
+        }
+        return std::make_pair(n, most);
+    };
+    const std::vector<uint8_t> layers0 = window(false), glass0 = window(true);
+    ASSERT_NE(glass->getPicture(), nullptr);
+    ASSERT_EQ(glass0.size(), layers0.size());
+    // At most two levels in a few pixels: a quad cut round a cover interpolates its pieces apart.
+    EXPECT_LE(differ(glass0, layers0).second, 2);
+    EXPECT_LT(differ(glass0, layers0).first, int(glass0.size() / 4 / 1000));
+    stroke(m_station->getCloth(), kWindscreen.a, kWindscreen.b);
+    const unsigned bakes = glass->bakeCount();
+    m_driver->step(30);  // the cloth back at its place
+    const std::vector<uint8_t> glass1 = window(true), layers1 = window(false);
+    EXPECT_GT(differ(glass1, glass0).first, 1000) << "the wipe shows";
+    EXPECT_LE(differ(glass1, layers1).second, 2);
+    EXPECT_LT(differ(glass1, layers1).first, int(glass1.size() / 4 / 1000));
+    EXPECT_EQ(glass->bakeCount(), bakes) << "the strokes are drawn in where they went, not the whole glass again";
 }
 
 INSTANTIATE_TEST_SUITE_P(CleanInTruckFrames, CleanInTruckFrameTest,
