@@ -190,16 +190,32 @@ void Texture2D::contentFromCells(const TargetCells& cells, float pixelsPerPoint,
 }
 
 // Cells of about eight points: which hold a pixel that is not fully transparent, and which
-// hold only fully opaque ones, each looked at one pixel beyond its edges (linear filtering
-// reads the neighbours).
+// hold only fully opaque ones.
 void Texture2D::findContent(const std::vector<uint8_t>& rgba, float scale) {
-    const int w = m_pixelsWide, h = m_pixelsHigh;
     if (m_contentSize.width * m_contentSize.height < 96.0f * 96.0f) return;
     const int cell = std::max(2, int(8 * scale + 0.5f));
+    std::vector<Rect> content, opaque;
+    findCellRects(rgba, m_pixelsWide, m_pixelsHigh, cell, content, opaque);
+    const float toPoints = float(cell) / scale;
+    auto inPoints = [&](const Rect& r) {
+        const float x = r.minX() * toPoints, y = r.minY() * toPoints;
+        return Rect(x, y, std::min(r.maxX() * toPoints, m_contentSize.width) - x,
+                    std::min(r.maxY() * toPoints, m_contentSize.height) - y);
+    };
+    for (const Rect& r : content) m_contentRects.push_back(inPoints(r));
+    for (const Rect& r : opaque) m_opaqueRects.push_back(inPoints(r));
+}
+
+void Texture2D::findCellRects(const std::vector<uint8_t>& rgba, int w, int h, int cell, std::vector<Rect>& contentOut,
+                               std::vector<Rect>& opaqueOut) {
+    contentOut.clear();
+    opaqueOut.clear();
+    if (w <= 0 || h <= 0 || cell <= 0 || rgba.size() < std::size_t(w) * std::size_t(h) * 4) return;
     const int cols = (w + cell - 1) / cell, rows = (h + cell - 1) / cell;
     const std::size_t cells = std::size_t(cols) * std::size_t(rows);
     std::vector<uint8_t> visible(cells, 0), opaque(cells, 1);
     std::vector<uint8_t> rowVisible(static_cast<std::size_t>(cols)), rowOpaque(static_cast<std::size_t>(cols));
+    // Each cell looked at one pixel beyond its edges: linear filtering reads the neighbours.
     for (int y = 0; y < h; ++y) {
         const uint8_t* row = &rgba[std::size_t(y) * w * 4 + 3];
         for (int cx = 0; cx < cols; ++cx) {
@@ -222,12 +238,6 @@ void Texture2D::findContent(const std::vector<uint8_t>& rgba, float scale) {
                 opaque[std::size_t(r) * cols + cx] &= rowOpaque[std::size_t(cx)];
             }
     }
-    const float toPoints = float(cell) / scale;
-    auto inPoints = [&](const Rect& r) {
-        const float x = r.minX() * toPoints, y = r.minY() * toPoints;
-        return Rect(x, y, std::min(r.maxX() * toPoints, m_contentSize.width) - x,
-                    std::min(r.maxY() * toPoints, m_contentSize.height) - y);
-    };
     std::vector<Rect> content = cellRects(visible, cols, rows);
     if (content.size() > 96) {
         // Too many pieces to be worth it: the box round them still leaves the margins out.
@@ -239,8 +249,8 @@ void Texture2D::findContent(const std::vector<uint8_t>& rgba, float scale) {
         content.assign(1, box);
     }
     if (content.empty()) content.emplace_back(0.0f, 0.0f, 0.0f, 0.0f);  // nothing to draw at all
-    for (const Rect& r : content) m_contentRects.push_back(inPoints(r));
-    for (const Rect& r : largestRects(opaque, cols, rows, 8)) m_opaqueRects.push_back(inPoints(r));
+    contentOut = std::move(content);
+    opaqueOut = largestRects(opaque, cols, rows, 8);
 }
 
 const Rect& Texture2D::solidRect() {

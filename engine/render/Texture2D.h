@@ -49,6 +49,12 @@ public:
     // grid that reach a used cell or its neighbour (linear sampling reads past what was drawn).
     static void contentFromCells(const struct TargetCells& cells, float pixelsPerPoint, Size contentSize,
                                  std::vector<Rect>& out);
+    // For RGBA rows of w x h pixels, looked at in cells of `cell` pixels: rectangles outside
+    // which every pixel is fully transparent, and the largest few inside which every pixel is
+    // fully opaque, in cells (rows in the order given), as contentRects() and opaqueRects() are
+    // found (the last cells may reach past the edge).
+    static void findCellRects(const std::vector<uint8_t>& rgba, int w, int h, int cell, std::vector<Rect>& content,
+                               std::vector<Rect>& opaque);
     // Swaps in a render target's content rectangles while its owner draws it (and back after).
     void swapContentRects(std::vector<Rect>& rects) {
         if (m_renderTarget) m_contentRects.swap(rects);

@@ -9,6 +9,7 @@
 #include "engine/platform/Audio.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/runtime/Director.h"
+#include "engine/scene/Flattened.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/ParticleSystem.h"
@@ -98,6 +99,12 @@ void DisplayScene::takeCarLayer(Layer* carLayer) {
     if (!car) {
         logOnce("showcase-no-car-node", "showcase: the car layer holds no car node (tag %d)", kCarNodeTag);
         return;
+    }
+    // The body, its paint and details stay as the decoration left them: one picture of them
+    // bounces instead of three blended layers, and hides the road and sky behind the car.
+    if (Node* body = car->getChildByTag(kCarBodyTag)) {
+        m_pCarPicture = Flattened::create();
+        body->addChild(m_pCarPicture, kCarPictureZ);
     }
     m_pWheel1 = dynamic_cast<Sprite*>(car->getChildByTag(kWheel1Tag));
     m_pWheel2 = dynamic_cast<Sprite*>(car->getChildByTag(kWheel2Tag));

@@ -18,6 +18,7 @@
 namespace engine {
 class MenuItem;
 class Menu;
+class Flattened;
 class Node;
 class ParticleSystem;
 class Scene;
@@ -36,6 +37,8 @@ public:
     static constexpr int kWheel3Tag = 80011;
     // The car body's bounce.
     static constexpr int kBounceActionTag = 4120;
+    // The picture of the car's body, over everything else in it.
+    static constexpr int kCarPictureZ = 1 << 20;
     // Points per frame the layers scroll left.
     static constexpr float kRoadSpeed = 10, kCloudSpeed = 2, kFlowerSpeed = 15;
 
@@ -116,6 +119,8 @@ public:
     engine::MenuItem* getFacebookItem() const { return m_pFacebookItem; }
     engine::Node* getPortalButton() const { return m_pPortalButton; }
     engine::Layer* getCarLayer() const { return m_pCarLayer; }
+    // The body drawn from one picture (a child of the body; null without a car).
+    engine::Flattened* getCarPicture() const { return m_pCarPicture; }
     engine::Node* getStageNode() const { return m_pStageNode; }
     engine::Node* getDoodleNode() const { return m_pDoodleNode; }
     engine::Sprite* getDrawRing() const { return m_pDrawRing; }
@@ -161,6 +166,7 @@ private:
     engine::MenuItem* m_pFacebookItem = nullptr;
     engine::Node* m_pPortalButton = nullptr;
     engine::Layer* m_pCarLayer = nullptr;
+    engine::Flattened* m_pCarPicture = nullptr;
     engine::Node* m_pStageNode = nullptr;
     engine::Node* m_pDoodleNode = nullptr;
     engine::Sprite* m_pDrawRing = nullptr;

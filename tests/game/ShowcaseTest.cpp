@@ -31,6 +31,7 @@
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
+#include "engine/scene/Flattened.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/ParticleSystem.h"
@@ -224,6 +225,37 @@ TEST_F(ShowcaseTest, OnAWideScreenTheCarKeepsThePlaceAndSizeItHadAtTheDecoration
     body->setPosition(0, 0);
     EXPECT_LT((body->convertToWorldSpace(Vec2()) - corner).length(), 1e-3f);
     EXPECT_LT((body->convertToWorldSpace(Vec2(400, 150)) - far).length(), 1e-3f) << "fitted once, not twice";
+}
+
+// The body with its colour layer rides as one picture: at rest the window shows what the parts
+// drawn one by one show, for fewer pixels, and a bounce never draws it again.
+TEST_F(ShowcaseTest, TheBodyRidesAsOnePictureOfItsParts) {
+    enter();
+    Flattened* picture = m_showcase->getCarPicture();
+    ASSERT_NE(picture, nullptr);
+    Node* body = picture->getParent();
+    EXPECT_EQ(body->getTag(), DisplayScene::kCarBodyTag);
+    m_driver->runSeconds(1);
+    EXPECT_EQ(picture->bakeCount(), 1u) << "drawn once, bouncing since";
+    // At rest, with time held still.
+    body->stopAllActions();
+    body->setPosition(0, 0);
+    Director* d = Director::getInstance();
+    d->pause();
+    m_driver->step(1);
+    const std::vector<uint8_t> flat = m_driver->readWindow();
+    const double flatPixels = m_driver->lastFrame().overdraw;
+    picture->setVisible(false);
+    m_driver->step(1);
+    const std::vector<uint8_t> parts = m_driver->readWindow();
+    const double partsPixels = m_driver->lastFrame().overdraw;
+    d->resume();
+    ASSERT_EQ(flat.size(), parts.size());
+    int most = 0;
+    for (std::size_t i = 0; i < flat.size(); ++i) most = std::max(most, std::abs(int(flat[i]) - int(parts[i])));
+    EXPECT_LE(most, 2) << "the same car, but for rounding";
+    // The colour layer and the body's outline over the car's box are one picture now.
+    EXPECT_LT(flatPixels, partsPixels - 0.1) << flatPixels << " window-fulls against " << partsPixels;
 }
 
 TEST_F(ShowcaseTest, RoadCloudsAndStripAreLaidOutInRowsOfThree) {
