@@ -273,7 +273,9 @@ TEST_F(TintTest, ADimmerDarkensWhatLiesBeneathItAndNotWhatIsAbove) {
         }
         EXPECT_EQ(tinting, c.tints);
         EXPECT_LE(largestDifference(shown[0], shown[1]), 1);
-        if (c.tints) EXPECT_NEAR(pixels[0] - pixels[1], double(kW) * kH, 1.0) << "the dark costs no pixels";
+        if (c.tints) {
+            EXPECT_NEAR(pixels[0] - pixels[1], double(kW) * kH, 1.0) << "the dark costs no pixels";
+        }
     }
 }
 
