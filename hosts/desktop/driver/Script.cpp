@@ -273,7 +273,7 @@ bool runScript(Driver& driver, const Script& script) {
             break;
         case K::Shot:
             if (driver.screenshot(c.text)) {
-                std::printf("screenshot: %s\n", c.text.c_str());
+                std::printf("screenshot: %s (frame %llu)\n", c.text.c_str(), (unsigned long long)driver.framesDrawn());
             } else {
                 std::fprintf(stderr, "script line %d: cannot write screenshot %s\n", c.line, c.text.c_str());
                 ok = false;
