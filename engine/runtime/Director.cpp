@@ -218,7 +218,7 @@ void Director::mainLoop(float dt) {
     } else {
         renderer.beginFrame(m_frameSize, m_viewport, m_designSize, m_clearColor);
     }
-    dimming::beginFrame();
+    dimming::beginFrame(getFrameRectInPoints());
     if (m_runningScene) m_runningScene->visit();
     dimming::endFrame();
     if (around) renderer.popTransform();

@@ -4,18 +4,24 @@
 // being drawn over it: the same pixels, and no window-full of blended pixels for the dark.
 // Beneath means drawn before it: its earlier siblings, and those of each of its ancestors.
 // The director brackets each frame's drawing with beginFrame and endFrame.
+#include "engine/core/Geometry.h"
+
 namespace engine {
 
-class LayerColor;
+class Node;
 
 namespace dimming {
 
-// A dimming layer on the stage (LayerColor::setDimsBeneath).
-void add(LayerColor* dimmer);
-void remove(LayerColor* dimmer);
-// Lays each shown dimmer's darkening on the nodes beneath it for the frame about to be drawn
-// (after the renderer has begun it); endFrame takes it off again.
-void beginFrame();
+// A dimmer on the stage: a node whose own drawing is a layer of its colour and displayed
+// opacity over its content size (LayerColor::setDimsBeneath).
+void add(Node* dimmer);
+void remove(Node* dimmer);
+// True while this frame's dark is laid on what lies beneath the dimmer instead of drawn.
+bool isTinting(const Node* dimmer);
+// Lays the darkening of each shown dimmer over the whole window (its rectangle in world
+// points) on the nodes beneath it for the frame about to be drawn (after the renderer has
+// begun it); endFrame takes it off again.
+void beginFrame(const Rect& window);
 void endFrame();
 
 }  // namespace dimming

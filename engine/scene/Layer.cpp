@@ -133,10 +133,7 @@ LayerColor::~LayerColor() { dimming::remove(this); }
 void LayerColor::setDimsBeneath(bool on) {
     m_dimsBeneath = on;
     if (on && isRunning()) dimming::add(this);
-    if (!on) {
-        dimming::remove(this);
-        m_tintingBeneath = false;
-    }
+    if (!on) dimming::remove(this);
 }
 
 void LayerColor::onEnter() {
@@ -146,7 +143,6 @@ void LayerColor::onEnter() {
 
 void LayerColor::onExit() {
     dimming::remove(this);
-    m_tintingBeneath = false;
     Layer::onExit();
 }
 
@@ -155,7 +151,7 @@ void LayerColor::draw() {
     if (alpha <= 0) return;
     Renderer& renderer = Renderer::instance();
     // What lies beneath on the window is tinted instead; into a picture the layer is drawn.
-    if (m_tintingBeneath && renderer.targetDepth() == 1) return;
+    if (m_dimsBeneath && renderer.targetDepth() == 1 && dimming::isTinting(this)) return;
     const AffineTransform& m = renderer.currentTransform();
     const uint8_t a = uint8_t(alpha * 255 + 0.5f), r = uint8_t(m_color.r * alpha + 0.5f),
                   g = uint8_t(m_color.g * alpha + 0.5f), b = uint8_t(m_color.b * alpha + 0.5f);

@@ -68,15 +68,12 @@ public:
     void setDimsBeneath(bool on);
     bool dimsBeneath() const { return m_dimsBeneath; }
     // True while this frame's dark is laid on what lies beneath instead of drawn.
-    bool isTintingBeneath() const { return m_tintingBeneath; }
+    bool isTintingBeneath() const { return dimming::isTinting(this); }
     void onEnter() override;
     void onExit() override;
 
 private:
-    friend void dimming::beginFrame();
     bool m_dimsBeneath = false;
-    bool m_tintingBeneath = false;
-    bool m_drawnAsLayer = false;  // met a draw the tint cannot darken: a layer for good
 };
 
 }  // namespace engine
