@@ -198,42 +198,77 @@ CarParts findCarParts(Node* node) {
 }
 
 namespace {
-// The cover holds the body under both dirt layers: wherever the body's picture is opaque and
-// nothing opened the cover since it was composed, so is the cover, and what lies under the car
-// (the station's backdrop) need not be drawn there. A point in from each side keeps linear
-// sampling inside; the rectangles reaching into the opened part are cut back round it.
-void tellCoverWhereOpaque(Node* carNode, RenderTexture* cover) {
-    auto* body = carNode ? dynamic_cast<Sprite*>(carNode->getChildByTag(CarNodeTag::kBody)) : nullptr;
-    if (!cover || !body || !body->getTexture() || body->getScaleX() != 1 || body->getScaleY() != 1 ||
-        body->getRotation() != 0 || body->getOpacity() != 255)
-        return;
-    const Rect opened = cover->getChangedRect();
-    const bool anyOpened = opened.size.width > 0 && opened.size.height > 0;
-    const Size size = body->getContentSize();
-    // The body's lower-left corner in the cover's points (which are the car node's).
-    const Vec2 origin = body->getPosition() - Vec2(body->getAnchorPoint().x * size.width, body->getAnchorPoint().y * size.height);
-    static std::vector<Rect> rects;  // the GL thread's alone
+// The cover holds the body under both dirt layers: wherever the body's picture or one of the
+// pictures drawn under it (the car's silhouette) is opaque and nothing opened the cover since it
+// was composed, so is the cover, and what lies under the car (the station's backdrop) need not be
+// drawn there. A point in from each side keeps linear sampling inside; the rectangles reaching
+// into the opened part are cut back round it.
+bool drawnAsItIs(const Sprite* s) {
+    return s && s->isVisible() && s->getTexture() && s->getScaleX() == 1 && s->getScaleY() == 1 && s->getRotation() == 0 &&
+           s->getOpacity() == 255 && s->getBlendFunc() == BlendFunc::premultiplied();
+}
+
+// The rectangles go into `rects`, cut back round `opened` (none when empty).
+void opaqueRectsOf(Node* carNode, const Rect& opened, std::vector<Rect>& rects) {
     rects.clear();
-    auto add = [](float x0, float y0, float x1, float y1) {
+    auto* body = carNode ? dynamic_cast<Sprite*>(carNode->getChildByTag(CarNodeTag::kBody)) : nullptr;
+    if (!drawnAsItIs(body)) return;
+    const bool anyOpened = opened.size.width > 0 && opened.size.height > 0;
+    auto add = [&rects](float x0, float y0, float x1, float y1) {
         if (x1 - x0 >= 4 && y1 - y0 >= 4) rects.emplace_back(x0, y0, x1 - x0, y1 - y0);
     };
-    for (const Rect& t : body->getTexture()->opaqueRects()) {
-        // The picture's rectangles run from its top.
-        const float x0 = origin.x + t.minX() + 1, x1 = origin.x + t.maxX() - 1;
-        const float y0 = origin.y + size.height - t.maxY() + 1, y1 = origin.y + size.height - t.minY() - 1;
-        const float k0 = opened.minX(), k1 = opened.maxX(), l0 = opened.minY(), l1 = opened.maxY();
-        if (!anyOpened || k0 >= x1 || k1 <= x0 || l0 >= y1 || l1 <= y0) {
-            add(x0, y0, x1, y1);
-            continue;
+    // `origin`: the picture's lower-left corner in the cover's points (which are the car node's).
+    auto addPicture = [&](const Sprite* picture, Vec2 origin) {
+        const Size size = picture->getContentSize();
+        for (const Rect& t : picture->getTexture()->opaqueRects()) {
+            // The picture's rectangles run from its top.
+            const float x0 = origin.x + t.minX() + 1, x1 = origin.x + t.maxX() - 1;
+            const float y0 = origin.y + size.height - t.maxY() + 1, y1 = origin.y + size.height - t.minY() - 1;
+            const float k0 = opened.minX(), k1 = opened.maxX(), l0 = opened.minY(), l1 = opened.maxY();
+            if (!anyOpened || k0 >= x1 || k1 <= x0 || l0 >= y1 || l1 <= y0) {
+                add(x0, y0, x1, y1);
+                continue;
+            }
+            add(x0, y0, x1, std::min(y1, l0));
+            add(x0, std::max(y0, l1), x1, y1);
+            add(x0, std::max(y0, l0), std::min(x1, k0), std::min(y1, l1));
+            add(std::max(x0, k1), std::max(y0, l0), x1, std::min(y1, l1));
         }
-        add(x0, y0, x1, std::min(y1, l0));
-        add(x0, std::max(y0, l1), x1, y1);
-        add(x0, std::max(y0, l0), std::min(x1, k0), std::min(y1, l1));
-        add(std::max(x0, k1), std::max(y0, l0), x1, std::min(y1, l1));
+    };
+    auto cornerOf = [](const Sprite* s, Vec2 parentOrigin) {
+        const Size size = s->getContentSize();
+        return parentOrigin + s->getPosition() - Vec2(s->getAnchorPoint().x * size.width, s->getAnchorPoint().y * size.height);
+    };
+    const Vec2 bodyOrigin = cornerOf(body, Vec2(0, 0));
+    addPicture(body, bodyOrigin);
+    // The silhouette under the body (the mask and the second under-picture are alike: the same
+    // rectangles twice would only cost cutting time).
+    const Sprite* last = body;
+    for (int tag : {CarNodeTag::kMaskPicture, CarNodeTag::kUnderPicture}) {
+        auto* under = dynamic_cast<Sprite*>(body->getChildByTag(tag));
+        if (!drawnAsItIs(under)) continue;
+        const Vec2 origin = cornerOf(under, bodyOrigin);
+        if (under->getTexture()->opaqueRects() == last->getTexture()->opaqueRects() &&
+            origin == cornerOf(last, last == body ? Vec2(0, 0) : bodyOrigin))
+            continue;
+        addPicture(under, origin);
+        last = under;
     }
+}
+
+void tellCoverWhereOpaque(Node* carNode, RenderTexture* cover) {
+    if (!cover) return;
+    static std::vector<Rect> rects;  // the GL thread's alone
+    opaqueRectsOf(carNode, cover->getChangedRect(), rects);
     cover->setOpaqueRects(rects);
 }
 }  // namespace
+
+const std::vector<Rect>& carOpaqueRects(Node* carNode) {
+    static std::vector<Rect> rects;  // the GL thread's alone
+    opaqueRectsOf(carNode, Rect(), rects);
+    return rects;
+}
 
 void composeCarCover(const CarParts& car, RenderTexture* over, const Rect& region) {
     if (!car.cover) return;

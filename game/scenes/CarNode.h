@@ -2,6 +2,8 @@
 // The car node that the stations hand on, built in one place from the car's description: the
 // body with its under-pictures and paint layer, the wheels, and at the washes the dirt, foam,
 // cover and tyre layers. Tags and z-orders below are what the stations look the parts up by.
+#include <vector>
+
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
 #include "game/app/CarDescription.h"
@@ -68,6 +70,10 @@ engine::Vec2 carCentre();
 // Redraws the cover (only `region` of it, when given): the body, both dirt layers, then `over`.
 // The cover then holds everything under it again (its changed rectangle is reset).
 void composeCarCover(const CarParts& car, engine::RenderTexture* over = nullptr, const engine::Rect& region = {});
+
+// Where the car as composed (the body over the pictures under it) is fully opaque, whatever the
+// tools opened in the cover since: the car node's points, valid until the next call.
+const std::vector<engine::Rect>& carOpaqueRects(engine::Node* carNode);
 
 // The body and both dirt layers lie under the cover, which holds a picture of them: they need
 // drawing only where the cover changed since it was composed (resetChangedRect()). Limits them

@@ -22,6 +22,7 @@
 #include "game/scenes/CleanInTruckScene.h"
 #include "game/scenes/ManualWashEffects.h"
 #include "game/scenes/SelectCarScene.h"
+#include "game/scenes/ShownCar.h"
 #include "game/scenes/WaterDrops.h"
 #include "game/sprites/ToeSprite.h"
 #include "game/support/SHIdleHint.h"
@@ -34,7 +35,11 @@ using namespace engine;
 
 Scene* ManualWashCarScene::scene() {
     Scene* scene = beginStationScene("bg.png");
-    if (ManualWashCarScene* layer = create()) layer->addToScene(scene);
+    if (ManualWashCarScene* layer = create()) {
+        layer->addToScene(scene);
+        // The background and the floor with its shade never move.
+        bakeBackdrop(scene, {layer->m_pFloor});
+    }
     return scene;
 }
 
@@ -161,8 +166,10 @@ void ManualWashCarScene::buildCarNode() {
 
 void ManualWashCarScene::initSecondStep() {
     initRenderTextureLayer();
-    // The car came built with its dirt and cover; on stage only what the tools open is drawn under it.
+    // The car came built with its dirt and cover; on stage only what the tools open is drawn under it,
+    // and that through one picture of the car.
     limitUnderCover(m_pCarNode);
+    m_pShownCar = ShownCar::showing(m_tCar);
     m_pToolHighlight = loadSprite("dianji.png");
     if (m_pToolHighlight) m_pToolHighlight->setVisible(false);
     buildButtons();
@@ -186,6 +193,13 @@ void ManualWashCarScene::composeCover(RenderTexture* over, const Rect& region) {
     if (!m_pCoverTexture) return;
     composeCarCover(m_tCar, over, region);
     limitUnderCover(m_pCarNode);
+    if (m_pShownCar) m_pShownCar->coverComposed(region);
+}
+
+void ManualWashCarScene::letShownCarGo() {
+    if (!m_pShownCar) return;
+    m_pShownCar->remove();
+    m_pShownCar = nullptr;
 }
 
 void ManualWashCarScene::erase(RenderTexture* rt, Vec2 p) {
@@ -194,6 +208,8 @@ void ManualWashCarScene::erase(RenderTexture* rt, Vec2 p) {
     m_pEraser->setPosition(p);
     m_pEraser->visit();
     rt->end();
+    if (m_pShownCar && (rt == m_pCoverTexture || rt == m_pDirtTextureA || rt == m_pDirtTextureB))
+        m_pShownCar->changed(m_pEraser->boundingBox());
     if (rt == m_pDirtTextureA) m_dirtCountA.touched(m_pEraser->boundingBox());
     else if (rt == m_pDirtTextureB) m_dirtCountB.touched(m_pEraser->boundingBox());
     if (rt != m_pCoverTexture) return;
@@ -229,6 +245,7 @@ void ManualWashCarScene::leaveFoam(Vec2 p) {
 void ManualWashCarScene::onExit() {
     // The car node goes on to the next station whole.
     finishBake();
+    letShownCarGo();
     unlimitUnderCover(m_pCarNode);
     SHStageScene::onExit();
 }
@@ -482,12 +499,17 @@ void ManualWashCarScene::leaveTo(bool next) {
 }
 
 void ManualWashCarScene::goNext(float) {
+    // The cover shows the car as it is now: the picture of it goes before the next station comes.
+    finishBake();
+    letShownCarGo();
     GameSharedService::getGameInstance()->m_tCarProgress.washed = true;
     if (Scene* next = CleanInTruckScene::scene())
         Director::getInstance()->replaceScene(TransitionFade::create(0.3f, next));
 }
 
 void ManualWashCarScene::goBack(float) {
+    finishBake();
+    letShownCarGo();
     if (Scene* back = SelectCarScene::scene())
         Director::getInstance()->replaceScene(TransitionSlideInR::create(0.3f, back));
 }

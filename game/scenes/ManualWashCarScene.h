@@ -22,6 +22,7 @@ class RenderTexture;
 class Scene;
 class Sprite;
 }  // namespace engine
+class ShownCar;
 class ToeSprite;
 
 
@@ -108,6 +109,12 @@ public:
     static constexpr float kBakeBandPixels = 120000;
     // Another budget, before the first release (tests: a huge one bakes everything at the release).
     void setBakeBandPixels(float pixels) { m_fBakeBandPixels = pixels; }
+    // The car as the child sees it, kept in one picture (null once the station lets it go, or
+    // when it could not be made: the layers then draw themselves).
+    ShownCar* getShownCar() const { return m_pShownCar; }
+    // Lets the picture go: the layers draw themselves under the opened cover again (tests
+    // compare the two).
+    void letShownCarGo();
     // Pixels of both dirt layers that still show dirt (alpha above 24), as the station counts
     // them for its stars: what the tools went over is read again.
     long dirtPixels();
@@ -202,6 +209,7 @@ private:
     float m_fBakeBandPixels = kBakeBandPixels;
     engine::RefPtr<engine::Sprite> m_pBodyMask;
     engine::RefPtr<engine::Sprite> m_pEraser;
+    ShownCar* m_pShownCar = nullptr;  // in the car node while this station shows it
 
     KXTouchableSprite* m_pPenWu = nullptr;
     KXTouchableSprite* m_pShuiQiang = nullptr;

@@ -1122,6 +1122,79 @@ TEST_P(ManualWashBakeTest, AStrokeOverTheWholeCarIsBakedInBandsToTheSamePixels) 
 
 INSTANTIATE_TEST_SUITE_P(Tools, ManualWashBakeTest, ::testing::Values(MW::kSponge, MW::kWaterGun));
 
+// The sponge zigzagged over the whole car, as a child scrubs: the screen shows the car through
+// one picture of it, so no frame of the stroke fills more than two window-fulls (the body, both
+// dirt layers and the foam under all the stroke opened filled far more), and the window shows
+// what the layers under the opened cover show, during the stroke and after it.
+struct StrokeCase {
+    int width, height;
+};
+
+class ManualWashShownCarTest : public ManualWashTest, public ::testing::WithParamInterface<StrokeCase> {
+protected:
+    void SetUp() override { startDriver(GetParam().width, GetParam().height); }
+
+    struct Scrubbed {
+        std::vector<uint8_t> midway, after, cover;
+        double most = 0;  // the largest frame's overdraw from the grab until the bake is done
+    };
+    Scrubbed scrub(bool onePicture) {
+        srand48(11);  // the same dirt pictures in both runs
+        enter();
+        if (!onePicture) m_wash->letShownCarGo();
+        EXPECT_EQ(m_wash->getShownCar() != nullptr, onePicture);
+        selectTool(MW::kSponge);
+        Scrubbed s;
+        auto frame = [&] { s.most = std::max(s.most, m_driver->lastFrame().overdraw); };
+        grab(m_wash->getTool(MW::kSponge));
+        const Size body = m_wash->getCarSprite()->getContentSize();
+        for (int row = 0; row < 4; ++row) {
+            const float y = body.height * (0.2f + 0.2f * float(row));
+            for (float x = 0.05f; x <= 0.95f; x += 0.03f) {
+                tipTo(Vec2(body.width * (row % 2 ? 1 - x : x), y));
+                frame();
+            }
+            if (row == 1) s.midway = m_driver->readWindow();
+        }
+        m_driver->up(m_finger);
+        for (int i = 0; i < 40; ++i) {
+            m_driver->step(1);
+            frame();
+        }
+        EXPECT_FALSE(m_wash->isBaking());
+        s.after = m_driver->readWindow();
+        s.cover = m_wash->getCoverTexture()->readPixels();
+        return s;
+    }
+    // Window pixels that differ by more than `levels` in a channel.
+    static long differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int levels) {
+        long n = 0;
+        for (std::size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
+            n += maxDiff(&a[i], &b[i]) > levels;
+        return n;
+    }
+};
+
+TEST_P(ManualWashShownCarTest, AWholeCarStrokeFillsAtMostTwoWindowFullsAndLooksAsTheLayersDo) {
+    const Scrubbed layers = scrub(false);
+    const Scrubbed shown = scrub(true);
+    const long window = long(GetParam().width) * GetParam().height;
+    std::printf("largest frame %.2f window-fulls (%.2f drawing the layers); midway %ld pixels differ\n", shown.most,
+                layers.most, differing(shown.midway, layers.midway, 2));
+    EXPECT_LE(shown.most, 2.0);
+    EXPECT_GT(layers.most, shown.most + 0.3) << "the layers under the opened cover cost more";
+    EXPECT_TRUE(shown.cover == layers.cover) << "the cover, pixel for pixel";
+    EXPECT_EQ(differing(shown.after, layers.after, 0), 0) << "the window after the stroke, pixel for pixel";
+    // Midway the picture composes the layers itself: rounding, and the car's soft outline,
+    // where the cover alone shows once the picture holds it.
+    EXPECT_LT(differing(shown.midway, layers.midway, 2), window / 250);
+    EXPECT_GT(differing(shown.midway, layers.after, 2), window / 100) << "midway is not the end";
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ManualWashShownCarTest,
+                         ::testing::Values(StrokeCase{960, 640}, StrokeCase{2400, 1080}),
+                         [](const auto& info) { return std::to_string(info.param.width); });
+
 // A child who takes each tool over the car in turn, a stroke about a tool's width apart, until
 // the stars come: the doors then look as the clean car's do. The count that brings the stars
 // lets a fiftieth of the dirt and every faint film through; on the doors the child sees them.
