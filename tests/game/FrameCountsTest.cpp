@@ -86,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(Stations, WindowFullsTest,
                          ::testing::Values(FillCase{"start", 2400, 1080}, FillCase{"start", 960, 640},
                                            FillCase{"select", 2400, 1080}, FillCase{"select", 960, 640},
                                            FillCase{"refuel", 2400, 1080}, FillCase{"refuel", 960, 640},
-                                           FillCase{"oil", 2400, 1080}, FillCase{"oil", 960, 640}),
+                                           FillCase{"oil", 2400, 1080}, FillCase{"oil", 960, 640},
+                                           FillCase{"wash", 2400, 1080}, FillCase{"wash", 960, 640}),
                          [](const auto& info) {
                              return std::string(info.param.station) + "_" + std::to_string(info.param.width);
                          });
