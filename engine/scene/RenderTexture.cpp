@@ -198,13 +198,14 @@ void RenderTexture::draw() {
     m_sprite->setDrawRegion(m_used);
     // And within it only the cells that hold something (worked out again when they change),
     // lent to the texture for this draw alone: another sprite showing it knows nothing of them.
-    if (m_cells.version != m_contentVersion) {
+    std::vector<Rect>& parts = m_shownParts.empty() ? m_content : m_shownParts;
+    if (m_shownParts.empty() && m_cells.version != m_contentVersion) {
         Texture2D::contentFromCells(m_cells, getPixelScale(), m_texture->getContentSize(), m_content);
         m_contentVersion = m_cells.version;
     }
-    m_texture->swapContentRects(m_content);
+    m_texture->swapContentRects(parts);
     m_sprite->visit();
-    m_texture->swapContentRects(m_content);
+    m_texture->swapContentRects(parts);
 }
 
 void RenderTexture::snapshotAll() {

@@ -89,6 +89,11 @@ public:
     // drawn under it there. Forgotten when anything is next drawn into it or it is resized.
     void setOpaqueRects(const std::vector<Rect>& rects);
 
+    // Where the owner knows the picture can hold pixels, however it was drawn (its points,
+    // origin bottom-left; rectangles that do not overlap): only they are shown, in those pieces,
+    // instead of its used cells. Empty: the cells again.
+    void setShownParts(const std::vector<Rect>& parts) { m_shownParts = parts; }
+
     void draw() override;
 
 private:
@@ -116,6 +121,7 @@ private:
     // The cells' parts that hold something, in the texture's points, as of m_contentVersion.
     std::vector<Rect> m_content;
     unsigned m_contentVersion = ~0u;
+    std::vector<Rect> m_shownParts;
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/action/Actions.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Audio.h"
+#include "engine/render/Renderer.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
@@ -237,7 +238,12 @@ void ManualWashCarScene::leaveFoam(Vec2 p) {
     m_pEraser->setBlendFunc(BlendFunc::premultiplied());
     m_pEraser->visit();
     m_pEraser->setBlendFunc(BlendFunc::erase());
-    if (m_pBodyMask) m_pBodyMask->visit();  // only on the car
+    // Only on the car, and only where this stroke went: the rest was kept to it before.
+    if (m_pBodyMask) {
+        Renderer::instance().pushClip(m_pEraser->boundingBox());
+        m_pBodyMask->visit();
+        Renderer::instance().popClip();
+    }
     m_pFoamLeft->end();
     m_foamCount.touched(m_pEraser->boundingBox());
 }

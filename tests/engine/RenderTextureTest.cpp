@@ -90,6 +90,34 @@ TEST_F(RenderTextureTest, ShownOnScreenItCoversMinusHalfToHalfAroundItsPosition)
     EXPECT_EQ(pixelAt(frame, 100, 112)[3], 0);
 }
 
+// An owner that knows where its picture can hold pixels shows only those parts, in place, and
+// fills only their pixels; without parts the picture shows whole again.
+TEST_F(RenderTextureTest, ShownPartsAreAllThatIsDrawnOfThePicture) {
+    RenderTexture* rt = RenderTexture::create(40, 20, 1);
+    rt->clear(1, 1, 1, 1);
+    rt->setPosition(100, 100);  // covers 80..120 x 90..110
+    RenderTexture* frame = RenderTexture::create(200, 200, 1);
+    auto show = [&] {
+        frame->beginWithClear(0, 0, 0, 0);
+        const double before = Renderer::instance().thisFrameStats().pixelsFilled;
+        rt->visit();
+        frame->end();
+        return Renderer::instance().thisFrameStats().pixelsFilled - before;
+    };
+    // The left quarter and a band along the top right (the picture's points, from its bottom).
+    rt->setShownParts({Rect(0, 0, 10, 20), Rect(24, 12, 16, 8)});
+    const double filled = show();
+    EXPECT_EQ(pixelAt(frame, 85, 95)[3], 255);
+    EXPECT_EQ(pixelAt(frame, 110, 106)[3], 255);
+    EXPECT_EQ(pixelAt(frame, 100, 100)[3], 0) << "between the parts";
+    EXPECT_EQ(pixelAt(frame, 110, 95)[3], 0) << "under the top band";
+    EXPECT_GT(filled, 0);
+    EXPECT_LE(filled, 10 * 20 + 16 * 8 + 8);
+    rt->setShownParts({});
+    EXPECT_GE(show(), 40 * 20);
+    EXPECT_EQ(pixelAt(frame, 100, 100)[3], 255);
+}
+
 TEST_F(RenderTextureTest, SavedPngHasNoAlphaWhenAskedAndKeepsTheTopRowOnTop) {
     std::string dir = ::testing::TempDir();
     FileUtils::instance().setWritablePath(dir);

@@ -1184,7 +1184,10 @@ TEST_P(ManualWashShownCarTest, AWholeCarStrokeFillsAtMostTwoWindowFullsAndLooksA
     EXPECT_LE(shown.most, 2.0);
     EXPECT_GT(layers.most, shown.most + 0.3) << "the layers under the opened cover cost more";
     EXPECT_TRUE(shown.cover == layers.cover) << "the cover, pixel for pixel";
-    EXPECT_EQ(differing(shown.after, layers.after, 0), 0) << "the window after the stroke, pixel for pixel";
+    // After it the window is the cover's: the picture is shown in the car's own pieces, not in
+    // the cover's blocks, and a few hundred of its pixels interpolate one or two levels apart.
+    EXPECT_EQ(differing(shown.after, layers.after, 2), 0) << "the window after the stroke";
+    EXPECT_LT(differing(shown.after, layers.after, 0), window / 10000);
     // Midway the picture composes the layers itself: rounding, and the car's soft outline,
     // where the cover alone shows once the picture holds it.
     EXPECT_LT(differing(shown.midway, layers.midway, 2), window / 250);
