@@ -49,6 +49,10 @@ public:
     // grid that reach a used cell or its neighbour (linear sampling reads past what was drawn).
     static void contentFromCells(const struct TargetCells& cells, float pixelsPerPoint, Size contentSize,
                                  std::vector<Rect>& out);
+    // The largest rectangles of cells where flag (cols x rows, row by row) is set, one after
+    // another (each the largest of what the ones before left), at most `most`, none under four
+    // cells; in cells. Where a rounded shape is opaque, a few large ones say more than its rows.
+    static std::vector<Rect> largestCellRects(std::vector<uint8_t> flag, int cols, int rows, int most);
     // Swaps in a render target's content rectangles while its owner draws it (and back after).
     void swapContentRects(std::vector<Rect>& rects) {
         if (m_renderTarget) m_contentRects.swap(rects);
