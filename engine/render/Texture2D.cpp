@@ -125,10 +125,12 @@ std::vector<Rect> cellRects(const std::vector<uint8_t>& flag, int cols, int rows
     }
     return out;
 }
+}  // namespace
+
 // The largest rectangles of cells where flag is set, one after another (each the largest of
 // what the ones before left), at most `most`, none under four cells: where a rounded shape (a
 // car's body) is opaque, a few large rectangles say far more than its rows do.
-std::vector<Rect> largestRects(std::vector<uint8_t> flag, int cols, int rows, int most) {
+std::vector<Rect> Texture2D::largestCellRects(std::vector<uint8_t> flag, int cols, int rows, int most) {
     std::vector<Rect> out;
     std::vector<int> height(std::size_t(cols) + 1, 0), stack;
     stack.reserve(std::size_t(cols) + 1);
@@ -158,7 +160,6 @@ std::vector<Rect> largestRects(std::vector<uint8_t> flag, int cols, int rows, in
     }
     return out;
 }
-}  // namespace
 
 void Texture2D::contentFromCells(const TargetCells& cells, float pixelsPerPoint, Size contentSize,
                                  std::vector<Rect>& out) {
@@ -250,7 +251,7 @@ void Texture2D::findCellRects(const std::vector<uint8_t>& rgba, int w, int h, in
     }
     if (content.empty()) content.emplace_back(0.0f, 0.0f, 0.0f, 0.0f);  // nothing to draw at all
     contentOut = std::move(content);
-    opaqueOut = largestRects(opaque, cols, rows, 8);
+    opaqueOut = largestCellRects(opaque, cols, rows, 8);
 }
 
 const Rect& Texture2D::solidRect() {

@@ -55,6 +55,10 @@ public:
     // found (the last cells may reach past the edge).
     static void findCellRects(const std::vector<uint8_t>& rgba, int w, int h, int cell, std::vector<Rect>& content,
                                std::vector<Rect>& opaque);
+    // The largest rectangles of cells where flag (cols x rows, row by row) is set, one after
+    // another (each the largest of what the ones before left), at most `most`, none under four
+    // cells; in cells. Where a rounded shape is opaque, a few large ones say more than its rows.
+    static std::vector<Rect> largestCellRects(std::vector<uint8_t> flag, int cols, int rows, int most);
     // Swaps in a render target's content rectangles while its owner draws it (and back after).
     void swapContentRects(std::vector<Rect>& rects) {
         if (m_renderTarget) m_contentRects.swap(rects);

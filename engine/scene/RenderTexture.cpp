@@ -195,17 +195,49 @@ void RenderTexture::draw() {
     if (isBlank()) return;
     // The picture draws where a node's own drawing goes: after children below zero. Only the
     // used part: the rest is transparent and would cost its pixels for nothing.
-    m_sprite->setDrawRegion(m_used);
+    Rect shown = m_used;
+    if (!m_limit.empty()) {
+        shown = intersection(shown, m_limitBox);
+        if (shown.size.width <= 0 || shown.size.height <= 0) return;
+    }
+    m_sprite->setDrawRegion(shown);
     // And within it only the cells that hold something (worked out again when they change),
     // lent to the texture for this draw alone: another sprite showing it knows nothing of them.
     std::vector<Rect>& parts = m_shownParts.empty() ? m_content : m_shownParts;
     if (m_shownParts.empty() && m_cells.version != m_contentVersion) {
         Texture2D::contentFromCells(m_cells, getPixelScale(), m_texture->getContentSize(), m_content);
         m_contentVersion = m_cells.version;
+        if (!m_limit.empty()) limitContent();
     }
     m_texture->swapContentRects(parts);
     m_sprite->visit();
     m_texture->swapContentRects(parts);
+}
+
+Rect RenderTexture::intersection(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.minX(), b.minX()), y0 = std::max(a.minY(), b.minY());
+    const float x1 = std::min(a.maxX(), b.maxX()), y1 = std::min(a.maxY(), b.maxY());
+    return x1 > x0 && y1 > y0 ? Rect(x0, y0, x1 - x0, y1 - y0) : Rect();
+}
+
+void RenderTexture::setShownLimit(std::vector<Rect> points) {
+    m_limit = std::move(points);
+    m_limitBox = Rect();
+    for (const Rect& r : m_limit) unite(m_limitBox, r);
+    m_contentVersion = ~0u;
+}
+
+void RenderTexture::limitContent() {
+    // Each block to the box of what of the limit it holds: the blocks stay where they were, so
+    // the same texels still meet the same quads whatever is drawn later.
+    std::size_t kept = 0;
+    for (const Rect& block : m_content) {
+        Rect part;
+        for (const Rect& r : m_limit) unite(part, intersection(block, r));
+        if (part.size.width > 0 && part.size.height > 0) m_content[kept++] = part;
+    }
+    m_content.resize(kept);
+    if (m_content.empty()) m_content.emplace_back(0.0f, 0.0f, 0.0f, 0.0f);  // nothing to draw at all
 }
 
 void RenderTexture::snapshotAll() {

@@ -77,6 +77,10 @@ public:
     // The part that can hold pixels, in the texture's points (origin bottom-left): what was
     // drawn since the last clear to transparent. Empty means blank; only this part is drawn.
     const Rect& getUsedRect() const { return m_used; }
+    // The owner knows nothing drawn into the texture ever leaves pixels outside these rectangles
+    // of its points (a layer masked to a shape): only they are shown, each block of cells cut
+    // back to the part of them it holds. Empty: no limit.
+    void setShownLimit(std::vector<Rect> points);
     bool isBlank() const { return m_used.size.width <= 0 || m_used.size.height <= 0; }
     // Every point changed (drawn, erased or cleared) since resetChangedRect(), texture points.
     const Rect& getChangedRect() const { return m_changed; }
@@ -98,6 +102,9 @@ public:
 
 private:
     void addUsed(const Rect& r);
+    static Rect intersection(const Rect& a, const Rect& b);
+    // Cuts the content blocks back to the shown limit.
+    void limitContent();
     static void unite(Rect& into, const Rect& r);
     void createFramebuffer();
 
@@ -115,6 +122,8 @@ private:
     bool m_redrawnByOwner = false;
     bool m_lost = false;
     Rect m_used;
+    std::vector<Rect> m_limit;
+    Rect m_limitBox;
     Rect m_changed;
     // What may hold pixels, cell by cell: erasing skips the rest.
     TargetCells m_cells;

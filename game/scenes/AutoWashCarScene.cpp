@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/action/Actions.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Audio.h"
+#include "engine/render/Texture2D.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/ParticleSystem.h"
@@ -196,6 +198,9 @@ void AutoWashCarScene::adoptCarNode() {
     for (int tag = CarNodeTag::kFirstDrop; tag < CarNodeTag::kFirstDrop + CarNodeTag::kDropCount; ++tag)
         while (Node* drop = m_pCarNode->getChildByTag(tag)) drop->removeFromParentAndCleanup(true);
     lookUpCarChildren();
+    keepLayersToTheBody();
+    m_coverCells.start(m_tCar.cover);
+    m_coverCells.tell();
 
     const float bodyWidth = m_tCar.body ? m_tCar.body->getContentSize().width : 0;
     m_pCarNode->setPositionX(-bodyWidth);
@@ -205,6 +210,37 @@ void AutoWashCarScene::adoptCarNode() {
 }
 
 void AutoWashCarScene::lookUpCarChildren() { m_tCar = findCarParts(m_pCarNode.get()); }
+
+void AutoWashCarScene::keepLayersToTheBody() {
+    // The dirt and the foam are masked to the body and the cover is a picture of the body under
+    // them: none holds anything outside the body's pictures, so the rest of their boxes (its
+    // wheel arches, its margins, half of the car's box) is not drawn.
+    if (!m_tCar.body) return;
+    std::vector<Rect> limit;
+    auto add = [&](const Sprite* picture, const AffineTransform& toCar) {
+        if (!picture || !picture->getTexture()) return false;
+        const std::vector<Rect>& content = picture->getTexture()->contentRects();
+        if (content.empty()) return false;  // not known: the whole box may hold something
+        const float h = picture->getContentSize().height;
+        for (const Rect& t : content) {
+            // The picture's rectangles run from its top; a point more all round, as linear
+            // sampling reads past the last pixels that hold anything.
+            const Rect r = toCar.apply(Rect(t.minX() - 1, h - t.maxY() - 1, t.size.width + 2, t.size.height + 2));
+            if (r.size.width > 0 && r.size.height > 0) limit.push_back(r);
+        }
+        return true;
+    };
+    const AffineTransform& bodyToCar = m_tCar.body->nodeToParentTransform();
+    if (!add(m_tCar.body, bodyToCar)) return;
+    for (Node* child : m_tCar.body->getChildren()) {
+        auto* picture = dynamic_cast<Sprite*>(child);
+        auto* painted = dynamic_cast<RenderTexture*>(child);
+        if (painted && !painted->isBlank()) return;  // paint is not kept to the pictures
+        if (picture && picture->isVisible() && !add(picture, bodyToCar * picture->nodeToParentTransform())) return;
+    }
+    for (RenderTexture* layer : {m_tCar.dirtA, m_tCar.dirtB, m_tCar.foam, m_tCar.cover})
+        if (layer) layer->setShownLimit(limit);
+}
 
 Sprite* AutoWashCarScene::hangFromArm(KXTouchableSprite* arm, const char* file) {
     if (!arm) return nullptr;

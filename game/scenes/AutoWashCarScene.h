@@ -10,6 +10,7 @@
 #include "engine/core/Ref.h"
 #include "engine/scene/Layer.h"
 #include "game/app/SHStageScene.h"
+#include "game/scenes/AutoWashCover.h"
 #include "game/scenes/CarNode.h"
 #include "game/sprites/ToeSprite.h"
 #include "game/sprites/KXTouchableSprite.h"
@@ -131,6 +132,8 @@ private:
 
     void adoptCarNode();
     void lookUpCarChildren();
+    // Shows the car's dirt, foam and cover layers only where its body's pictures reach.
+    void keepLayersToTheBody();
     void initPassOne();
     void initPassTwo();
     // A rail across the whole window; both rails share this x scale.
@@ -171,6 +174,8 @@ private:
     engine::RefPtr<engine::Sprite> m_pBrushEraser, m_pLargeEraser1, m_pLargeEraser2, m_pSpongeEraser;
     // The parts of the car node taken over, looked up by tag.
     CarParts m_tCar;
+    // Where the cover still hides what lies under it.
+    AutoWashCover m_coverCells;
     engine::Sprite* m_pSprayHead = nullptr;
     engine::Sprite* m_pSign = nullptr;
     engine::Sprite* m_pSponge = nullptr;

@@ -51,8 +51,10 @@ void AutoWashCarScene::eraseInto(RenderTexture* rt, Sprite* a, Vec2 pa, Sprite* 
         if (!eraser) continue;
         eraser->setPosition(p);
         eraser->visit();
+        if (rt == m_tCar.cover) m_coverCells.opened(eraser->boundingBox());
     }
     rt->end();
+    if (rt == m_tCar.cover) m_coverCells.tell();
 }
 
 void AutoWashCarScene::swing(Node* node) {
@@ -111,6 +113,8 @@ void AutoWashCarScene::updateCarStatus(float) {
         return;
     }
     Node* car = m_pCarNode.get();
+    // Nothing draws into the cover in this pass; it is told again in case it was remade.
+    m_coverCells.tell();
     const bool head1 = m_pWaterHead1 != nullptr, head2 = m_pWaterHead2 != nullptr;
     const Vec2 p1 = head1 ? convert(m_pLowerWaterArm, m_pWaterHead1->getPosition(), car) : Vec2();
     const Vec2 p2 = head2 ? convert(m_pUpperWaterArm, m_pWaterHead2->getPosition(), car) : Vec2();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -500,6 +501,75 @@ TEST_F(AutoWashTest, BrushBandOpensTheCoverOntoTheFoamAndTakesTheDirtOff) {
         EXPECT_EQ(changed, 0) << "nothing else was opened";
     }
 }
+
+// The car's cover hides what lies under it wherever the machine has not opened it, and its dirt,
+// foam and cover layers show only where the body's pictures reach: the window shows the same
+// pixels as with every layer drawn whole, and fills far fewer. The same frame is drawn twice,
+// the director paused between.
+struct HiddenCase {
+    const char* name;
+    int pass;
+    int width, height;
+    int frames;        // into the pass
+    bool steerArms;    // the sponge arm raised, the upper water arm slid along
+    double saves;      // window-fulls at least
+};
+
+class AutoWashHiddenTest : public AutoWashTest, public ::testing::WithParamInterface<HiddenCase> {
+protected:
+    void SetUp() override { startDriver(GetParam().width, GetParam().height); }
+};
+
+TEST_P(AutoWashHiddenTest, WhatTheCarHidesIsNotDrawnAndThePixelsStayTheSame) {
+    const HiddenCase& c = GetParam();
+    washByHand();
+    GameSharedService::getGameInstance()->m_nAutoWashPhase = c.pass;
+    enter();
+    if (c.steerArms && c.pass == 1) {
+        KXTouchableSprite* arm = m_wash->getSpongeArm();
+        drag(arm, Vec2(arm->getContentSize().width / 2, 0.5f * arm->getContentSize().height), Vec2(0, 30));
+    }
+    if (c.steerArms && c.pass == 2)
+        steer(m_wash->getUpperWaterArm(), m_wash->getUpperWaterArm()->getPosition() + Vec2(40, 0));
+    m_driver->step(c.frames);
+    ASSERT_EQ(m_wash->getPhase(), c.pass);
+    Director::getInstance()->pause();
+    m_driver->step(1);
+    const std::vector<uint8_t> hidden = m_driver->readWindow();
+    const double hiddenFill = m_driver->lastFrame().overdraw;
+    // Every layer whole again: the cover claims no opaque part, the layers their whole boxes.
+    m_wash->getCoverTexture()->setOpaqueRects({});
+    for (RenderTexture* layer : {m_wash->getDirtTextureA(), m_wash->getDirtTextureB(), m_wash->getFoamTexture(),
+                                 m_wash->getCoverTexture()})
+        layer->setShownLimit({});
+    m_driver->step(1);
+    const std::vector<uint8_t> whole = m_driver->readWindow();
+    const double wholeFill = m_driver->lastFrame().overdraw;
+    Director::getInstance()->resume();
+
+    ASSERT_EQ(hidden.size(), whole.size());
+    ASSERT_FALSE(hidden.empty());
+    // Quads cut round a cover interpolate their texture a hair differently: a level at most.
+    std::size_t differ = 0;
+    int most = 0;
+    for (std::size_t i = 0; i < hidden.size(); ++i) {
+        const int d = std::abs(int(hidden[i]) - int(whole[i]));
+        differ += d != 0;
+        most = std::max(most, d);
+    }
+    EXPECT_LE(most, 1) << c.name;
+    EXPECT_LT(differ, hidden.size() / 2000) << c.name;
+    std::printf("%s: %.3f window-fulls, drawn whole %.3f\n", c.name, hiddenFill, wholeFill);
+    EXPECT_LT(hiddenFill, wholeFill - c.saves) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, AutoWashHiddenTest,
+                         ::testing::Values(HiddenCase{"PassOneEntering", 1, 960, 640, 150, false, 0.1},
+                                           HiddenCase{"PassOneUnderTheSponge", 1, 960, 640, 360, true, 0.1},
+                                           HiddenCase{"PassOneUnderTheBrush", 1, 960, 640, 680, false, 0.03},
+                                           HiddenCase{"PassTwoRinsing", 2, 2400, 1080, 300, true, 0.1},
+                                           HiddenCase{"PassTwoSmallWindow", 2, 480, 320, 420, false, 0.1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AutoWashTest, WaterHeadsRinseFoamAlongTheirBands) {
     washByHand();
