@@ -88,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(Stations, WindowFullsTest,
                                            FillCase{"refuel", 2400, 1080}, FillCase{"refuel", 960, 640},
                                            FillCase{"oil", 2400, 1080}, FillCase{"oil", 960, 640},
                                            FillCase{"interior", 2400, 1080}, FillCase{"interior", 960, 640},
-                                           FillCase{"wash", 2400, 1080}, FillCase{"wash", 960, 640}),
+                                           FillCase{"wash", 2400, 1080}, FillCase{"wash", 960, 640},
+                                           FillCase{"doodle", 2400, 1080}, FillCase{"doodle", 960, 640}),
                          [](const auto& info) {
                              return std::string(info.param.station) + "_" + std::to_string(info.param.width);
                          });
