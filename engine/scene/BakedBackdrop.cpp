@@ -64,6 +64,12 @@ void BakedBackdrop::onExit() {
     Node::onExit();
 }
 
+void BakedBackdrop::setShownArea(const Rect& world) {
+    if (world == m_shown) return;
+    m_shown = world;
+    m_needsBake = true;
+}
+
 void BakedBackdrop::standIn(const std::vector<Node*>& nodes) {
     releaseStandIns();
     addStandIns(nodes, false);
@@ -141,9 +147,22 @@ void BakedBackdrop::visit() {
     const Size frame = Director::getInstance()->getFrameSize();
     const int wide = int(std::lround(frame.width)), high = int(std::lround(frame.height));
     if (wide <= 0 || high <= 0) return;
+    const bool partly = m_shown.size.width > 0 && m_shown.size.height > 0;
+    // The shown part in the picture's pixels, to whole pixels round it.
+    Rect part;
+    if (partly) {
+        const Rect r = (nodeToPicture * toWorld.inverse()).apply(m_shown);
+        const float x0 = std::max(0.f, std::floor(r.minX())), y0 = std::max(0.f, std::floor(r.minY()));
+        const float x1 = std::min(float(wide), std::ceil(r.maxX())), y1 = std::min(float(high), std::ceil(r.maxY()));
+        if (x1 <= x0 || y1 <= y0) {
+            show(true);  // nothing of it can be seen
+            return;
+        }
+        part = Rect(x0, y0, x1 - x0, y1 - y0);
+    }
     if (m_needsBake || !m_picture || m_picture->wasLost() || !(nodeToPicture == m_bakedNodeToPicture) || standInsMoved() ||
-        m_picture->getPixelsWide() != wide || m_picture->getPixelsHigh() != high)
-        bake(nodeToPicture, wide, high);
+        m_picture->getPixelsWide() != wide || m_picture->getPixelsHigh() != high || !(part == m_bakedPart))
+        bake(nodeToPicture, wide, high, part);
     show(m_picture != nullptr);
     if (!m_picture) {
         Node::visit();
@@ -154,13 +173,15 @@ void BakedBackdrop::visit() {
     const float opacity = displayedOpacity();
     m_sprite->setOpacity(uint8_t(std::lround(opacity * 255)));
     m_sprite->setBlendFunc(opacity >= 1 ? BlendFunc::disabled() : BlendFunc::premultiplied());
+    // Only the shown part: the picture's pixels are the window's, so its quad is cut to it.
+    m_sprite->setDrawRegion(partly ? part : Rect());
     const bool tinted = beginTint();
     m_sprite->visit();
     endTint(tinted);
     renderer.popTransform();
 }
 
-void BakedBackdrop::bake(const AffineTransform& nodeToPicture, int wide, int high) {
+void BakedBackdrop::bake(const AffineTransform& nodeToPicture, int wide, int high, const Rect& part) {
     if (!m_picture || m_picture->getPixelsWide() != wide || m_picture->getPixelsHigh() != high) {
         letGo();
         // One point a pixel: the picture's grid is the window's.
@@ -179,6 +200,8 @@ void BakedBackdrop::bake(const AffineTransform& nodeToPicture, int wide, int hig
     const Color4F clear = Director::getInstance()->getClearColor();
     m_picture->beginWithClear(clear.r, clear.g, clear.b, clear.a);
     Renderer& renderer = Renderer::instance();
+    const bool partly = part.size.width > 0 && part.size.height > 0;
+    if (partly) renderer.pushClip(part);
     renderer.pushTransform(nodeToPicture);
     for (Node* child : getChildren()) child->visit();
     renderer.popTransform();
@@ -200,8 +223,10 @@ void BakedBackdrop::bake(const AffineTransform& nodeToPicture, int wide, int hig
         }
         renderer.popTransform();
     }
+    if (partly) renderer.popClip();
     m_picture->end();
     m_picture->setRedrawn();
+    m_bakedPart = part;
     m_bakedNodeToPicture = nodeToPicture;
     m_needsBake = false;
     ++m_bakes;

@@ -34,6 +34,10 @@ public:
     // go on drawing themselves above the picture.
     void standInForOwnDrawing(const std::vector<Node*>& nodes);
 
+    // The part of the window (world points) where the picture can be seen at all: what is
+    // drawn over the rest hides it wholly (an opaque bar across the top). Only that part is
+    // baked and shown. An empty rectangle (the default) is the whole window.
+    void setShownArea(const Rect& world);
     // Draws the children into the picture again before the next frame shows it (after
     // changing one of them outside a layout pass).
     void setNeedsBake() { m_needsBake = true; }
@@ -64,7 +68,7 @@ private:
     // From this node's space to its scene's, the scene's own placement (a transition's slide)
     // left out: the picture is of the scene at rest.
     AffineTransform nodeToScene() const;
-    void bake(const AffineTransform& nodeToPicture, int pixelsWide, int pixelsHigh);
+    void bake(const AffineTransform& nodeToPicture, int pixelsWide, int pixelsHigh, const Rect& part);
     void letGo();
     void show(bool on) { *m_showing = on; }
     // What a stand-in's place was when baked: moved or shown or hidden, it is baked again.
@@ -85,6 +89,9 @@ private:
     // This node's space to the picture's pixels when it was baked.
     AffineTransform m_bakedNodeToPicture;
     std::vector<StandIn> m_standIns;
+    Rect m_shown;
+    // The part of the picture's pixels baked (empty: all of it).
+    Rect m_bakedPart;
     std::shared_ptr<bool> m_showing = std::make_shared<bool>(false);
     bool m_needsBake = true;
     bool m_baking = true;

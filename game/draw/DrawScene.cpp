@@ -269,6 +269,9 @@ void DrawScene::layout() {
     m_pBoard->setScale(plan.boardScale);
     m_pBoard->setPosition(plan.boardCentre);
     if (m_pCanvasArea) m_pCanvasArea->setShownArea(engine::Rect(0, 0, size.width, std::max(0.0f, plan.barBottom)));
+    // The bar (and the band over it) hide the picture above the bar's foot: only the rest is
+    // baked and drawn (a point more, for the pixel row the bar's edge cuts).
+    if (m_pBackdrop) m_pBackdrop->setShownArea(engine::Rect(0, 0, size.width, std::max(0.0f, plan.barBottom) + 1));
     if (m_pDrawPenCanvas)
         m_pDrawPenCanvas->setDrawableTop(m_pDrawPenCanvas->convertToNodeSpace(engine::Vec2(0, plan.barBottom)).y);
     if (m_pPopLayer) {

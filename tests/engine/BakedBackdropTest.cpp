@@ -245,4 +245,41 @@ TEST_F(BakedBackdropTest, StandsInForLayersLeftInTheirPlaceInTheScene) {
     EXPECT_GT(Renderer::instance().thisFrameStats().pixelsFilled, 20000) << "the floor, drawn by itself";
 }
 
+// Under an opaque bar across the top the picture can never be seen: told so, it bakes and
+// draws only the rest, and the window shows the same pixels (the bar's edge at a fraction of
+// a pixel included).
+TEST_F(BakedBackdropTest, ShownOnlyWhereNothingOpaqueLiesOverIt) {
+    Scene* scene = runScene();
+    BakedBackdrop* backdrop = backdropIn(scene);
+    const float foot = 213.4f;
+    // Drawn in a part of the window of its own (a canvas under the bar): the renderer sends what
+    // came before it, so the bar can no longer cut the picture back.
+    Node* canvas = Node::create();
+    canvas->setVisitClip(Rect(0, 0, 480, foot));
+    canvas->addChild(Sprite::createWithTexture(gradient()));
+    scene->addChild(canvas);
+    LayerColor* bar = LayerColor::create(Color4B{250, 120, 20, 255}, 480, 320 - foot);
+    bar->setPosition(0, foot);
+    scene->addChild(bar);
+    setWindow({960, 640}, {480, 320}, ResolutionPolicy::NoBorder);
+    runFrames(1);
+    const double wholeBakePixels = Renderer::instance().thisFrameStats().pixelsFilled;
+    runFrames(1);
+    const std::vector<uint8_t> whole = window();
+    const double wholePixels = Renderer::instance().thisFrameStats().pixelsFilled;
+
+    backdrop->setShownArea(Rect(0, 0, 480, foot + 1));
+    runFrames(1);
+    const double bakedPixels = Renderer::instance().thisFrameStats().pixelsFilled;
+    EXPECT_EQ(mostDifferent(whole, window()), 0);
+    runFrames(1);
+    EXPECT_EQ(mostDifferent(whole, window()), 0);
+    const double hidden = 960.0 * (640 - 2 * (foot + 1));
+    EXPECT_NEAR(Renderer::instance().thisFrameStats().pixelsFilled, wholePixels - hidden, 960) << "the bar's part left out";
+    EXPECT_LT(bakedPixels, wholeBakePixels - 1.5 * hidden) << "and not baked either";
+    EXPECT_EQ(backdrop->bakeCount(), 2u);
+    runFrames(2);
+    EXPECT_EQ(backdrop->bakeCount(), 2u);
+}
+
 }  // namespace

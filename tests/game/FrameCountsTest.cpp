@@ -87,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(Stations, WindowFullsTest,
                                            FillCase{"select", 2400, 1080}, FillCase{"select", 960, 640},
                                            FillCase{"refuel", 2400, 1080}, FillCase{"refuel", 960, 640},
                                            FillCase{"oil", 2400, 1080}, FillCase{"oil", 960, 640},
-                                           FillCase{"interior", 2400, 1080}, FillCase{"interior", 960, 640}),
+                                           FillCase{"interior", 2400, 1080}, FillCase{"interior", 960, 640},
+                                           FillCase{"doodle", 2400, 1080}, FillCase{"doodle", 960, 640}),
                          [](const auto& info) {
                              return std::string(info.param.station) + "_" + std::to_string(info.param.width);
                          });
