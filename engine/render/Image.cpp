@@ -284,22 +284,9 @@ std::vector<uint8_t> Image::encodePng(bool withAlpha) const {
         return out;
     }
     const int channels = withAlpha ? 4 : 3;
-    std::vector<uint8_t> rowsData(std::size_t(m_width) * m_height * channels);
-    for (std::size_t i = 0, n = std::size_t(m_width) * m_height; i < n; ++i) {
-        const uint8_t* p = &m_data[i * 4];
-        uint8_t r = p[0], g = p[1], b = p[2], a = p[3];
-        // Without alpha a premultiplied picture is written as composed over black.
-        if (m_premultiplied && withAlpha && a > 0 && a < 255) {
-            r = uint8_t(std::min(255, r * 255 / a));
-            g = uint8_t(std::min(255, g * 255 / a));
-            b = uint8_t(std::min(255, b * 255 / a));
-        }
-        uint8_t* q = &rowsData[i * channels];
-        q[0] = r; q[1] = g; q[2] = b;
-        if (withAlpha) q[3] = a;
-    }
-    std::vector<png_bytep> rows(m_height);
-    for (int y = 0; y < m_height; ++y) rows[y] = rowsData.data() + std::size_t(y) * m_width * channels;
+    // One row converted at a time: a copy of the whole picture would be as large again (8 MB
+    // for a 2400 x 1080 screenshot) on top of the pixels and the file.
+    std::vector<uint8_t> row(std::size_t(m_width) * channels);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         out.clear();
@@ -310,7 +297,22 @@ std::vector<uint8_t> Image::encodePng(bool withAlpha) const {
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 3);
     png_write_info(png, info);
-    png_write_image(png, rows.data());
+    for (int y = 0; y < m_height; ++y) {
+        for (int x = 0; x < m_width; ++x) {
+            const uint8_t* p = &m_data[(std::size_t(y) * m_width + x) * 4];
+            uint8_t r = p[0], g = p[1], b = p[2], a = p[3];
+            // Without alpha a premultiplied picture is written as composed over black.
+            if (m_premultiplied && withAlpha && a > 0 && a < 255) {
+                r = uint8_t(std::min(255, r * 255 / a));
+                g = uint8_t(std::min(255, g * 255 / a));
+                b = uint8_t(std::min(255, b * 255 / a));
+            }
+            uint8_t* q = &row[std::size_t(x) * channels];
+            q[0] = r; q[1] = g; q[2] = b;
+            if (withAlpha) q[3] = a;
+        }
+        png_write_row(png, row.data());
+    }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return out;

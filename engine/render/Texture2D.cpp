@@ -66,6 +66,19 @@ bool Texture2D::upload(const uint8_t* pixels) {
     return m_name != 0;
 }
 
+bool Texture2D::uploadBlank() {
+    if (!upload(nullptr)) return false;
+    // Cleared band by band: one buffer of zeros as large as the texture would double what
+    // making it costs for a moment (10 MB more for a window-sized picture at 2400 x 1080).
+    const int rows = std::max(1, std::min(m_pixelsHigh, (256 * 1024) / std::max(1, m_pixelsWide * 4)));
+    const std::vector<uint8_t> zeros(std::size_t(m_pixelsWide) * rows * 4, 0);
+    for (int y = 0; y < m_pixelsHigh; y += rows)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, m_pixelsWide, std::min(rows, m_pixelsHigh - y), GL_RGBA, GL_UNSIGNED_BYTE,
+                        zeros.data());
+    ENGINE_CHECK_GL("Texture2D::uploadBlank");
+    return true;
+}
+
 bool Texture2D::initWithImage(const Image* image, const std::string& sourcePath, float scale) {
     if (!image || image->getWidth() <= 0 || image->getHeight() <= 0 || !(scale > 0)) return false;
     m_pixelsWide = image->getWidth();
@@ -321,8 +334,7 @@ bool Texture2D::initAsRenderTarget(int pixelsWide, int pixelsHigh, Size contentS
     m_contentSize = contentSize;
     m_renderTarget = true;
     m_opaqueRects.clear();  // blank until drawn into
-    std::vector<uint8_t> clear(std::size_t(pixelsWide) * pixelsHigh * 4, 0);
-    return upload(clear.data());
+    return uploadBlank();
 }
 
 void Texture2D::setAliasTexParameters() {
@@ -343,20 +355,11 @@ void Texture2D::setAntiAliasTexParameters() {
 
 bool Texture2D::reload() {
     m_name = 0;
-    if (m_renderTarget || !m_keptPixels.empty()) {
-        std::vector<uint8_t> blank;
-        const uint8_t* src = m_keptPixels.data();
-        if (m_keptPixels.empty()) {
-            blank.assign(std::size_t(m_pixelsWide) * m_pixelsHigh * 4, 0);
-            src = blank.data();
-        }
-        return upload(src);
-    }
+    if (m_renderTarget || !m_keptPixels.empty()) return m_keptPixels.empty() ? uploadBlank() : upload(m_keptPixels.data());
     Image image;
     if (!image.initWithFile(m_path) || image.getWidth() != m_pixelsWide || image.getHeight() != m_pixelsHigh) {
         log("texture: cannot reload %s", m_path.c_str());
-        std::vector<uint8_t> blank(std::size_t(m_pixelsWide) * m_pixelsHigh * 4, 0);
-        upload(blank.data());
+        uploadBlank();
         return false;
     }
     image.premultiplyAlpha();

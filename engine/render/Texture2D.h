@@ -89,6 +89,8 @@ public:
 
 private:
     bool upload(const uint8_t* premultipliedRgba);
+    // Transparent pixels, without a copy of the whole texture to upload.
+    bool uploadBlank();
     void findContent(const std::vector<uint8_t>& rgba, float scale);
 
     GLuint m_name = 0;

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Audio.h"
 #include "engine/render/BlendFunc.h"
+#include "engine/render/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
@@ -88,10 +89,10 @@ bool CleanInTruckScene::init() {
     initRenderTextureLayer();
 
     // The draws happen whether or not a picture loads, so later random choices stay the same.
-    m_pDirtSpriteA = drawDirt(m_pDirtTextureA, (lrand48() % 2 == 1) ? "wuzi-2.png" : "wuzi-1.png");
+    drawDirt(m_pDirtTextureA, (lrand48() % 2 == 1) ? "wuzi-2.png" : "wuzi-1.png");
     const char* dirtB = "wuzi-4.png";
     if (lrand48() % 3 != 0) dirtB = (lrand48() % 3 == 1) ? "wuzi.png" : "wuzi-3.png";
-    m_pDirtSpriteB = drawDirt(m_pDirtTextureB, dirtB);
+    drawDirt(m_pDirtTextureB, dirtB);
     Rect band;
     const std::vector<uint8_t> glass = seenThroughGlass(&band);
     m_glassDirtA.start(m_pDirtTextureA, 24, glass);
@@ -149,9 +150,9 @@ void CleanInTruckScene::initRenderTextureLayer() {
     if (m_pEraser) m_pEraser->setBlendFunc(BlendFunc::erase());
 }
 
-Sprite* CleanInTruckScene::drawDirt(RenderTexture* into, const char* file) {
+void CleanInTruckScene::drawDirt(RenderTexture* into, const char* file) {
     Sprite* dirt = loadSprite(file);
-    if (!dirt) return nullptr;
+    if (!dirt) return;
     dirt->setAnchorPoint(Vec2(0.5f, 1));
     dirt->setPosition(m_tDesignSize.width / 2, m_tDesignSize.height);
     if (into) {
@@ -159,7 +160,11 @@ Sprite* CleanInTruckScene::drawDirt(RenderTexture* into, const char* file) {
         dirt->visit();
         into->end();
     }
-    return dirt;
+    // Drawn once and never again (a lost context brings the layer's own pixels back): the
+    // picture goes now, not with the station (6 MB at four pixels a point, while the station
+    // before may still be on the screen).
+    TextureCache::instance().removeTexture(dirt->getTexture());
+    dirt->setTexture(nullptr);
 }
 
 Sprite* CleanInTruckScene::addRubbish() {

@@ -84,8 +84,8 @@ public:
 
 private:
     void initRenderTextureLayer();
-    // One dirt picture hanging from the top border, drawn once into `into`.
-    engine::Sprite* drawDirt(engine::RenderTexture* into, const char* file);
+    // One dirt picture hanging from the top border, drawn once into `into` and let go.
+    void drawDirt(engine::RenderTexture* into, const char* file);
     void initCheTaiRubbish();
     void initCheZuoRubbish();
     void initMaBu();
@@ -116,8 +116,6 @@ private:
     std::vector<engine::RefPtr<engine::Sprite>> m_pRubbish;
     std::vector<engine::RefPtr<engine::Sprite>> m_pSuckedRubbish;
     std::vector<engine::Vec2> m_tSeatDrawn;  // where each seat item was drawn, in creation order
-    engine::RefPtr<engine::Sprite> m_pDirtSpriteA;
-    engine::RefPtr<engine::Sprite> m_pDirtSpriteB;
     engine::RenderTexture* m_pDirtTextureA = nullptr;
     engine::RenderTexture* m_pDirtTextureB = nullptr;
     engine::Sprite* m_pInteriorSprite = nullptr;
