@@ -1,6 +1,7 @@
 // Where a frame's pixels go: plays a station (and a script, if given, else four seconds), then
 // logs one frame's draws and prints the window-fulls each picture filled, screen and render
 // textures apart, largest first.   fill_probe STATION WxH [SCRIPT]
+// FILL_PROBE_FROM=N looks for the largest frame from frame N on.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -76,10 +77,14 @@ int main(int argc, char** argv) {
     o.startAtStation = carcare::gameStartAtStation;
     std::vector<engine::Renderer::SentDraw> log;
     Breakdown last, largest;
+    // FILL_PROBE_FROM: the largest frame from that frame on (the first frames bake backdrops).
+    const char* fromText = std::getenv("FILL_PROBE_FROM");
+    const uint64_t from = fromText ? uint64_t(std::strtoull(fromText, nullptr, 10)) : 0;
     o.onFrame = [&](const carcare::FrameRecord& r) {
-        if (r.overdraw > largest.overdraw || r.frame % 30 == 0) {
+        const bool larger = r.frame >= from && r.overdraw > largest.overdraw;
+        if (larger || r.frame % 30 == 0) {
             Breakdown b = breakdown(log, r);
-            if (r.overdraw > largest.overdraw) largest = b;
+            if (larger) largest = b;
             last = b;
         }
         log.clear();

@@ -43,4 +43,12 @@ inline bool axisAligned(const Vertex* v) {
     return v[0].y == v[1].y && v[2].y == v[3].y && v[0].x == v[2].x && v[1].x == v[3].x;
 }
 
+// Every vertex of a quad has the same colour: it can be cut anywhere and shows the same.
+bool sameColour(const Vertex* v);
+// The vertex of an upright quad at point (x, y) of its rectangle: texture coordinates and
+// colours as the whole quad has them there.
+Vertex uprightVertexAt(const Vertex* v, float x, float y);
+// The part of an upright quad inside box (x0, y0, x1, y1), its corners in the quad's own order.
+void cutUpright(const Vertex* v, const float box[4], Vertex out[4]);
+
 }  // namespace engine

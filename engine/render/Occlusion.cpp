@@ -4,29 +4,6 @@
 #include <cmath>
 
 namespace engine {
-namespace {
-
-bool sameColour(const Vertex* v) {
-    for (int i = 1; i < 4; ++i)
-        if (v[i].r != v[0].r || v[i].g != v[0].g || v[i].b != v[0].b || v[i].a != v[0].a) return false;
-    return true;
-}
-
-// The vertex of an upright quad at point (x, y) of its rectangle: texture coordinates and
-// colours as the whole quad has them there.
-Vertex at(const Vertex* v, float x, float y) {
-    const float tx = v[1].x != v[0].x ? (x - v[0].x) / (v[1].x - v[0].x) : 0;
-    const float ty = v[2].y != v[0].y ? (y - v[0].y) / (v[2].y - v[0].y) : 0;
-    auto mix = [&](float a, float b, float c, float d) { return (a + (b - a) * tx) * (1 - ty) + (c + (d - c) * tx) * ty; };
-    auto mix8 = [&](uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
-        return uint8_t(std::clamp(std::lround(mix(a, b, c, d)), 0L, 255L));
-    };
-    return Vertex{x, y, mix(v[0].u, v[1].u, v[2].u, v[3].u), mix(v[0].v, v[1].v, v[2].v, v[3].v),
-                  mix8(v[0].r, v[1].r, v[2].r, v[3].r), mix8(v[0].g, v[1].g, v[2].g, v[3].g),
-                  mix8(v[0].b, v[1].b, v[2].b, v[3].b), mix8(v[0].a, v[1].a, v[2].a, v[3].a)};
-}
-
-}  // namespace
 
 Occlusion::Occlusion() {
     m_covers.reserve(64);
@@ -147,11 +124,8 @@ bool Occlusion::cutQuad(DrawCommand& c, std::vector<Vertex>& vertices, const flo
     c.box[0] = c.box[1] = 1e30f;
     c.box[2] = c.box[3] = -1e30f;
     for (const Piece& p : m_pieces) {
-        // Corners in the quad's own order: the bottom left first, then along its first side.
-        const bool flipX = whole[1].x < whole[0].x, flipY = whole[2].y < whole[0].y;
-        const float xa = flipX ? p.x1 : p.x0, xb = flipX ? p.x0 : p.x1;
-        const float ya = flipY ? p.y1 : p.y0, yb = flipY ? p.y0 : p.y1;
-        out[0] = at(whole, xa, ya), out[1] = at(whole, xb, ya), out[2] = at(whole, xa, yb), out[3] = at(whole, xb, yb);
+        const float box[4] = {p.x0, p.y0, p.x1, p.y1};
+        cutUpright(whole, box, out);
         const Vec2 outline[4] = {{p.x0, p.y0}, {p.x1, p.y0}, {p.x1, p.y1}, {p.x0, p.y1}};
         c.pixels += space.pixelsOf(outline, 4);
         c.box[0] = std::min(c.box[0], p.x0), c.box[1] = std::min(c.box[1], p.y0);
@@ -165,7 +139,7 @@ void Occlusion::apply(std::vector<DrawCommand>& draws, std::vector<Vertex>& vert
     // Visible part of the target, in its points: a box reaching outside it counts only inside.
     float clip[4];
     space.visiblePoints(clip);
-    constexpr std::size_t kMostCovers = 32;
+    constexpr std::size_t kMostCovers = 128;
     m_active.clear();
     std::size_t next = m_covers.size();
     for (std::size_t i = draws.size(); i-- > 0;) {

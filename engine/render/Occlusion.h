@@ -25,7 +25,7 @@ public:
 
     // Pieces a quad may be cut into, and the least a cut must leave out (target pixels) to be
     // worth its extra quads.
-    static constexpr int kMostPieces = 16;
+    static constexpr int kMostPieces = 64;
     static constexpr float kLeastSaved = 1024;
 
 private:

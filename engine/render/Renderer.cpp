@@ -248,50 +248,6 @@ void unite(Rect& into, const Rect& r) {
 }
 }  // namespace
 
-void Renderer::pushClip(const Rect& points) {
-    if (m_targets.empty()) return;
-    flush();
-    Target& t = m_targets.back();
-    if (t.savedCount < int(std::size(t.saved))) {
-        Target::SavedClip& keep = t.saved[t.savedCount];
-        std::copy(t.clip, t.clip + 4, keep.clip);
-        keep.clipped = t.clipped;
-    }
-    ++t.savedCount;
-    const Rect px = targetPixelRect(points);
-    t.clip[0] = std::max(t.clip[0], std::floor(px.minX() + 0.5f));
-    t.clip[1] = std::max(t.clip[1], std::floor(px.minY() + 0.5f));
-    t.clip[2] = std::max(t.clip[0], std::min(t.clip[2], std::floor(px.maxX() + 0.5f)));
-    t.clip[3] = std::max(t.clip[1], std::min(t.clip[3], std::floor(px.maxY() + 0.5f)));
-    t.clipped = true;
-    applyClip(t);
-}
-
-void Renderer::popClip() {
-    if (m_targets.empty() || m_targets.back().savedCount == 0) return;
-    flush();
-    Target& t = m_targets.back();
-    --t.savedCount;
-    if (t.savedCount < int(std::size(t.saved))) {
-        const Target::SavedClip& keep = t.saved[t.savedCount];
-        std::copy(keep.clip, keep.clip + 4, t.clip);
-        t.clipped = keep.clipped;
-    }
-    applyClip(t);
-}
-
-void Renderer::applyClip(const Target& t) {
-    if (t.clipped) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(GLint(t.clip[0]), GLint(t.clip[1]), GLsizei(std::max(0.f, t.clip[2] - t.clip[0])),
-                  GLsizei(std::max(0.f, t.clip[3] - t.clip[1])));
-        m_scissorOn = true;
-    } else if (m_scissorOn) {
-        glDisable(GL_SCISSOR_TEST);
-        m_scissorOn = false;
-    }
-}
-
 PixelSpace Renderer::Target::space() const {
     PixelSpace s;
     s.sx = float(viewport[2]) / projW, s.sy = float(viewport[3]) / projH;
@@ -332,6 +288,7 @@ float Renderer::accountPolygon(const Vec2* points, int count, BlendFunc blend) {
 }
 
 void Renderer::clearTarget(Color4F c) {
+    if (!m_targets.empty() && m_targets.back().cutting && !m_targets.back().clipped) scissorCuttingClip();
     flush();
     if (!m_targets.empty() && m_targets.back().cells) {
         const Target& t = m_targets.back();
@@ -438,8 +395,14 @@ bool Renderer::eraseWhereUsed(const Vertex v[4], GLuint texture, BlendFunc blend
     return true;
 }
 
-void Renderer::queueQuad(const Vertex v[4], GLuint texture, BlendFunc blend) {
+void Renderer::queueQuad(const Vertex quad[4], GLuint texture, BlendFunc blend) {
     if (windowTintIsZero()) return;
+    const Vertex* v = quad;
+    Vertex cut[4];
+    if (!m_targets.empty() && m_targets.back().cutting && !m_targets.back().clipped && !needsNoClip(quad, 4)) {
+        if (cutToClip(quad, cut)) v = cut;
+        else scissorCuttingClip();
+    }
     const Vec2 outline[4] = {{v[0].x, v[0].y}, {v[1].x, v[1].y}, {v[3].x, v[3].y}, {v[2].x, v[2].y}};
     const float pixels = accountPolygon(outline, 4, blend);
     if (pixels < 0) return;  // wholly outside the target
@@ -458,6 +421,8 @@ void Renderer::queueQuad(const Vertex v[4], GLuint texture, BlendFunc blend) {
 void Renderer::drawTriangles(const Vertex* vertices, std::size_t count, const uint16_t* indices, std::size_t indexCount,
                              GLuint texture, BlendFunc blend) {
     if (count == 0 || count > kMaxBatchVertices || indexCount < 3 || windowTintIsZero()) return;
+    if (!m_targets.empty() && m_targets.back().cutting && !m_targets.back().clipped && !needsNoClip(vertices, count))
+        scissorCuttingClip();
     float pixels = 0;
     bool any = false;
     for (std::size_t i = 0; i + 2 < indexCount; i += 3) {
@@ -509,8 +474,13 @@ void Renderer::addClearedOutside(const Rect& points, const std::vector<Rect>& ke
 }
 
 void Renderer::addCover(const Rect& points) {
-    if (points.size.width <= 0 || points.size.height <= 0) return;
-    const float box[4] = {points.minX(), points.minY(), points.maxX(), points.maxY()};
+    if (points.size.width <= 0 || points.size.height <= 0 || m_targets.empty()) return;
+    // Only inside the clip: what it keeps out of a picture hides nothing under it.
+    float clip[4];
+    m_targets.back().space().visiblePoints(clip);
+    const float box[4] = {std::max(points.minX(), clip[0]), std::max(points.minY(), clip[1]),
+                          std::min(points.maxX(), clip[2]), std::min(points.maxY(), clip[3])};
+    if (box[2] <= box[0] || box[3] <= box[1]) return;
     m_occlusion.add(box, m_commands.size());
 }
 
@@ -596,6 +566,23 @@ void Renderer::flush() {
     m_commands.clear();
     m_occlusion.clear();
     ENGINE_CHECK_GL("Renderer::flush");
+}
+
+bool Renderer::copyTargetTo(GLuint texture, int w, int h) {
+    flush();
+    if (!texture || w <= 0 || h <= 0) return false;
+    bind(texture);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    // A texture takes from a framebuffer only the channels it has: a window without alpha
+    // gives an RGB picture.
+    GLint alphaBits = 0;
+    glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+    {
+        GLTimer timer(m_stats.glMs);
+        glCopyTexImage2D(GL_TEXTURE_2D, 0, alphaBits > 0 ? GL_RGBA : GL_RGB, 0, 0, w, h, 0);
+    }
+    return glGetError() == GL_NO_ERROR;
 }
 
 std::vector<uint8_t> Renderer::readPixels(int x, int y, int w, int h) {

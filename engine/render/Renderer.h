@@ -73,6 +73,10 @@ public:
     // Binds a texture on unit 0, skipping redundant binds (textures use it while uploading).
     void bindTexture(GLuint name);
     void forgetTexture(GLuint name);
+    // Copies the lower-left w × h pixels of the current target into a texture made that size
+    // (what is queued is sent first): a picture of what is drawn so far. Where the target keeps
+    // no alpha the texture is opaque. False when GL refuses.
+    bool copyTargetTo(GLuint texture, int pixelsWide, int pixelsHigh);
     // Reads the current target: RGBA8, rows bottom to top.
     std::vector<uint8_t> readPixels(int x, int y, int w, int h);
 
@@ -115,6 +119,10 @@ public:
     // (scissor box, to the nearest pixel, within any clip already set) until popClip() or the
     // target is popped; quads outside it are dropped and count no pixels.
     void pushClip(const Rect& points);
+    // The same without sending what is queued: upright quads of one colour are cut to the
+    // rectangle as they come, so a picture inside it (a scrolled list) still hides what was
+    // drawn under it before. Anything else drawn inside sends the queue and takes a scissor box.
+    void pushCutClip(const Rect& points);
     void popClip();
 
 private:
@@ -125,10 +133,11 @@ private:
         float projW, projH;
         float clip[4] = {0, 0, 0, 0};  // x0, y0, x1, y1: the target's pixels a quad can cover
         bool clipped = false;          // a scissor box keeps drawing inside clip
+        bool cutting = false;          // quads are cut to clip as they are queued (no scissor box)
         Rect drawn{}, touched{};
         struct SavedClip {
             float clip[4];
-            bool clipped;
+            bool clipped, cutting;
         };
         SavedClip saved[8] = {};  // clips pushed on this target (deeper ones are not undone)
         int savedCount = 0;
@@ -152,6 +161,14 @@ private:
     bool tintQueued(std::size_t first, std::size_t count, BlendFunc blend);
     bool eraseWhereUsed(const Vertex v[4], GLuint texture, BlendFunc blend);
     void applyClip(const Target& t);
+    void saveClip(Target& t);
+    // Inside a cutting clip: the queue goes out and a scissor box takes over from here.
+    void scissorCuttingClip();
+    // Vertices (current target's points) that need no clipping by the current clip: wholly
+    // inside it, or wholly outside (left out when queued).
+    bool needsNoClip(const Vertex* v, std::size_t count) const;
+    // Cuts a quad to a cutting clip; false when it cannot be (not upright, or shaded across).
+    bool cutToClip(const Vertex in[4], Vertex out[4]) const;
     // The pixels of the current target a polygon in its points covers (clipped), growing the
     // target's drawn bounds; negative when it lies wholly outside.
     float accountPolygon(const Vec2* points, int count, BlendFunc blend);

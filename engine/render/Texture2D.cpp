@@ -206,8 +206,13 @@ void Texture2D::contentFromCells(const TargetCells& cells, float pixelsPerPoint,
 // Cells of about eight points: which hold a pixel that is not fully transparent, and which
 // hold only fully opaque ones.
 void Texture2D::findContent(const std::vector<uint8_t>& rgba, float scale) {
-    if (m_contentSize.width * m_contentSize.height < 96.0f * 96.0f) return;
-    const int cell = std::max(2, int(8 * scale + 0.5f));
+    // A large picture is drawn in its visible parts; a smaller one (a button, a card in a list)
+    // is drawn whole but still hides what lies under its opaque middle.
+    const float area = m_contentSize.width * m_contentSize.height;
+    const bool large = area >= 96.0f * 96.0f;
+    if (area < kLeastCoverPoints * kLeastCoverPoints) return;
+    // Finer cells for a small picture: its rounded corners would eat much of it.
+    const int cell = std::max(2, int((large ? 8 : 2) * scale + 0.5f));
     std::vector<Rect> content, opaque;
     findCellRects(rgba, m_pixelsWide, m_pixelsHigh, cell, content, opaque);
     const float toPoints = float(cell) / scale;
@@ -216,8 +221,11 @@ void Texture2D::findContent(const std::vector<uint8_t>& rgba, float scale) {
         return Rect(x, y, std::min(r.maxX() * toPoints, m_contentSize.width) - x,
                     std::min(r.maxY() * toPoints, m_contentSize.height) - y);
     };
-    for (const Rect& r : content) m_contentRects.push_back(inPoints(r));
-    for (const Rect& r : opaque) m_opaqueRects.push_back(inPoints(r));
+    if (large)
+        for (const Rect& r : content) m_contentRects.push_back(inPoints(r));
+    // Largest first: a small picture keeps its three largest.
+    const std::size_t most = large ? opaque.size() : std::min<std::size_t>(3, opaque.size());
+    for (std::size_t i = 0; i < most; ++i) m_opaqueRects.push_back(inPoints(opaque[i]));
 }
 
 void Texture2D::findCellRects(const std::vector<uint8_t>& rgba, int w, int h, int cell, std::vector<Rect>& contentOut,

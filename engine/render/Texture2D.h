@@ -35,11 +35,14 @@ public:
     bool isRenderTarget() const { return m_renderTarget; }
     // Every pixel fully opaque (pictures only): it can be drawn without blending.
     bool isOpaque() const { return m_opaque; }
-    // For a large picture with transparent parts (texture points, y down): rectangles outside
-    // which every pixel samples as fully transparent, and rectangles inside which every pixel
-    // samples as fully opaque (the largest few). Both empty when not known.
+    // For a picture with transparent parts (texture points, y down): rectangles outside which
+    // every pixel samples as fully transparent (large pictures only), and rectangles inside
+    // which every pixel samples as fully opaque (the largest few; also for smaller pictures, a
+    // card in a list). Both empty when not known.
     const std::vector<Rect>& contentRects() const { return m_contentRects; }
     const std::vector<Rect>& opaqueRects() const { return m_opaqueRects; }
+    // Pictures smaller than this square (points) are not looked at: too small to hide enough.
+    static constexpr float kLeastCoverPoints = 40;
     // A render target's owner says where it is fully opaque now (the same points); its
     // RenderTexture forgets them when it is next drawn into.
     void setKnownOpaqueRects(const std::vector<Rect>& rects) {

@@ -185,6 +185,12 @@ void Director::runOnGLThread(std::function<void()> fn) {
     m_queue.push_back(std::move(fn));
 }
 
+void Director::removeFrameHook(unsigned id) {
+    // Only marked here (id 0): the hook may be the one running now.
+    for (auto& hook : m_frameHooks)
+        if (hook.first == id && id != 0) hook.first = 0;
+}
+
 void Director::mainLoop(float dt) {
     if (!m_animating) return;
     using Clock = std::chrono::steady_clock;
@@ -202,7 +208,10 @@ void Director::mainLoop(float dt) {
         m_actionManager.update(dt);
         m_scheduler.update(dt);
         AudioEngine::instance().update(dt);
-        for (auto& hook : m_frameHooks) hook(dt);
+        // By index: a hook may add or remove hooks (a removed one is dropped after the round).
+        for (std::size_t i = 0; i < m_frameHooks.size(); ++i)
+            if (m_frameHooks[i].first != 0) m_frameHooks[i].second(dt);
+        std::erase_if(m_frameHooks, [](const auto& h) { return h.first == 0; });
     }
     const bool sceneChanged = m_nextScene != nullptr;
     if (sceneChanged) setNextScene();

@@ -2,6 +2,7 @@
 // The director owns the frame loop, the running scene and the input dispatchers, and maps the
 // frame (pixels) onto the design size (points).
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -110,8 +111,14 @@ public:
     // Thread-safe: fn runs on the GL thread at the start of the next frame.
     void runOnGLThread(std::function<void()> fn);
 
-    // Called every frame after the timers (audio uses it to advance its clock).
-    void addFrameHook(std::function<void(float)> hook) { m_frameHooks.push_back(std::move(hook)); }
+    // Called every frame after the actions and timers, before drawing: what the frame is about
+    // to show is settled. Returns an id for removeFrameHook.
+    unsigned addFrameHook(std::function<void(float)> hook) {
+        m_frameHooks.push_back({++m_lastHookId, std::move(hook)});
+        return m_lastHookId;
+    }
+    // Safe from inside a hook (its own included); an unknown id does nothing.
+    void removeFrameHook(unsigned id);
 
 private:
     Director();
@@ -151,7 +158,9 @@ private:
 
     std::mutex m_queueMutex;
     std::vector<std::function<void()>> m_queue;
-    std::vector<std::function<void(float)>> m_frameHooks;
+    // A deque: a hook that adds another keeps its own place while it runs.
+    std::deque<std::pair<unsigned, std::function<void(float)>>> m_frameHooks;
+    unsigned m_lastHookId = 0;
 };
 
 }  // namespace engine

@@ -101,6 +101,7 @@ void RenderTexture::setOpaqueRects(const std::vector<Rect>& rects) {
 
 void RenderTexture::begin() {
     ++m_beginDepth;
+    ++m_drawings;
     if (m_texture && !m_texture->opaqueRects().empty()) m_texture->setKnownOpaqueRects({});
     Renderer::instance().pushTarget(m_framebuffer, m_pixelsWide, m_pixelsHigh, Size(float(m_width), float(m_height)),
                                     &m_cells);
@@ -259,6 +260,7 @@ void RenderTexture::restoreAll() {
             rt->m_texture->uploadPixels(rt->m_kept.data());
         }
         rt->m_unkept = Rect();
+        ++rt->m_drawings;
         if (rt->m_redrawnByOwner) rt->m_lost = true;
         rt->createFramebuffer();
         // Freed, not only emptied: a window-sized copy per texture would stay until the next loss.

@@ -87,6 +87,9 @@ public:
     void resetChangedRect() { m_changed = Rect(); }
     // Counts a rectangle as changed without drawing (work that is still to be redone there).
     void markChanged(const Rect& r) { unite(m_changed, r); }
+    // Grows each time the picture is drawn into or cleared: whoever keeps a copy of how it
+    // looked knows it may look otherwise now.
+    unsigned drawingCount() const { return m_drawings; }
 
     // Where the owner knows every pixel is fully opaque now (the texture's points, origin
     // bottom-left, inside its pixels' grid): shown at full opacity the picture hides what was
@@ -118,6 +121,7 @@ private:
     std::vector<uint8_t> m_kept;
     Rect m_unkept;
     int m_beginDepth = 0;
+    unsigned m_drawings = 0;
     bool m_followsDensity = false;
     bool m_redrawnByOwner = false;
     bool m_lost = false;

@@ -250,7 +250,7 @@ bool ScrollView::getChildClipRect(Rect* world) const {
 }
 
 void ScrollView::visit() {
-    if (!m_visible) return;
+    if (!m_visible || isStoodIn()) return;
     if (!m_clipping) {
         Layer::visit();
         return;
@@ -258,8 +258,9 @@ void ScrollView::visit() {
     Renderer& renderer = Renderer::instance();
     renderer.pushTransform(renderer.currentTransform() * nodeToParentTransform());
     const bool tinted = beginTint();
-    // Inside another clipped view only what both let through shows.
-    renderer.pushClip(renderer.currentTransform().apply(Rect(0, 0, m_viewSize.width, m_viewSize.height)));
+    // Inside another clipped view only what both let through shows. The rows are cut to the
+    // view as they are queued, so their opaque parts still hide what lies under the view.
+    renderer.pushCutClip(renderer.currentTransform().apply(Rect(0, 0, m_viewSize.width, m_viewSize.height)));
 
     sortChildrenIfNeeded();
     std::size_t i = 0;

@@ -1,6 +1,7 @@
 #include "game/scenes/OrnamentPaint.h"
 
 #include <cmath>
+#include <vector>
 
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
@@ -38,6 +39,26 @@ void OrnamentPaint::startAsArrived() {
     if (under) under->visit();
     m_pPaint->end();
     if (under) under->setVisible(false);
+    paintHidesLayersBeneath();
+}
+
+void OrnamentPaint::paintHidesLayersBeneath() {
+    Sprite* colour = colourLayer();
+    if (!m_pPaint || !colour || !colour->getTexture() || colour->getOpacity() < 255) return;
+    const Rect box = colour->boundingBox();
+    const Size picture = colour->getContentSize(), paint = m_pPaint->getSprite()->getContentSize();
+    if (picture.width <= 0 || picture.height <= 0) return;
+    const float sx = box.size.width / picture.width, sy = box.size.height / picture.height;
+    // The paint layer's lower-left corner in the body, where its points start.
+    const Vec2 origin = m_pPaint->getPosition() - Vec2(paint.width / 2, paint.height / 2);
+    std::vector<Rect> rects;
+    for (const Rect& t : colour->getTexture()->opaqueRects()) {
+        // The picture's rectangles run from its top; a point in from each side for sampling.
+        const float x0 = box.minX() + t.minX() * sx - origin.x + 1, x1 = box.minX() + t.maxX() * sx - origin.x - 1;
+        const float y0 = box.maxY() - t.maxY() * sy - origin.y + 1, y1 = box.maxY() - t.minY() * sy - origin.y - 1;
+        if (x1 - x0 >= 4 && y1 - y0 >= 4) rects.emplace_back(x0, y0, x1 - x0, y1 - y0);
+    }
+    m_pPaint->setOpaqueRects(rects);
 }
 
 void OrnamentPaint::clearPattern() {
@@ -63,6 +84,7 @@ void OrnamentPaint::flatten() {
     m_pPaint->begin();
     scratch->visit();
     m_pPaint->end();
+    paintHidesLayersBeneath();
 }
 
 void OrnamentPaint::layPattern(Sprite* picture) {
@@ -97,6 +119,8 @@ void OrnamentPaint::fixStickers() {
             m_pBodyMask->visit();
         }
         m_pPaint->end();
+        // The stickers only add to it, and the mask keeps the car's opaque part as it was.
+        paintHidesLayersBeneath();
     }
     stickers.clear();
 }

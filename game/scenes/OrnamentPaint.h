@@ -41,6 +41,9 @@ public:
 
 private:
     engine::Sprite* colourLayer() const;
+    // Tells the paint layer where it is opaque now: wherever the colour layer is (it was drawn
+    // from it), so the layers beneath are not drawn there until a stroke opens the paint.
+    void paintHidesLayersBeneath();
     // An empty render texture of the paint layer's size and place.
     engine::RenderTexture* likePaint() const;
 

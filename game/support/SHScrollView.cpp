@@ -12,6 +12,7 @@
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/StillScreen.h"
 #include "game/bridge/DDAD.h"
 #include "game/support/Constants.h"
 #include "game/support/SHMenu.h"
@@ -206,6 +207,11 @@ SHUI::SHPopLayer* SHScrollView::showPopupScrollViewWithDelegate(SHScrollViewDele
     popup->setIsSelfDismiss(false);
     view->setAnchorPoint(Vec2(0, 0));
     popup->addChild(view);
+    // While the list and the dimmed station under it stand still, the window is one picture;
+    // the arrows under the list (added after it) bob over it.
+    StillScreen* still = StillScreen::create();
+    still->setCopiedOnlyOnTop(false);
+    popup->addChild(still);
     view->fitToWindow();
     // An open picker follows a new window shape as a station does.
     backdrop->setLayoutHandler([backdrop] { backdrop->setScale(SHUtilities::calculateFillScaleTimes(kSizeDevice)); });
@@ -224,13 +230,22 @@ SHUI::SHPopLayer* SHScrollView::showPopupScrollViewWithDelegate(SHScrollViewDele
                 item->setScale(view->m_fItemScale);
             }
     });
+    // The station under the backdrop is one picture while it stands still, so the list that
+    // scrolls over it draws over one window-full. It is copied in the picker's first frame,
+    // before the backdrop darkens it (it then darkens the copy) and while the items are small.
+    StillScreen* station = StillScreen::create();
+    station->setCopiedOnlyOnTop(false);
+    running->addChild(station, 9);
+    view->m_pStationPicture = station;
     running->addChild(backdrop, 9);
     running->addChild(popup, 10);
 
     view->setDelegate(delegate);
     view->reloadData();
 
-    backdrop->runAction(FadeTo::create(kOpenDuration, kBackdropOpacity));
+    // From the next frame on: the first one shows the station as it was, to be copied.
+    backdrop->scheduleOnce([backdrop](float) { backdrop->runAction(FadeTo::create(kOpenDuration, kBackdropOpacity)); },
+                           "darken", 0);
     if (view->m_pItemMenu)
         for (Node* item : view->m_pItemMenu->getChildren())
             item->runAction(ScaleTo::create(kOpenDuration, view->m_fItemScale));
@@ -291,6 +306,8 @@ void SHScrollView::removeCallFunc(Node* backdrop) {
     RefPtr<SHScrollView> keep(this);
     if (backdrop) backdrop->removeFromParentAndCleanup(true);
     m_pColorLayer = nullptr;
+    if (m_pStationPicture) m_pStationPicture->removeFromParentAndCleanup(true);
+    m_pStationPicture = nullptr;
     if (Node* popup = getParent()) popup->removeFromParentAndCleanup(true);
 }
 

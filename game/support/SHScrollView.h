@@ -112,6 +112,7 @@ private:
     static constexpr float kItemGap = 4;
 
     engine::LayerColor* m_pColorLayer = nullptr;  // a child of the running scene, not of the view
+    engine::Node* m_pStationPicture = nullptr;    // the same: the station held as one picture
     SHScrollViewDelegate* m_pDelegate = nullptr;
     int m_nCellCount = 0;
     engine::Size m_tCellSize;

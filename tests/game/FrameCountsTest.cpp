@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -63,6 +64,8 @@ INSTANTIATE_TEST_SUITE_P(Stations, FrameCountsTest, ::testing::ValuesIn(stationN
 struct FillCase {
     const char* station;
     int width, height;
+    // A tool-bar picture a child taps, once the station stands still, to open a picker.
+    const char* picker = nullptr;
 };
 
 class WindowFullsTest : public LaunchFixture, public ::testing::WithParamInterface<FillCase> {};
@@ -70,10 +73,16 @@ class WindowFullsTest : public LaunchFixture, public ::testing::WithParamInterfa
 TEST_P(WindowFullsTest, SteadyFramesFillAtMostOneAndAHalfWindowFulls) {
     const FillCase& c = GetParam();
     launch(c.width, c.height, c.station);
+    uint64_t start = 0;
+    if (c.picker) {
+        m_driver->step(250);
+        ASSERT_TRUE(m_driver->tapNode(c.picker)) << c.picker;
+        start = m_driver->lastFrame().frame;
+    }
     double steadiest = 0, most = 0;
-    while (m_driver->lastFrame().frame < 150) {
+    while (m_driver->lastFrame().frame < start + 150) {
         m_driver->step(1);
-        const uint64_t frame = m_driver->lastFrame().frame;
+        const uint64_t frame = m_driver->lastFrame().frame - start;
         const double overdraw = m_driver->lastFrame().overdraw;
         if (frame > 1) most = std::max(most, overdraw);
         if (frame > 90) steadiest = std::max(steadiest, overdraw);
@@ -89,9 +98,20 @@ INSTANTIATE_TEST_SUITE_P(Stations, WindowFullsTest,
                                            FillCase{"oil", 2400, 1080}, FillCase{"oil", 960, 640},
                                            FillCase{"interior", 2400, 1080}, FillCase{"interior", 960, 640},
                                            FillCase{"wash", 2400, 1080}, FillCase{"wash", 960, 640},
-                                           FillCase{"doodle", 2400, 1080}, FillCase{"doodle", 960, 640}),
+                                           FillCase{"doodle", 2400, 1080}, FillCase{"doodle", 960, 640},
+                                           FillCase{"decorate", 2400, 1080, "shuazi.png"},
+                                           FillCase{"decorate", 960, 640, "shuazi.png"},
+                                           FillCase{"decorate", 2400, 1080, "penhuix.png"},
+                                           FillCase{"decorate", 960, 640, "penhuix.png"},
+                                           FillCase{"decorate", 2400, 1080, "zhangzi.png"},
+                                           FillCase{"decorate", 960, 640, "zhangzi.png"},
+                                           FillCase{"decorate", 2400, 1080, "lz3.png"},
+                                           FillCase{"decorate", 960, 640, "lz3.png"}),
                          [](const auto& info) {
-                             return std::string(info.param.station) + "_" + std::to_string(info.param.width);
+                             std::string name = std::string(info.param.station) + "_" + std::to_string(info.param.width);
+                             if (const char* picker = info.param.picker)
+                                 name += "_" + std::string(picker, std::strchr(picker, '.'));
+                             return name;
                          });
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/StillScreen.h"
 #include "game/support/SHMenu.h"
 #include "game/support/SHPopLayer.h"
 #include "game/support/SHScrollView.h"
@@ -144,7 +147,8 @@ TEST_F(ItemPickerTest, OpensOverTheSceneAndTheCloseButtonTakesItAllAway) {
     SHScrollView* view = open(listener);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(probe::countContaining(m_trace, "host showAD false"), 1);
-    ASSERT_EQ(m_scene->getChildrenCount(), 3u);
+    // The scene's menu, the station's picture under the backdrop, the backdrop, the pop-up.
+    ASSERT_EQ(m_scene->getChildrenCount(), 4u);
     LayerColor* backdrop = view->getColorLayer();
     EXPECT_EQ(backdrop->getParent(), m_scene.get());
     EXPECT_EQ(backdrop->getZOrder(), 9);
@@ -388,3 +392,70 @@ TEST_F(ItemPickerTest, AtEitherEndOfTheListEveryRowShowsWholeAboveTheBottomBand)
 }
 
 }  // namespace
+
+namespace {
+
+// The largest difference in a colour channel between two pictures of the window.
+int largestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    int most = a.size() == b.size() ? 0 : 255;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (i % 4 != 3) most = std::max(most, std::abs(int(a[i]) - int(b[i])));
+    return most;
+}
+
+std::vector<StillScreen*> stillScreens(Node* n) {
+    std::vector<StillScreen*> out;
+    if (auto* s = dynamic_cast<StillScreen*>(n)) out.push_back(s);
+    for (Node* child : n->getChildren())
+        for (StillScreen* s : stillScreens(child)) out.push_back(s);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(ItemPickerTest, AListAtRestIsOnePictureOfWhatItShowsAndScrollingDrawsItLive) {
+    // A station of a window-full and a blended picture on it, under a list that scrolls.
+    LayerColor* ground = LayerColor::create(Color4B{90, 160, 220, 255});
+    m_scene->addChild(ground);
+    Sprite* sign = Sprite::create("ui_close1.png");
+    sign->setPosition(240, 160);
+    m_scene->addChild(sign);
+    m_driver->step(1);
+    GridListener listener(30, 4, Size(120, 100));
+    SHScrollView* view = open(listener);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->isScrollEnabled());
+    // The arrows bob from frame to frame over the pictures: compared without them.
+    if (view->getMoreSign()) view->getMoreSign()->removeFromParentAndCleanup(true);
+    const std::vector<StillScreen*> still = stillScreens(m_scene.get());
+    ASSERT_EQ(still.size(), 2u);
+    StillScreen *station = still.front(), *window = still.back();
+    auto drawnWithout = [&](const std::vector<StillScreen*>& off) {
+        for (StillScreen* s : off) s->setVisible(false);
+        m_driver->step(1);
+        const auto live = std::make_pair(m_driver->lastFrame().overdraw, m_driver->readWindow());
+        for (StillScreen* s : off) s->setVisible(true);
+        m_driver->step(3);
+        return live;
+    };
+    m_driver->step(3);
+    ASSERT_TRUE(station->isHolding());
+    ASSERT_TRUE(window->isHolding());
+    EXPECT_LT(m_driver->lastFrame().overdraw, 1.01);
+    const std::vector<uint8_t> held = m_driver->readWindow();
+    const auto listLive = drawnWithout({window});
+    EXPECT_EQ(listLive.second, held);
+
+    // Dragged, the list draws itself over the station's picture; at rest it is held again.
+    m_driver->drag(Vec2(240, 60), Vec2(240, 200), 0.3);
+    EXPECT_FALSE(window->isHolding());
+    EXPECT_TRUE(station->isHolding());
+    const double dragged = m_driver->lastFrame().overdraw;
+    m_driver->runSeconds(1);
+    EXPECT_TRUE(window->isHolding());
+    const std::vector<uint8_t> rested = m_driver->readWindow();
+    const auto allLive = drawnWithout(still);
+    EXPECT_LT(dragged, allLive.first);
+    // The station darkened as one picture, not layer by layer: rounding apart.
+    EXPECT_LE(largestDifference(rested, allLive.second), 2);
+}
