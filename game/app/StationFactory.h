@@ -40,6 +40,16 @@ inline engine::BakedBackdrop* bakeBackdrop(engine::Scene* scene, std::vector<eng
     return backdrop;
 }
 
+// Before the next station is made: the backdrop's picture (a window of pixels) goes now, and
+// its layers draw themselves through the fade, so the two stations' pictures never add up.
+inline void letBackdropGo(engine::Node* inScene) {
+    engine::Node* scene = inScene;
+    while (scene && scene->getParent()) scene = scene->getParent();
+    if (!scene) return;
+    for (engine::Node* child : scene->getChildren())
+        if (auto* backdrop = dynamic_cast<engine::BakedBackdrop*>(child)) backdrop->setBaking(false);
+}
+
 // For a layer that keeps its corner layers itself rather than holding them (SHStageScene::
 // holdLayer): adds the station layer, then its corner layers above it in the given order, giving
 // up the station's extra reference on each once the scene holds it. A null station adds nothing.

@@ -508,6 +508,7 @@ void ManualWashCarScene::goNext(float) {
     // The cover shows the car as it is now: the picture of it goes before the next station comes.
     finishBake();
     letShownCarGo();
+    letBackdropGo(this);
     GameSharedService::getGameInstance()->m_tCarProgress.washed = true;
     if (Scene* next = CleanInTruckScene::scene())
         Director::getInstance()->replaceScene(TransitionFade::create(0.3f, next));
@@ -516,6 +517,7 @@ void ManualWashCarScene::goNext(float) {
 void ManualWashCarScene::goBack(float) {
     finishBake();
     letShownCarGo();
+    letBackdropGo(this);
     if (Scene* back = SelectCarScene::scene())
         Director::getInstance()->replaceScene(TransitionSlideInR::create(0.3f, back));
 }
