@@ -89,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(Stations, WindowFullsTest,
                                            FillCase{"oil", 2400, 1080}, FillCase{"oil", 960, 640},
                                            FillCase{"interior", 2400, 1080}, FillCase{"interior", 960, 640},
                                            FillCase{"wash", 2400, 1080}, FillCase{"wash", 960, 640},
-                                           FillCase{"doodle", 2400, 1080}, FillCase{"doodle", 960, 640}),
+                                           FillCase{"doodle", 2400, 1080}, FillCase{"doodle", 960, 640},
+                                           FillCase{"autowash", 2400, 1080}),
                          [](const auto& info) {
                              return std::string(info.param.station) + "_" + std::to_string(info.param.width);
                          });
