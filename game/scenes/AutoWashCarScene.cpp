@@ -84,7 +84,11 @@ Vec2 AutoWashCarScene::convert(const Node* from, Vec2 p, const Node* to) {
 
 Scene* AutoWashCarScene::scene() {
     Scene* scene = beginStationScene("bg1.png");
-    if (AutoWashCarScene* layer = create()) layer->addToScene(scene);
+    if (AutoWashCarScene* layer = create()) {
+        layer->addToScene(scene);
+        // The hall and its floor never move; the sign stays out, as the stars fly over it.
+        bakeBackdrop(scene, {layer->m_pFloor});
+    }
     return scene;
 }
 

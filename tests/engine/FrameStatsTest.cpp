@@ -165,6 +165,36 @@ TEST_F(FrameStatsTest, ARenderTextureDrawsOnlyTheCellsThatHoldSomethingAndTheSam
     EXPECT_TRUE(shown == Renderer::instance().readPixels(0, 0, 480, 320));
 }
 
+TEST_F(FrameStatsTest, ARenderTextureToldWhereItMayHoldAnythingShowsOnlyThereAndTheSamePixels) {
+    // Two dabs in opposite corners: each lies in a block of cells far larger than itself.
+    Scene* scene = runScene();
+    RenderTexture* rt = RenderTexture::create(480, 320);
+    rt->setPosition(240, 160);
+    scene->addChild(rt);
+    const Vec2 at[2] = {{100, 50}, {380, 270}};
+    rt->begin();
+    for (Vec2 p : at) {
+        Sprite* dab = Sprite::createWithTexture(solid("dab", 30, 10));
+        dab->setPosition(p);
+        dab->visit();
+    }
+    rt->end();
+    const double blocks = frame().pixelsFilled;
+    const std::vector<uint8_t> whole = Renderer::instance().readPixels(0, 0, 480, 320);
+    // A point round each dab, as its owner would know it (a mask's shape).
+    rt->setShownLimit({Rect(84, 44, 32, 12), Rect(364, 264, 32, 12)});
+    const double limited = frame().pixelsFilled;
+    EXPECT_LE(limited, 2 * 32 * 12 + 1);
+    EXPECT_LT(limited, blocks / 2);
+    EXPECT_TRUE(whole == Renderer::instance().readPixels(0, 0, 480, 320));
+    // Drawn into again, it keeps to the limit; without one, the blocks again.
+    rt->begin();
+    rt->end();
+    EXPECT_NEAR(frame().pixelsFilled, limited, 0.5);
+    rt->setShownLimit({});
+    EXPECT_NEAR(frame().pixelsFilled, blocks, 0.5);
+}
+
 TEST_F(FrameStatsTest, WhatARenderTexturesOwnerSaysIsOpaqueHidesWhatIsUnderUntilItIsDrawnIntoAgain) {
     Scene* scene = runScene();
     scene->addChild(LayerColor::create(Color4B{0, 0, 255, 255}, 480, 320));

@@ -106,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Stations, WindowFullsTest,
                                            FillCase{"decorate", 2400, 1080, "zhangzi.png"},
                                            FillCase{"decorate", 960, 640, "zhangzi.png"},
                                            FillCase{"decorate", 2400, 1080, "lz3.png"},
-                                           FillCase{"decorate", 960, 640, "lz3.png"}),
+                                           FillCase{"decorate", 960, 640, "lz3.png"},
+                                           FillCase{"autowash", 2400, 1080}),
                          [](const auto& info) {
                              std::string name = std::string(info.param.station) + "_" + std::to_string(info.param.width);
                              if (const char* picker = info.param.picker)
