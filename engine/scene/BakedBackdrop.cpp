@@ -1,5 +1,6 @@
 #include "engine/scene/BakedBackdrop.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -11,9 +12,56 @@
 namespace engine {
 namespace {
 bool invertible(const AffineTransform& m) { return std::abs(m.a * m.d - m.b * m.c) > 1e-12f; }
+bool isEmpty(const Rect& r) { return r.size.width <= 0 || r.size.height <= 0; }
+// r to whole pixels round it, inside a picture of wide × high.
+Rect wholePixels(const Rect& r, int wide, int high) {
+    const float x0 = std::max(0.f, std::floor(r.minX())), y0 = std::max(0.f, std::floor(r.minY()));
+    const float x1 = std::min(float(wide), std::ceil(r.maxX())), y1 = std::min(float(high), std::ceil(r.maxY()));
+    if (x1 <= x0 || y1 <= y0) return Rect();
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+Rect overlap(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.minX(), b.minX()), y0 = std::max(a.minY(), b.minY());
+    const float x1 = std::min(a.maxX(), b.maxX()), y1 = std::min(a.maxY(), b.maxY());
+    if (x1 <= x0 || y1 <= y0) return Rect();
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+Rect bounds(const Rect& a, const Rect& b) {
+    if (isEmpty(a)) return b;
+    if (isEmpty(b)) return a;
+    const float x0 = std::min(a.minX(), b.minX()), y0 = std::min(a.minY(), b.minY());
+    const float x1 = std::max(a.maxX(), b.maxX()), y1 = std::max(a.maxY(), b.maxY());
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+bool holds(const Rect& outer, const Rect& inner) {
+    return !isEmpty(outer) && outer.minX() <= inner.minX() && outer.minY() <= inner.minY() &&
+           outer.maxX() >= inner.maxX() && outer.maxY() >= inner.maxY();
+}
+// What growing `had` to `grown` adds: the strip on one side, or all of `grown`.
+Rect added(const Rect& had, const Rect& grown) {
+    if (isEmpty(had)) return grown;
+    auto strip = [](float lo, float hi, float haveLo, float haveHi, float& from, float& to) {
+        if (lo < haveLo && hi > haveHi) return false;  // grew both ways
+        from = lo < haveLo ? lo : haveHi;
+        to = lo < haveLo ? haveLo : hi;
+        return true;
+    };
+    float from = 0, to = 0;
+    if (had.minY() == grown.minY() && had.maxY() == grown.maxY() &&
+        strip(grown.minX(), grown.maxX(), had.minX(), had.maxX(), from, to))
+        return Rect(from, grown.minY(), to - from, grown.size.height);
+    if (had.minX() == grown.minX() && had.maxX() == grown.maxX() &&
+        strip(grown.minY(), grown.maxY(), had.minY(), had.maxY(), from, to))
+        return Rect(grown.minX(), from, grown.size.width, to - from);
+    return grown;
+}
 }  // namespace
 
-BakedBackdrop::~BakedBackdrop() { releaseStandIns(); }
+BakedBackdrop::~BakedBackdrop() {
+    auto& all = onStage();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    releaseStandIns();
+}
 
 void BakedBackdrop::releaseStandIns() {
     // Only where this picture still stands in: a newer one may have taken a node over.
@@ -51,6 +99,7 @@ void BakedBackdrop::letGo() {
     show(false);
     m_picture = nullptr;
     m_sprite = nullptr;
+    m_baked = Rect();
     m_needsBake = true;
 }
 
@@ -61,6 +110,8 @@ void BakedBackdrop::setVisible(bool visible) {
 
 void BakedBackdrop::onExit() {
     show(false);
+    auto& all = onStage();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
     Node::onExit();
 }
 
@@ -130,43 +181,13 @@ void BakedBackdrop::visit() {
         Node::visit();
         return;
     }
-    if (!m_standIns.empty()) dropStrayStandIns();
     const AffineTransform toTarget = renderer.currentTransform() * nodeToParentTransform();
-    const AffineTransform toWorld = nodeToWorldTransform(), toScene = nodeToScene();
-    if (!invertible(toTarget) || !invertible(toWorld) || !invertible(toScene)) {
-        show(false);
-        return;
-    }
-    // The screen's points to its pixels, as the renderer maps them.
-    const Rect unit = renderer.targetPixelRect(Rect(0, 0, 1, 1));
-    const AffineTransform pointsToPixels{unit.size.width, 0, 0, unit.size.height, unit.origin.x, unit.origin.y};
-    // What the frame puts under the scene (the room around a letterboxed design box), without
-    // the scene's own placement.
-    const AffineTransform base = toTarget * toWorld.inverse();
-    const AffineTransform nodeToPicture = pointsToPixels * base * toScene;
-    const Size frame = Director::getInstance()->getFrameSize();
-    const int wide = int(std::lround(frame.width)), high = int(std::lround(frame.height));
-    if (wide <= 0 || high <= 0) return;
-    const bool partly = m_shown.size.width > 0 && m_shown.size.height > 0;
-    // The shown part in the picture's pixels, to whole pixels round it.
+    AffineTransform nodeToPicture;
     Rect part;
-    if (partly) {
-        const Rect r = (nodeToPicture * toWorld.inverse()).apply(m_shown);
-        const float x0 = std::max(0.f, std::floor(r.minX())), y0 = std::max(0.f, std::floor(r.minY()));
-        const float x1 = std::min(float(wide), std::ceil(r.maxX())), y1 = std::min(float(high), std::ceil(r.maxY()));
-        if (x1 <= x0 || y1 <= y0) {
-            show(true);  // nothing of it can be seen
-            return;
-        }
-        part = Rect(x0, y0, x1 - x0, y1 - y0);
-    }
-    if (m_needsBake || !m_picture || m_picture->wasLost() || !(nodeToPicture == m_bakedNodeToPicture) || standInsMoved() ||
-        m_picture->getPixelsWide() != wide || m_picture->getPixelsHigh() != high || !(part == m_bakedPart))
-        bake(nodeToPicture, wide, high, part);
-    show(m_picture != nullptr);
-    if (!m_picture) {
-        Node::visit();
-        return;
+    switch (bringUpToDate(toTarget, nodeToPicture, part)) {
+        case Ready::nothing: return;
+        case Ready::layers: Node::visit(); return;
+        case Ready::picture: break;
     }
     // The picture's pixels land on the window's, moved with the scene when it slides.
     renderer.pushTransform(toTarget * nodeToPicture.inverse());
@@ -174,14 +195,86 @@ void BakedBackdrop::visit() {
     m_sprite->setOpacity(uint8_t(std::lround(opacity * 255)));
     m_sprite->setBlendFunc(opacity >= 1 ? BlendFunc::disabled() : BlendFunc::premultiplied());
     // Only the shown part: the picture's pixels are the window's, so its quad is cut to it.
-    m_sprite->setDrawRegion(partly ? part : Rect());
+    m_sprite->setDrawRegion(part);
     const bool tinted = beginTint();
     m_sprite->visit();
     endTint(tinted);
     renderer.popTransform();
 }
 
-void BakedBackdrop::bake(const AffineTransform& nodeToPicture, int wide, int high, const Rect& part) {
+std::vector<BakedBackdrop*>& BakedBackdrop::onStage() {
+    static std::vector<BakedBackdrop*> all;
+    return all;
+}
+
+void BakedBackdrop::onEnter() {
+    Node::onEnter();
+    onStage().push_back(this);
+}
+
+void BakedBackdrop::bakeAheadIn(const Node* scene) {
+    Renderer& renderer = Renderer::instance();
+    if (renderer.targetDepth() != 1) return;
+    const AffineTransform windowBase = renderer.currentTransform();
+    for (BakedBackdrop* b : onStage()) {
+        if (!b->m_baking || b->m_hasVisitClip || b->isStoodIn()) continue;
+        const Node* n = b;
+        bool shown = true;
+        for (; n->getParent(); n = n->getParent()) shown = shown && n->isVisible();
+        if (n != scene || !shown || !n->isVisible()) continue;
+        AffineTransform nodeToPicture;
+        Rect part;
+        b->bringUpToDate(windowBase * b->nodeToWorldTransform(), nodeToPicture, part);
+    }
+}
+
+BakedBackdrop::Ready BakedBackdrop::bringUpToDate(const AffineTransform& toTarget, AffineTransform& nodeToPicture, Rect& part) {
+    Renderer& renderer = Renderer::instance();
+    if (!m_standIns.empty()) dropStrayStandIns();
+    const AffineTransform toWorld = nodeToWorldTransform(), toScene = nodeToScene();
+    if (!invertible(toTarget) || !invertible(toWorld) || !invertible(toScene)) {
+        show(false);
+        return Ready::nothing;
+    }
+    // The screen's points to its pixels, as the renderer maps them.
+    const Rect unit = renderer.targetPixelRect(Rect(0, 0, 1, 1));
+    const AffineTransform pointsToPixels{unit.size.width, 0, 0, unit.size.height, unit.origin.x, unit.origin.y};
+    // What the frame puts under the scene (the room around a letterboxed design box), without
+    // the scene's own placement.
+    const AffineTransform base = toTarget * toWorld.inverse();
+    nodeToPicture = pointsToPixels * base * toScene;
+    const Size frame = Director::getInstance()->getFrameSize();
+    const int wide = int(std::lround(frame.width)), high = int(std::lround(frame.height));
+    if (wide <= 0 || high <= 0) return Ready::nothing;
+    const bool partly = m_shown.size.width > 0 && m_shown.size.height > 0;
+    // The shown part in the picture's pixels, to whole pixels round it.
+    part = Rect();
+    if (partly) {
+        part = wholePixels((nodeToPicture * toWorld.inverse()).apply(m_shown), wide, high);
+        if (isEmpty(part)) {
+            show(true);  // nothing of it can be seen
+            return Ready::nothing;
+        }
+    }
+    if (m_needsBake || !m_picture || m_picture->wasLost() || !(nodeToPicture == m_bakedNodeToPicture) || standInsMoved() ||
+        m_picture->getPixelsWide() != wide || m_picture->getPixelsHigh() != high || !(part == m_bakedPart))
+        m_baked = Rect();
+    // Only the picture's pixels that land on the window this frame are needed: a slide reveals
+    // the scene a strip at a time, and baking it whole on the first frame doubles that frame.
+    // A pixel round them, for sampling between pixels.
+    const AffineTransform pictureToWindow = pointsToPixels * toTarget * nodeToPicture.inverse();
+    Rect needed = wholePixels(pictureToWindow.inverse().apply(Rect(-1, -1, float(wide) + 2, float(high) + 2)), wide, high);
+    if (partly) needed = wholePixels(overlap(needed, part), wide, high);
+    if (isEmpty(needed)) {
+        show(true);  // off the window this frame
+        return Ready::nothing;
+    }
+    if (!holds(m_baked, needed)) bake(nodeToPicture, wide, high, part, needed);
+    show(m_picture != nullptr);
+    return m_picture ? Ready::picture : Ready::layers;
+}
+
+void BakedBackdrop::bake(const AffineTransform& nodeToPicture, int wide, int high, const Rect& part, const Rect& needed) {
     if (!m_picture || m_picture->getPixelsWide() != wide || m_picture->getPixelsHigh() != high) {
         letGo();
         // One point a pixel: the picture's grid is the window's.
@@ -198,10 +291,13 @@ void BakedBackdrop::bake(const AffineTransform& nodeToPicture, int wide, int hig
     }
     // Under the layers, what the window shows where nothing is drawn.
     const Color4F clear = Director::getInstance()->getClearColor();
-    m_picture->beginWithClear(clear.r, clear.g, clear.b, clear.a);
+    const Rect grown = bounds(m_baked, needed);
+    const Rect region = added(m_baked, grown);
+    // The whole window at once (at rest, a fade's black frame) clears as before.
+    const bool whole = region == Rect(0, 0, float(wide), float(high));
+    if (whole) m_picture->beginWithClear(clear.r, clear.g, clear.b, clear.a);
+    else m_picture->beginWithClear(clear.r, clear.g, clear.b, clear.a, region);
     Renderer& renderer = Renderer::instance();
-    const bool partly = part.size.width > 0 && part.size.height > 0;
-    if (partly) renderer.pushClip(part);
     renderer.pushTransform(nodeToPicture);
     for (Node* child : getChildren()) child->visit();
     renderer.popTransform();
@@ -223,9 +319,9 @@ void BakedBackdrop::bake(const AffineTransform& nodeToPicture, int wide, int hig
         }
         renderer.popTransform();
     }
-    if (partly) renderer.popClip();
     m_picture->end();
     m_picture->setRedrawn();
+    m_baked = grown;
     m_bakedPart = part;
     m_bakedNodeToPicture = nodeToPicture;
     m_needsBake = false;

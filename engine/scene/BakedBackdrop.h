@@ -60,7 +60,13 @@ public:
     void cleanup() override;
     // Hidden or off the stage, its stand-ins draw themselves again.
     void setVisible(bool visible) override;
+    void onEnter() override;
     void onExit() override;
+    // Brings the pictures of the backdrops on stage in `scene` up to date for this frame before
+    // anything is drawn on the window (a scene sliding in over another): a picture drawn in the
+    // middle of a frame sends what was queued for the window before it, and what the picture
+    // covers there can no longer be left out.
+    static void bakeAheadIn(const Node* scene);
 
     using Node::addChild;
 
@@ -68,7 +74,13 @@ private:
     // From this node's space to its scene's, the scene's own placement (a transition's slide)
     // left out: the picture is of the scene at rest.
     AffineTransform nodeToScene() const;
-    void bake(const AffineTransform& nodeToPicture, int pixelsWide, int pixelsHigh, const Rect& part);
+    // Draws the layers into the picture's pixels still missing from `needed` (all of them after
+    // a change), within the shown part.
+    void bake(const AffineTransform& nodeToPicture, int pixelsWide, int pixelsHigh, const Rect& part, const Rect& needed);
+    enum class Ready { nothing, layers, picture };
+    // Bakes what this frame shows of the picture when it is missing; says what to draw.
+    Ready bringUpToDate(const AffineTransform& toTarget, AffineTransform& nodeToPicture, Rect& part);
+    static std::vector<BakedBackdrop*>& onStage();
     void letGo();
     void show(bool on) { *m_showing = on; }
     // What a stand-in's place was when baked: moved or shown or hidden, it is baked again.
@@ -90,8 +102,10 @@ private:
     AffineTransform m_bakedNodeToPicture;
     std::vector<StandIn> m_standIns;
     Rect m_shown;
-    // The part of the picture's pixels baked (empty: all of it).
+    // The shown part of the picture's pixels when baked (empty: all of it).
     Rect m_bakedPart;
+    // The picture's pixels baked so far (a slide bakes the strip it reveals each frame).
+    Rect m_baked;
     std::shared_ptr<bool> m_showing = std::make_shared<bool>(false);
     bool m_needsBake = true;
     bool m_baking = true;

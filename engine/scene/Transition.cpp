@@ -4,6 +4,7 @@
 
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Director.h"
+#include "engine/scene/BakedBackdrop.h"
 #include "engine/scene/Layer.h"
 
 namespace engine {
@@ -22,6 +23,9 @@ bool TransitionScene::initWithDuration(float duration, Scene* incoming) {
 }
 
 void TransitionScene::visit() {
+    // The incoming scene's backdrop drawn in the middle of the frame would keep the outgoing
+    // scene's pixels under it from being left out.
+    if (m_inSceneOnTop) BakedBackdrop::bakeAheadIn(m_inScene.get());
     const bool tinted = beginTint();
     if (m_inSceneOnTop) {
         m_outScene->visit();

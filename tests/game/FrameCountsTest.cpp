@@ -13,6 +13,7 @@
 
 #include "LaunchFixture.h"
 #include "game/app/StationLaunch.h"
+#include "hosts/desktop/driver/Script.h"
 
 namespace {
 
@@ -114,5 +115,34 @@ INSTANTIATE_TEST_SUITE_P(Stations, WindowFullsTest,
                                  name += "_" + std::string(picker, std::strchr(picker, '.'));
                              return name;
                          });
+
+// A station sliding in draws its backdrop while the station it leaves is still on the window:
+// each frame of the slide from the start screen to the car selection stays at or under 2.0.
+class ArrivalFullsTest : public LaunchFixture, public ::testing::WithParamInterface<FillCase> {};
+
+TEST_P(ArrivalFullsTest, SlidingInFillsAtMostTwoWindowFullsAFrame) {
+    const FillCase& c = GetParam();
+    bool watching = false;
+    double most = 0;
+    unsigned frames = 0;
+    m_onFrame = [&](const carcare::FrameRecord& f) {
+        if (!watching) return;
+        most = std::max(most, f.overdraw);
+        ++frames;
+    };
+    launch(c.width, c.height, c.station);
+    m_driver->runSeconds(1);
+    ASSERT_TRUE(carcare::runScript(*m_driver, carcare::parseScript("tap-node play1.png\nwait 1\n")));
+    watching = true;
+    ASSERT_TRUE(carcare::runScript(*m_driver, carcare::parseScript("tap-node set3.png\nwait 0.6\n"
+                                                                   "expect-node @SelectCarScene 1\n")))
+        << "the series card takes the child to the car selection";
+    EXPECT_GT(frames, 10u);
+    EXPECT_LE(most, 2.0) << c.width << "x" << c.height;
+}
+
+INSTANTIATE_TEST_SUITE_P(Slide, ArrivalFullsTest,
+                         ::testing::Values(FillCase{"start", 2400, 1080}, FillCase{"start", 960, 640}),
+                         [](const auto& info) { return std::to_string(info.param.width); });
 
 }  // namespace
