@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/BakedBackdrop.h"
@@ -20,6 +21,36 @@ bool TransitionScene::initWithDuration(float duration, Scene* incoming) {
         m_outScene->onEnter();
     }
     return m_inScene.get() != m_outScene.get();
+}
+
+bool TransitionScene::initWithMaker(float duration, SceneMaker make) {
+    if (!make || !initWithDuration(duration, Scene::create())) return false;
+    m_makeIncoming = std::move(make);
+    return true;
+}
+
+void TransitionScene::makeIncomingNow() {
+    if (!m_makeIncoming) return;
+    const SceneMaker make = std::move(m_makeIncoming);
+    m_makeIncoming = nullptr;
+    // The outgoing scene leaves as a replaced scene does, and its last reference goes with it.
+    m_outScene->setVisible(false);
+    m_outScene->onExit();
+    if (Director::getInstance()->isSendCleanupToScene()) m_outScene->cleanup();
+    RefPtr<Scene> gone = Scene::create();
+    gone->onEnter();
+    m_outScene = gone;
+    Scene* made = make();
+    if (!made) {
+        log("transition: the next scene could not be made; an empty one stands in");
+        return;
+    }
+    RefPtr<Scene> placeholder = m_inScene;
+    m_inScene = made;
+    placeholder->onExit();
+    placeholder->cleanup();
+    m_inScene->setVisible(true);
+    m_inScene->onEnter();
 }
 
 void TransitionScene::visit() {
@@ -79,9 +110,18 @@ TransitionFade* TransitionFade::create(float duration, Scene* scene, Color3B col
     return makeAutoreleased<TransitionFade>(duration, scene, color);
 }
 
+TransitionFade* TransitionFade::create(float duration, SceneMaker make, Color3B color) {
+    return makeAutoreleased<TransitionFade>(duration, std::move(make), color);
+}
+
 bool TransitionFade::init(float duration, Scene* scene, Color3B color) {
     m_fadeColor = color;
     return initWithDuration(duration, scene);
+}
+
+bool TransitionFade::init(float duration, SceneMaker make, Color3B color) {
+    m_fadeColor = color;
+    return initWithMaker(duration, std::move(make));
 }
 
 void TransitionFade::startEffect() {
@@ -118,6 +158,7 @@ void TransitionFade::update(float dt) {
     float amount = secondHalf ? 1 - (t - 0.5f) * 2 : t * 2;
     // The incoming scene's first frame is wholly dark, whatever time the frame landed on.
     if (secondHalf && !m_arrived && t < 1) amount = 1, m_arrived = true;
+    if (secondHalf) makeIncomingNow();
     cover(secondHalf ? m_inScene.get() : m_outScene.get(), amount);
     if (t >= 1) finish();
 }

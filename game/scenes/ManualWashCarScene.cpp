@@ -510,8 +510,9 @@ void ManualWashCarScene::goNext(float) {
     letShownCarGo();
     letBackdropGo(this);
     GameSharedService::getGameInstance()->m_tCarProgress.washed = true;
-    if (Scene* next = CleanInTruckScene::scene())
-        Director::getInstance()->replaceScene(TransitionFade::create(0.3f, next));
+    // The interior is made in the fade's dark middle, once the wash and its pictures have gone:
+    // the two stations' pictures would otherwise make the game's largest moment of memory.
+    Director::getInstance()->replaceScene(TransitionFade::create(0.3f, [] { return CleanInTruckScene::scene(); }));
 }
 
 void ManualWashCarScene::goBack(float) {

@@ -91,6 +91,49 @@ TEST_F(DirectorTest, ATransitionBlocksTouchesAndHandsOverToTheIncomingScene) {
     EXPECT_EQ(log, (std::vector<std::string>{"old.enter", "new.enter", "old.exit", "old.cleanup"}));
 }
 
+// Says when it is destroyed: a scene left in a fade's dark middle must be gone before the next
+// one is made.
+struct Mortal : Watched {
+    static Mortal* create(std::vector<std::string>* log, std::string name) {
+        auto* s = makeAutoreleased<Mortal>();
+        s->events = log;
+        s->name = std::move(name);
+        return s;
+    }
+    ~Mortal() override { events->push_back(name + ".gone"); }
+};
+
+TEST_F(DirectorTest, AFadeThatMakesItsSceneInTheDarkLetsTheOldOneGoFirst) {
+    Director* d = Director::getInstance();
+    d->runWithScene(Mortal::create(&log, "old"));
+    runFrames(1);
+    Scene* made = nullptr;
+    d->replaceScene(TransitionFade::create(0.3f, [&]() -> Scene* {
+        log.push_back("make");
+        made = Watched::create(&log, "new");
+        return made;
+    }));
+    runFrames(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"old.enter"})) << "the old scene shows until the dark";
+    runFrames(30);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(d->getRunningScene(), made);
+    EXPECT_EQ(log, (std::vector<std::string>{"old.enter", "old.exit", "old.cleanup", "old.gone", "make", "new.enter"}));
+}
+
+TEST_F(DirectorTest, AFadeWhoseSceneCannotBeMadeEndsOnAnEmptySceneNotTheOldOne) {
+    Director* d = Director::getInstance();
+    d->runWithScene(Mortal::create(&log, "old"));
+    runFrames(1);
+    d->replaceScene(TransitionFade::create(0.3f, []() -> Scene* { return nullptr; }));
+    runFrames(30);
+    Scene* running = d->getRunningScene();
+    ASSERT_NE(running, nullptr);
+    EXPECT_EQ(dynamic_cast<TransitionScene*>(running), nullptr) << "the fade ended";
+    EXPECT_TRUE(running->getChildren().empty());
+    EXPECT_EQ(log, (std::vector<std::string>{"old.enter", "old.exit", "old.cleanup", "old.gone"}));
+}
+
 TEST_F(DirectorTest, EverySceneCoversANewDesignSizeWhenLaidOutAgain) {
     Director* d = Director::getInstance();
     Scene* under = Watched::create(&log, "under");
