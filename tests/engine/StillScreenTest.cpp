@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "EngineTest.h"
+#include "RampPictures.h"
 #include "engine/action/Actions.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
@@ -27,24 +28,8 @@ namespace {
 
 constexpr int kW = 480, kH = 320;
 
-Texture2D* ramp(const std::string& key, int w, int h, Color4B c) {
-    std::vector<uint8_t> px(std::size_t(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint8_t* p = &px[(std::size_t(y) * w + x) * 4];
-            p[0] = uint8_t(c.r * (x + 1) / w), p[1] = c.g, p[2] = uint8_t(c.b * (h - y) / h);
-            p[3] = uint8_t(c.a * (x + w) / (2 * w));
-        }
-    Image image;
-    image.initWithRawData(w, h, px);
-    return TextureCache::instance().addImage(&image, key);
-}
-
-Sprite* picture(const std::string& key, Color4B c, Vec2 at, int w = 120, int h = 90) {
-    Sprite* s = Sprite::createWithTexture(ramp(key, w, h, c));
-    s->setPosition(at);
-    return s;
-}
+using testsupport::picture;
+using testsupport::ramp;
 
 class StillScreenTest : public testsupport::EngineTest {
 protected:
