@@ -32,6 +32,20 @@ namespace {
 
 class FrameStatsTest : public testsupport::EngineTest {
 protected:
+    // A window-sized render texture in the scene with a 30 x 10 dab drawn into it at each point.
+    static RenderTexture* dabbed(Scene* scene, const Vec2 (&at)[2]) {
+        RenderTexture* rt = RenderTexture::create(480, 320);
+        rt->setPosition(240, 160);
+        scene->addChild(rt);
+        rt->begin();
+        for (Vec2 p : at) {
+            Sprite* dab = Sprite::createWithTexture(solid("dab", 30, 10));
+            dab->setPosition(p);
+            dab->visit();
+        }
+        rt->end();
+        return rt;
+    }
     // A w × h picture of one colour (alpha a), straight alpha.
     static Texture2D* solid(const std::string& key, int w, int h, uint8_t a = 255) {
         std::vector<uint8_t> px(std::size_t(w) * h * 4, 200);
@@ -139,17 +153,8 @@ TEST_F(FrameStatsTest, ARoundPicturesOpaqueRectangleIsTheLargestInsideIt) {
 TEST_F(FrameStatsTest, ARenderTextureDrawsOnlyTheCellsThatHoldSomethingAndTheSamePixels) {
     // Two dabs in opposite corners: their used rectangle is most of the window, their cells are not.
     Scene* scene = runScene();
-    RenderTexture* rt = RenderTexture::create(480, 320);
-    rt->setPosition(240, 160);
-    scene->addChild(rt);
     const Vec2 at[2] = {{100, 50}, {380, 270}};
-    rt->begin();
-    for (Vec2 p : at) {
-        Sprite* dab = Sprite::createWithTexture(solid("dab", 30, 10));
-        dab->setPosition(p);
-        dab->visit();
-    }
-    rt->end();
+    RenderTexture* rt = dabbed(scene, at);
     const double filled = frame().pixelsFilled;
     EXPECT_GT(filled, 2 * 30 * 10);
     EXPECT_LT(filled, 0.05 * rt->getUsedRect().size.width * rt->getUsedRect().size.height);
@@ -168,17 +173,8 @@ TEST_F(FrameStatsTest, ARenderTextureDrawsOnlyTheCellsThatHoldSomethingAndTheSam
 TEST_F(FrameStatsTest, ARenderTextureToldWhereItMayHoldAnythingShowsOnlyThereAndTheSamePixels) {
     // Two dabs in opposite corners: each lies in a block of cells far larger than itself.
     Scene* scene = runScene();
-    RenderTexture* rt = RenderTexture::create(480, 320);
-    rt->setPosition(240, 160);
-    scene->addChild(rt);
     const Vec2 at[2] = {{100, 50}, {380, 270}};
-    rt->begin();
-    for (Vec2 p : at) {
-        Sprite* dab = Sprite::createWithTexture(solid("dab", 30, 10));
-        dab->setPosition(p);
-        dab->visit();
-    }
-    rt->end();
+    RenderTexture* rt = dabbed(scene, at);
     const double blocks = frame().pixelsFilled;
     const std::vector<uint8_t> whole = Renderer::instance().readPixels(0, 0, 480, 320);
     // A point round each dab, as its owner would know it (a mask's shape).
